@@ -1,0 +1,26 @@
+# Third-party libraries. Natively they come from Debian's packages; the cross build
+# compiles GoogleTest from Debian's sources and uses CLI11's headers directly.
+
+if(CMAKE_CROSSCOMPILING)
+  # CLI11 is header-only. Its folder is linked into the build tree on its own so that
+  # the cross compiler never sees the rest of the host's /usr/include.
+  find_path(CAMDROP_CLI11_HOST_DIR CLI/CLI.hpp PATHS /usr/include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+  set(cli11_dir ${CMAKE_BINARY_DIR}/third_party/cli11)
+  file(MAKE_DIRECTORY ${cli11_dir})
+  file(CREATE_LINK ${CAMDROP_CLI11_HOST_DIR}/CLI ${cli11_dir}/CLI SYMBOLIC)
+  add_library(CLI11::CLI11 INTERFACE IMPORTED)
+  target_include_directories(CLI11::CLI11 SYSTEM INTERFACE ${cli11_dir})
+
+  if(CAMDROP_TESTS)
+    set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/third_party/googletest EXCLUDE_FROM_ALL SYSTEM)
+  endif()
+else()
+  find_package(CLI11 CONFIG REQUIRED)
+  if(CAMDROP_TESTS)
+    find_package(GTest REQUIRED)
+  endif()
+endif()
+
+find_package(Threads REQUIRED)

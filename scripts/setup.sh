@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that the builds and tests need. Quick when all is there.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build pkg-config
+  googletest libgtest-dev libgmock-dev libcli11-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev
+  mingw-w64 g++-mingw-w64-x86-64-posix
+  wine wine64
+  xvfb xauth xdotool imagemagick
+  ffmpeg
+  clang libclang-rt-14-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}\n' "$p" 2>/dev/null | grep -q '^install ok installed$' || missing+=("$p")
+done
+
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,83 @@
+#include "app/settings.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/options.h"
+#include "platform/platform.h"
+
+namespace camdrop {
+namespace {
+
+// Lines are read in pieces of at most 2047 characters: a longer line counts as several.
+constexpr int kLineBuffer = 2048;
+
+const OptionEntry* FindOption(const std::string& key) {
+  for (const OptionEntry* row = OptionTable; row->key != nullptr; ++row) {
+    if (key == row->key) return row;
+  }
+  return nullptr;
+}
+
+void ApplyLine(std::string line) {
+  while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+  std::size_t space = line.find(' ');
+  if (space == std::string::npos) return;
+  const OptionEntry* row = FindOption(line.substr(0, space));
+  if (row == nullptr) return;
+  std::string value = line.substr(space + 1);
+  if (row->type == OptionType::OptionInteger) {
+    *std::get<int*>(row->variable) = std::atoi(value.c_str());
+  } else if (value.size() <= kMaxDestination) {
+    // A longer value is not taken: cut, it would name another folder.
+    *std::get<std::string*>(row->variable) = value;
+  }
+}
+
+}  // namespace
+
+bool LoadSettingsFrom(const std::string& path) {
+  std::FILE* file = platform::OpenFile(path, "rb");
+  if (file == nullptr) return false;
+  char buffer[kLineBuffer];
+  while (std::fgets(buffer, sizeof buffer, file) != nullptr) ApplyLine(buffer);
+  std::fclose(file);
+  return true;
+}
+
+bool LoadSettings() {
+  auto path = platform::SettingsFilePath();
+  return path && LoadSettingsFrom(*path);
+}
+
+bool SaveSettingsTo(const std::string& path) {
+  if (std::string folder = platform::ParentFolder(path); !folder.empty()) {
+    platform::CreateFolders(folder);
+  }
+  const std::string temporary = path + ".new";
+  std::FILE* file = platform::OpenFile(temporary, "wb");
+  if (file == nullptr) return false;
+  bool written = true;
+  for (const OptionEntry* row = OptionTable; row->key != nullptr; ++row) {
+    int n = row->type == OptionType::OptionInteger
+                ? std::fprintf(file, "%s %d\r\n", row->key, *std::get<int*>(row->variable))
+                : std::fprintf(file, "%s %s\r\n", row->key,
+                               std::get<std::string*>(row->variable)->c_str());
+    written = written && n > 0;
+  }
+  written = platform::SyncFile(file) && written;
+  written = std::fclose(file) == 0 && written;
+  if (!written || !platform::MoveReplacing(temporary, path)) {
+    platform::RemoveFile(temporary);
+    return false;
+  }
+  return true;
+}
+
+bool SaveSettings() {
+  auto path = platform::SettingsFilePath();
+  return path && SaveSettingsTo(*path);
+}
+
+}  // namespace camdrop

@@ -1,0 +1,18 @@
+// Camdrop.ini: the option variables kept between runs, one "key value" line per option.
+#pragma once
+
+#include <string>
+
+namespace camdrop {
+
+// Reads the settings file into the option variables. False when there is no settings
+// path or the file can't be opened; then no variable has changed.
+bool LoadSettings();
+bool LoadSettingsFrom(const std::string& path);
+
+// Writes the seven option lines. The file is replaced whole or not at all: the lines go to
+// a temporary file beside it, which is renamed over the old one once it is complete.
+bool SaveSettings();
+bool SaveSettingsTo(const std::string& path);
+
+}  // namespace camdrop

@@ -1,0 +1,9 @@
+// Each subcommand of camdrop-cli registers itself on the application here. A command's
+// callback throws CLI::RuntimeError(status) to end the program with that exit status.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+namespace camdrop::cli {
+
+}  // namespace camdrop::cli

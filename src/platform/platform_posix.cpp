@@ -1,0 +1,87 @@
+// POSIX (Linux) implementation of the platform floor.
+#include "platform/platform.h"
+
+#include <cstdlib>
+#include <unistd.h>
+#include <sys/stat.h>
+#include <cstdio>
+#include <climits>
+
+namespace camdrop::platform {
+
+std::string JoinPath(std::string_view folder, std::string_view name) {
+  std::string path(folder);
+  if (!path.empty() && path.back() != '/') path += '/';
+  path += name;
+  return path;
+}
+
+std::string ProgramPath() {
+  std::string buffer(PATH_MAX, '\0');
+  ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size());
+  if (n <= 0 || static_cast<std::size_t>(n) >= buffer.size()) return {};
+  buffer.resize(static_cast<std::size_t>(n));
+  return buffer;
+}
+
+std::optional<std::string> GetEnv(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr) return std::nullopt;
+  return std::string(value);
+}
+
+bool SetEnv(const char* name, const char* value) {
+  return (value != nullptr ? setenv(name, value, 1) : unsetenv(name)) == 0;
+}
+
+std::optional<std::string> ProfileFolder() { return GetEnv("HOME"); }
+
+std::optional<std::string> SettingsFilePath() {
+  std::string folder;
+  // XDG: a relative XDG_CONFIG_HOME is invalid and is ignored.
+  if (auto xdg = GetEnv("XDG_CONFIG_HOME"); xdg && !xdg->empty() && xdg->front() == '/') {
+    folder = *xdg;
+  } else if (auto home = ProfileFolder()) {
+    folder = JoinPath(*home, ".config");
+  } else {
+    return std::nullopt;
+  }
+  std::string path = JoinPath(folder, "Camdrop.ini");
+  if (path.size() >= kMaxWorkPath) return std::nullopt;
+  return path;
+}
+
+std::FILE* OpenFile(const std::string& path, const char* mode) {
+  return std::fopen(path.c_str(), mode);
+}
+
+bool SyncFile(std::FILE* file) {
+  return std::fflush(file) == 0 && fsync(fileno(file)) == 0;
+}
+
+bool MoveReplacing(const std::string& from, const std::string& to) {
+  return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+bool RemoveFile(const std::string& path) { return unlink(path.c_str()) == 0; }
+
+bool FileExists(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0;
+}
+
+std::string ParentFolder(std::string_view path) {
+  std::size_t slash = path.find_last_of('/');
+  if (slash == std::string_view::npos) return {};
+  return std::string(path.substr(0, slash == 0 ? 1 : slash));
+}
+
+bool CreateFolders(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode);
+  std::string parent = ParentFolder(path);
+  if (!parent.empty() && parent != path && !CreateFolders(parent)) return false;
+  return mkdir(path.c_str(), 0777) == 0 || (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+}
+
+}  // namespace camdrop::platform

@@ -1,0 +1,113 @@
+// Win32 implementation of the platform floor. Texts are UTF-8; where the C library is
+// used, paths are widened first because msvcrt's narrow calls do not take UTF-8.
+#include "platform/platform.h"
+
+#include <windows.h>
+#include <io.h>
+#include <cstdlib>
+#include <vector>
+
+namespace camdrop::platform {
+namespace {
+
+std::wstring Widen(std::string_view text) {
+  if (text.empty()) return {};
+  int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
+  return wide;
+}
+
+std::string Narrow(std::wstring_view text) {
+  if (text.empty()) return {};
+  int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                              nullptr, nullptr);
+  std::string narrow(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), narrow.data(), n,
+                      nullptr, nullptr);
+  return narrow;
+}
+
+}  // namespace
+
+std::string JoinPath(std::string_view folder, std::string_view name) {
+  std::string path(folder);
+  if (!path.empty() && path.back() != '\\' && path.back() != '/') path += '\\';
+  path += name;
+  return path;
+}
+
+std::string ProgramPath() {
+  std::vector<wchar_t> buffer(MAX_PATH);
+  for (;;) {
+    DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (n == 0) return {};
+    if (n < buffer.size()) return Narrow(std::wstring_view(buffer.data(), n));
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+std::optional<std::string> GetEnv(const char* name) {
+  std::wstring wide_name = Widen(name);
+  DWORD n = GetEnvironmentVariableW(wide_name.c_str(), nullptr, 0);
+  if (n == 0) return std::nullopt;
+  std::wstring value(n, L'\0');
+  n = GetEnvironmentVariableW(wide_name.c_str(), value.data(), n);
+  value.resize(n);
+  return Narrow(value);
+}
+
+bool SetEnv(const char* name, const char* value) {
+  // The C library keeps its own copy of the environment (getenv, localtime): set both.
+  std::wstring wide_name = Widen(name);
+  std::wstring wide_value = value != nullptr ? Widen(value) : std::wstring();
+  bool ok = _wputenv_s(wide_name.c_str(), wide_value.c_str()) == 0;
+  return SetEnvironmentVariableW(wide_name.c_str(), value != nullptr ? wide_value.c_str() : nullptr) != 0 && ok;
+}
+
+std::optional<std::string> ProfileFolder() { return GetEnv("USERPROFILE"); }
+
+std::optional<std::string> SettingsFilePath() {
+  auto profile = ProfileFolder();
+  if (!profile) return std::nullopt;
+  std::string path = *profile + "\\Camdrop.ini";
+  if (path.size() >= kMaxWorkPath) return std::nullopt;
+  return path;
+}
+
+std::FILE* OpenFile(const std::string& path, const char* mode) {
+  return _wfopen(Widen(path).c_str(), Widen(mode).c_str());
+}
+
+bool SyncFile(std::FILE* file) {
+  return std::fflush(file) == 0 && _commit(_fileno(file)) == 0;
+}
+
+bool MoveReplacing(const std::string& from, const std::string& to) {
+  return MoveFileExW(Widen(from).c_str(), Widen(to).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+bool RemoveFile(const std::string& path) { return DeleteFileW(Widen(path).c_str()) != 0; }
+
+bool FileExists(const std::string& path) {
+  return GetFileAttributesW(Widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::string ParentFolder(std::string_view path) {
+  std::size_t slash = path.find_last_of("\\/");
+  if (slash == std::string_view::npos) return {};
+  return std::string(path.substr(0, slash));
+}
+
+bool CreateFolders(const std::string& path) {
+  DWORD attributes = GetFileAttributesW(Widen(path).c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES) return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  std::string parent = ParentFolder(path);
+  // "C:" has no parent to create.
+  if (!parent.empty() && parent.back() != ':' && !CreateFolders(parent)) return false;
+  return CreateDirectoryW(Widen(path).c_str(), nullptr) != 0 ||
+         GetLastError() == ERROR_ALREADY_EXISTS;
+}
+
+}  // namespace camdrop::platform
