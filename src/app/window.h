@@ -1,0 +1,65 @@
+// The main window as the engine sees it. The main-window logic and the copy worker talk to
+// the window only through this port, keyed by the control ids of dialog template 101
+// (app/control_ids.h). Each front end (Win32, Qt, console) implements it once.
+//
+// Threading: calls come from the user-interface thread and from the copy worker's thread.
+// A call made from another thread is carried out on the user-interface thread and returns
+// only when it has been carried out (as Win32 SendMessage does), so the order of events is
+// kept. Any wait of the user-interface thread for a worker must keep serving such calls.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace camdrop {
+
+class Window {
+ public:
+  virtual ~Window() = default;
+
+  // Checkboxes (BM_SETCHECK / BM_GETCHECK).
+  virtual void SetCheck(int controlId, bool checked) = 0;
+  virtual bool IsChecked(int controlId) = 0;
+
+  // Texts of the edit box, static texts and buttons (WM_SETTEXT / WM_GETTEXT).
+  virtual void SetText(int controlId, const std::string& text) = 0;
+  virtual std::string GetText(int controlId) = 0;
+
+  // EnableWindow.
+  virtual void Enable(int controlId, bool enabled) = 0;
+
+  // Progress bar 1005, range 0 to 100 (PBM_SETPOS).
+  virtual void SetProgress(int percent) = 0;
+
+  // File list 1002 in report view.
+  virtual void DeleteAllRows() = 0;
+  virtual void InsertColumn(int column, const std::string& heading, int widthPixels) = 0;
+  virtual void InsertRow(int row, const std::string& text) = 0;
+  virtual void SetCell(int row, int column, const std::string& text) = 0;
+
+  // Message boxes owned by the main window. AskYesNo is true for Yes.
+  virtual bool AskYesNo(const std::string& caption, const std::string& text) = 0;
+  virtual void ShowMessage(const std::string& caption, const std::string& text) = 0;
+
+  // A tooltip on a control; `text` may be null (no tooltip).
+  virtual void AddTooltip(int controlId, const char* text) = 0;
+
+  // The folder picker. `initialFolder` empty: open at the top. Nothing when cancelled.
+  virtual std::optional<std::string> BrowseForFolder(const std::string& initialFolder) = 0;
+
+  // Shows the scan window, runs `scan` on a thread of its own, and serves events (the bar
+  // sweeps) until `scanDone` is non-zero; then closes the window. A quit request that arrives
+  // meanwhile is kept and takes effect afterwards.
+  virtual void RunScanWindow(const std::function<void()>& scan, const std::atomic<int>& scanDone) = 0;
+
+  // Ends the message loop once control returns to it (PostQuitMessage).
+  virtual void Quit() = 0;
+
+  // Waits about `duration` while serving the window's events and calls from other threads.
+  virtual void ServeEvents(std::chrono::milliseconds duration) = 0;
+};
+
+}  // namespace camdrop
