@@ -6,4 +6,7 @@
 
 namespace camdrop::cli {
 
+// check-aspect FILE... and fix-aspect FILE...
+void AddAspectCommands(CLI::App& app);
+
 }  // namespace camdrop::cli
