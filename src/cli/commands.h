@@ -6,4 +6,7 @@
 
 namespace camdrop::cli {
 
+// demux FILE... [--quiet]
+void AddDemuxCommand(CLI::App& app);
+
 }  // namespace camdrop::cli
