@@ -36,9 +36,10 @@ struct PacketBytes {
     left -= n;
     return true;
   }
-  // Reads one byte of the packet; false (nothing read) when none is left.
+  // Reads one byte of the packet; false (nothing read) when none is left, in the packet
+  // or in a truncated file.
   bool Read(std::uint32_t& byte) {
-    if (left < 1) return false;
+    if (left < 1 || ReaderAtEnd(reader)) return false;
     byte = ReadBits(reader, 8);
     --left;
     return true;
@@ -145,7 +146,7 @@ void ReadMpeg1Packet(ProgramStreamRun& run, int streamId, PacketBytes& packet) {
     if (!packet.Skip(10)) return;  // PTS and DTS
   } else {
     std::uint32_t marker = 0;
-    packet.Read(marker);
+    if (!packet.Read(marker)) return;  // cut short
     if (marker != 0x0F) throw DemuxError("Invalid bits in MPEG-1 file " + run.path + ".");
   }
   if (IsWantedStream(streamId)) {

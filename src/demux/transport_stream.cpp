@@ -55,7 +55,8 @@ void ReadPesStart(BitReader& reader, StreamOutputs& outputs, PidEntry& entry, in
     if (headerLength > remaining) return passOver();
     SkipBytes(reader, headerLength);
     remaining -= headerLength;
-    if (remaining == 0) return;  // the payload begins in the PID's next packet
+    // The payload begins in the PID's next packet, or the file was cut short.
+    if (remaining == 0 || ReaderAtEnd(reader)) return;
 
     int first = static_cast<int>(ReadBits(reader, 8));
     entry.firstByte = first;
