@@ -16,4 +16,6 @@ for preset in linux windows; do
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" || status=1
 done
+# The demultiplexer's fuzz target, one minute, in CI (scripts/fuzz-demux.sh SECONDS by hand).
+if [ "${CI:-}" = "true" ]; then scripts/fuzz-demux.sh 60 || status=1; fi
 exit $status

@@ -8,5 +8,7 @@ namespace camdrop::cli {
 
 // check-aspect FILE... and fix-aspect FILE...
 void AddAspectCommands(CLI::App& app);
+// demux FILE... [--quiet]
+void AddDemuxCommand(CLI::App& app);
 
 }  // namespace camdrop::cli

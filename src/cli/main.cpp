@@ -10,6 +10,7 @@ int main(int argc, char** argv) {
   // "/path" is a file, not a Windows-style option (Wine passes Unix paths as they are).
   app.allow_windows_style_options(false);
   camdrop::cli::AddAspectCommands(app);
+  camdrop::cli::AddDemuxCommand(app);
 
   CLI11_PARSE(app, argc, argv);
   if (app.get_subcommands().empty()) {

@@ -52,6 +52,13 @@ std::FILE* OpenFile(const std::string& path, const char* mode);
 // Flushes a stream's buffers and then the file's data to the disk (fsync, _commit).
 bool SyncFile(std::FILE* file);
 
+// Moves a stream's position to `offset` from `origin` (SEEK_SET, SEEK_CUR, SEEK_END),
+// with 64-bit offsets on every platform; false on failure.
+bool SeekFile(std::FILE* file, std::int64_t offset, int origin);
+
+// A stream's position in 64 bits; -1 on failure.
+std::int64_t TellFile(std::FILE* file);
+
 // Renames `from` to `to`, replacing an existing `to` in one step.
 bool MoveReplacing(const std::string& from, const std::string& to);
 
@@ -70,12 +77,6 @@ bool CreateFolders(const std::string& path);
 // The space a file takes on disk (GetCompressedFileSizeA: smaller than its length when
 // the file system compresses it; st_size on Linux), or nothing when it can't be asked.
 std::optional<std::uint64_t> FileSizeOnDisk(const std::string& path);
-
-// Positions a stream at a 64-bit offset from `origin` (SEEK_SET, SEEK_CUR, SEEK_END).
-bool SeekFile(std::FILE* file, std::int64_t offset, int origin);
-
-// A stream's 64-bit position, or -1.
-std::int64_t TellFile(std::FILE* file);
 
 // --- File times ------------------------------------------------------------------
 

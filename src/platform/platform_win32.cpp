@@ -79,6 +79,12 @@ std::FILE* OpenFile(const std::string& path, const char* mode) {
   return _wfopen(Widen(path).c_str(), Widen(mode).c_str());
 }
 
+bool SeekFile(std::FILE* file, std::int64_t offset, int origin) {
+  return _fseeki64(file, offset, origin) == 0;
+}
+
+std::int64_t TellFile(std::FILE* file) { return _ftelli64(file); }
+
 bool SyncFile(std::FILE* file) {
   return std::fflush(file) == 0 && _commit(_fileno(file)) == 0;
 }
@@ -116,12 +122,6 @@ std::optional<std::uint64_t> FileSizeOnDisk(const std::string& path) {
   if (low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) return std::nullopt;
   return (static_cast<std::uint64_t>(high) << 32) | low;
 }
-
-bool SeekFile(std::FILE* file, std::int64_t offset, int origin) {
-  return _fseeki64(file, offset, origin) == 0;
-}
-
-std::int64_t TellFile(std::FILE* file) { return _ftelli64(file); }
 
 namespace {
 

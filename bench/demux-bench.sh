@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Demultiplexer speed and memory on a DVD-style MPEG-2 program stream of 1 GiB or more
+# (mpeg2video with AC-3 in private stream 1), page cache warm:
+#   camdrop-cli demux --quiet  against  cp  and  ffmpeg -c copy of the same two streams.
+# Prints the time ratios and camdrop-cli's peak resident memory. Not run by CI.
+# Usage: bench/demux-bench.sh [WORK_FOLDER]   (default build/bench; needs ~3.5 GiB there)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+work=${1:-build/bench}
+mkdir -p "$work"
+cmake --preset linux >/dev/null
+cmake --build --preset linux -j 8 --target camdrop-cli >/dev/null
+cli=$PWD/build/linux/bin/camdrop-cli
+
+input=$work/big.mpg
+if [ ! -f "$input" ]; then
+  echo "Making the input (once)..."
+  # One minute of D1 video at DVD rates, then looped by a plain remux to over 1 GiB.
+  ffmpeg -hide_banner -loglevel error -y \
+    -f lavfi -i testsrc2=size=720x576:rate=25 -f lavfi -i sine=frequency=440:sample_rate=48000 \
+    -t 60 -c:v mpeg2video -b:v 8M -maxrate 9M -bufsize 1835k -g 15 \
+    -c:a ac3 -b:a 448k -ac 2 -f dvd "$work/clip.mpg"
+  ffmpeg -hide_banner -loglevel error -y -stream_loop 19 -i "$work/clip.mpg" \
+    -map 0:v -map 0:a -c copy -f dvd "$input"
+fi
+
+python3 - "$input" "$work" "$cli" <<'PY'
+import os, subprocess, sys, time
+src, work, cli = sys.argv[1:4]
+
+def run(cmd):
+    # Dirty pages of the run before would slow this one's writes.
+    subprocess.run(["sync"], check=True)
+    start = time.perf_counter()
+    p = subprocess.Popen(cmd, stdout=subprocess.DEVNULL)
+    _, status, usage = os.wait4(p.pid, 0)
+    elapsed = time.perf_counter() - start
+    if status != 0:
+        sys.exit(f"failed: {' '.join(cmd)}")
+    return elapsed, usage.ru_maxrss  # KiB on Linux
+
+def clean():
+    for name in ("copy.mpg", "ff.m2v", "ff.ac3", "big.m2v", "big.ac3"):
+        try: os.remove(os.path.join(work, name))
+        except FileNotFoundError: pass
+
+size = os.path.getsize(src)
+subprocess.run(["cat", src], stdout=subprocess.DEVNULL, check=True)  # warm the cache
+clean()
+t_cp, _ = run(["cp", src, os.path.join(work, "copy.mpg")])
+t_ff, _ = run(["ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-i", src,
+               "-map", "0:v", "-c", "copy", "-f", "mpeg2video", os.path.join(work, "ff.m2v"),
+               "-map", "0:a", "-c", "copy", "-f", "ac3", os.path.join(work, "ff.ac3")])
+t_cd, rss = run([cli, "demux", "--quiet", src])
+same = all(open(os.path.join(work, a), "rb").read() == open(os.path.join(work, b), "rb").read()
+           for a, b in (("big.m2v", "ff.m2v"), ("big.ac3", "ff.ac3")))
+print(f"input            {size / 2**30:.2f} GiB")
+print(f"cp               {t_cp:6.2f} s")
+print(f"ffmpeg -c copy   {t_ff:6.2f} s")
+print(f"camdrop demux    {t_cd:6.2f} s")
+print(f"demux / cp       {t_cd / t_cp:6.2f}   (target at most 1.5)")
+print(f"demux / ffmpeg   {t_cd / t_ff:6.2f}   (target below 1)")
+print(f"demux peak RSS   {rss / 1024:6.1f} MiB (target below 16)")
+print(f"outputs equal ffmpeg's: {'yes' if same else 'NO'}")
+clean()
+PY

@@ -1,0 +1,175 @@
+#include "demux/bit_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+
+#include "demux/demux_error.h"
+#include "support/temp_dir.h"
+
+namespace camdrop {
+namespace {
+
+using test::TempDir;
+
+constexpr std::int64_t kBlock = kReaderBlockSize;
+
+std::string RandomBytes(std::size_t size, std::uint32_t seed) {
+  std::mt19937 random(seed);
+  std::string bytes(size, '\0');
+  for (char& c : bytes) c = static_cast<char>(random() & 0xFF);
+  return bytes;
+}
+
+// The n bits of `data` from bit `pos` on, or nothing when they run past its end.
+std::uint32_t BitsAt(const std::string& data, std::int64_t pos, int n, bool* fits = nullptr) {
+  std::uint32_t value = 0;
+  bool inside = pos + n <= static_cast<std::int64_t>(data.size()) * 8;
+  for (int i = 0; i < n; ++i) {
+    std::int64_t bit = pos + i;
+    int b = 0;
+    if (bit < static_cast<std::int64_t>(data.size()) * 8) {
+      b = (static_cast<unsigned char>(data[static_cast<std::size_t>(bit / 8)]) >> (7 - bit % 8)) & 1;
+    }
+    value = (value << 1) | static_cast<std::uint32_t>(b);
+  }
+  if (fits) *fits = inside;
+  return value;
+}
+
+// Random reads, peeks and skips over three blocks, each checked against the same bytes
+// read directly.
+TEST(BitReader, AgreesWithTheFileBitForBitAcrossBlocks) {
+  TempDir dir;
+  for (std::uint32_t seed : {1u, 2u, 3u}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::string data = RandomBytes(static_cast<std::size_t>(2 * kBlock + 1234), seed);
+    std::string path = dir.Write("random.bin", data);
+    BitReader reader;
+    OpenReader(reader, path);
+    std::mt19937 random(seed);
+    std::int64_t pos = 0;
+    const std::int64_t totalBits = static_cast<std::int64_t>(data.size()) * 8;
+    while (!ReaderAtEnd(reader)) {
+      int op = static_cast<int>(random() % 10);
+      int n = static_cast<int>(random() % 33);
+      if (op < 4) {
+        ASSERT_EQ(ReadBits(reader, n), BitsAt(data, pos, n)) << "read " << n << " at bit " << pos;
+        pos += n;
+      } else if (op < 6) {
+        ASSERT_EQ(ReadBits(reader, 8 * (n % 5)), BitsAt(data, pos, 8 * (n % 5))) << "at bit " << pos;
+        pos += 8 * (n % 5);
+      } else if (op < 8) {
+        bool fits = false;
+        std::uint32_t expected = BitsAt(data, pos, n, &fits);
+        ASSERT_EQ(PeekBits(reader, n), fits ? expected : 0u) << "peek " << n << " at bit " << pos;
+      } else if (op == 8) {
+        ASSERT_EQ(static_cast<std::uint32_t>(ReadBit(reader)), BitsAt(data, pos, 1));
+        pos += 1;
+      } else {
+        std::int64_t count = random() % 4 == 0 ? random() % 400000 : random() % 300;
+        SkipBytes(reader, count);
+        pos += 8 * count;
+      }
+      ASSERT_EQ(ReaderAtEnd(reader), pos >= totalBits) << "at bit " << pos;
+      std::int64_t blocksLoaded = pos >= totalBits ? 3 : pos / 8 / kBlock + 1;
+      ASSERT_EQ(ReaderPosition(reader), std::min<std::int64_t>(blocksLoaded * kBlock,
+                                                               static_cast<std::int64_t>(data.size())));
+    }
+    EXPECT_EQ(ReaderSize(reader), static_cast<std::int64_t>(data.size()));
+    EXPECT_EQ(ReadBit(reader), 0);
+    EXPECT_EQ(PeekBits(reader, 8), 0u);
+    CloseReader(reader);
+    EXPECT_EQ(ReaderSize(reader), 0);
+    EXPECT_EQ(ReaderPosition(reader), 0);
+  }
+}
+
+TEST(BitReader, FileOfExactlyOneBlockEndsWithItsLastByte) {
+  TempDir dir;
+  std::string data = RandomBytes(static_cast<std::size_t>(kBlock), 7);
+  BitReader reader;
+  OpenReader(reader, dir.Write("block.bin", data));
+  SkipBytes(reader, kBlock - 2);
+  EXPECT_EQ(PeekBits(reader, 16), BitsAt(data, 8 * (kBlock - 2), 16));  // ends on the last bit
+  EXPECT_EQ(PeekBits(reader, 17), 0u);                                   // one bit too many
+  ReadBits(reader, 8);
+  EXPECT_FALSE(ReaderAtEnd(reader));
+  ReadBits(reader, 8);
+  EXPECT_TRUE(ReaderAtEnd(reader));
+  EXPECT_EQ(ReaderPosition(reader), kBlock);
+}
+
+TEST(BitReader, ValuesAndPeeksStraddleTwoBlocks) {
+  TempDir dir;
+  std::string data = RandomBytes(static_cast<std::size_t>(kBlock + 100), 8);
+  BitReader reader;
+  OpenReader(reader, dir.Write("two.bin", data));
+  SkipBytes(reader, kBlock - 2);
+  std::uint32_t expected = BitsAt(data, 8 * (kBlock - 2), 32);
+  EXPECT_EQ(PeekBits(reader, 32), expected);
+  EXPECT_EQ(ReaderPosition(reader), kBlock);  // the peek loaded nothing
+  EXPECT_EQ(ReadBits(reader, 32), expected);
+  EXPECT_EQ(ReaderPosition(reader), kBlock + 100);
+  EXPECT_EQ(ReadBits(reader, 8), BitsAt(data, 8 * (kBlock + 2), 8));
+}
+
+// A look-ahead past a full block reads 4 bytes beside it or gives 0; either way the next
+// block starts right after the one in use.
+TEST(BitReader, LookAheadPastAFullBlockLeavesTheFilePosition) {
+  TempDir dir;
+  for (int after = 0; after <= 5; ++after) {
+    SCOPED_TRACE("bytes after the block: " + std::to_string(after));
+    std::string data = RandomBytes(static_cast<std::size_t>(kBlock + after), 9 + after);
+    BitReader reader;
+    OpenReader(reader, dir.Write("ahead.bin", data));
+    SkipBytes(reader, kBlock - 1);
+    std::uint32_t peeked = PeekBits(reader, 16);
+    EXPECT_EQ(peeked, after >= 4 ? BitsAt(data, 8 * (kBlock - 1), 16) : 0u);
+    EXPECT_EQ(PeekBits(reader, 8), BitsAt(data, 8 * (kBlock - 1), 8));
+    ReadBits(reader, 8);
+    EXPECT_EQ(ReaderAtEnd(reader), after == 0);
+    for (int i = 0; i < after; ++i) {
+      EXPECT_EQ(ReadBits(reader, 8), BitsAt(data, 8 * (kBlock + i), 8)) << "byte " << i;
+    }
+    EXPECT_TRUE(ReaderAtEnd(reader));
+  }
+}
+
+TEST(BitReader, SkipsKeepTheBitOffsetAndIgnoreCountsBelowOne) {
+  TempDir dir;
+  std::string data = RandomBytes(64, 10);
+  BitReader reader;
+  OpenReader(reader, dir.Write("small.bin", data));
+  SkipBytes(reader, 0);
+  SkipBytes(reader, -5);
+  EXPECT_EQ(ReadBits(reader, 0), 0u);
+  EXPECT_EQ(ReadBits(reader, -3), 0u);
+  EXPECT_EQ(ReadBits(reader, 5), BitsAt(data, 0, 5));
+  SkipBytes(reader, 3);
+  EXPECT_EQ(ReadBits(reader, 11), BitsAt(data, 5 + 24, 11));
+}
+
+TEST(BitReader, ReportsFilesItCannotRead) {
+  TempDir dir;
+  BitReader reader;
+  std::string empty = dir.Write("empty.mpg", "");
+  try {
+    OpenReader(reader, empty);
+    FAIL() << "an empty file was opened";
+  } catch (const DemuxError& error) {
+    EXPECT_EQ(std::string(error.what()), "Unable to read from file " + empty + ".\n");
+  }
+  std::string missing = dir.Path("missing.mpg");
+  try {
+    OpenReader(reader, missing);
+    FAIL() << "a missing file was opened";
+  } catch (const DemuxError& error) {
+    EXPECT_EQ(std::string(error.what()), "Unable to open file " + missing + " for reading.\n");
+  }
+}
+
+}  // namespace
+}  // namespace camdrop

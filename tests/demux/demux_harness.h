@@ -1,0 +1,64 @@
+// Runs the demultiplexer on bytes written to a temporary folder and collects what it left.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "demux/demultiplexer.h"
+#include "platform/platform.h"
+#include "support/temp_dir.h"
+
+namespace camdrop::test {
+
+struct DemuxRun {
+  std::string inputPath;
+  std::map<std::string, std::string> outputs;  // file name -> content, the input left out
+  std::string messages;
+  std::vector<int> progress;
+  std::optional<std::string> error;  // the DemuxError's message
+};
+
+struct DemuxSetup {
+  std::string inputName = "clip.mod";
+  bool progressCallback = true;
+  const CancelFlag* cancelFlag = nullptr;
+  std::function<void(int)> onProgress;  // called after each recorded percentage
+};
+
+inline DemuxRun RunDemux(const TempDir& dir, const std::string& bytes, const DemuxSetup& setup = {}) {
+  DemuxRun run;
+  run.inputPath = dir.Write(setup.inputName, bytes);
+  std::string messagesPath = dir.Path("messages.txt");
+  std::FILE* messages = platform::OpenFile(messagesPath, "wb");
+  ProgressCallback progress;
+  if (setup.progressCallback) {
+    progress = [&](int percent) {
+      run.progress.push_back(percent);
+      if (setup.onProgress) setup.onProgress(percent);
+    };
+  }
+  try {
+    EXPECT_EQ(Demultiplex(run.inputPath, progress, setup.cancelFlag, messages), 0);
+  } catch (const DemuxError& error) {
+    run.error = error.what();
+  }
+  std::fclose(messages);
+  run.messages = ReadFile(messagesPath);
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+    std::string name = entry.path().filename().string();
+    if (name == setup.inputName || name == "messages.txt") continue;
+    run.outputs[name] = ReadFile(entry.path().string());
+  }
+  // Leave the folder as it was for the next run in it.
+  for (const auto& [name, content] : run.outputs) platform::RemoveFile(dir.Path(name));
+  return run;
+}
+
+using Outputs = std::map<std::string, std::string>;
+
+}  // namespace camdrop::test

@@ -1,0 +1,128 @@
+#include "demux/stream_outputs.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "demux/demux_error.h"
+#include "platform/platform.h"
+#include "support/temp_dir.h"
+
+namespace camdrop {
+namespace {
+
+using test::ReadFile;
+using test::TempDir;
+
+TEST(StreamOutputs, ExtensionsByStreamKind) {
+  struct Case {
+    int slot;
+    const char* extension;
+  } cases[] = {
+      {0xE0, "m2v"}, {0xC0, "m2a"}, {0xE1, "mpg"}, {0xC1, "mpg"}, {0xBD, "mpg"},
+      {256 + 0x80, "ac3"}, {256 + 0x87, "ac3"}, {256 + 0x88, "dts"}, {256 + 0x8F, "dts"},
+      {256 + 0xA0, "pcm"}, {256 + 0xAF, "pcm"}, {256 + 0x90, "mpg"}, {256 + 0xFF, "mpg"},
+  };
+  for (const Case& c : cases) EXPECT_STREQ(OutputExtension(c.slot), c.extension) << c.slot;
+}
+
+TEST(StreamOutputs, BaseIsThePathUpToTheLastDotOfTheFileName) {
+  struct Case {
+    std::string input, expected;  // relative to the folder
+  } cases[] = {
+      {"clip.MPG", "clip.m2v"},
+      {"clip.part.mod", "clip.part.m2v"},
+      {"noext", "noext.m2v"},
+      {"v1.5/noext", "v1.5/noext.m2v"},  // a dot in a folder name stays
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    StreamOutputs outputs;
+    ResetOutputs(outputs);
+    SetOutputBase(outputs, dir.Path(c.input));
+    EXPECT_EQ(OutputName(outputs, 0xE0), dir.Path(c.expected)) << c.input;
+  }
+}
+
+// The buffer is written whole the moment it fills, and the rest at close.
+TEST(StreamOutputs, WritesStreamsAroundTheBufferSize) {
+  TempDir dir;
+  for (int size : {1, kOutputBufferSize - 1, kOutputBufferSize, kOutputBufferSize + 1,
+                   2 * kOutputBufferSize + 3}) {
+    SCOPED_TRACE(size);
+    StreamOutputs outputs;
+    ResetOutputs(outputs);
+    SetOutputBase(outputs, dir.Path("clip.mod"));
+    std::string video, audio;
+    for (int i = 0; i < size; ++i) {
+      video += static_cast<char>(i * 13);
+      audio += static_cast<char>(i * 5 + 1);
+    }
+    // Interleaved, one as single bytes and one in uneven runs.
+    std::size_t done = 0;
+    for (int i = 0; i < size; ++i) {
+      WriteStreamByte(outputs, 0xE0, static_cast<std::uint8_t>(video[static_cast<std::size_t>(i)]));
+      if (i % 1000 == 999 || i == size - 1) {
+        std::size_t end = static_cast<std::size_t>(i) + 1;
+        WriteStreamBytes(outputs, 256 + 0x80,
+                         {reinterpret_cast<const std::uint8_t*>(audio.data()) + done, end - done});
+        done = end;
+      }
+    }
+    if (size == kOutputBufferSize) {
+      EXPECT_EQ(ReadFile(dir.Path("clip.m2v")).size(), static_cast<std::size_t>(size));
+    }
+    CloseAllOutputs(outputs);
+    EXPECT_EQ(ReadFile(dir.Path("clip.m2v")), video);
+    EXPECT_EQ(ReadFile(dir.Path("clip.ac3")), audio);
+  }
+}
+
+TEST(StreamOutputs, OnlyStreamsWithDataReplaceFiles) {
+  TempDir dir;
+  dir.Write("clip.m2a", "older audio");
+  dir.Write("clip.m2v", "older video");
+  StreamOutputs outputs;
+  ResetOutputs(outputs);
+  SetOutputBase(outputs, dir.Path("clip.mod"));
+  WriteStreamByte(outputs, 0xE0, 'v');
+  for (int id = 0; id < 0x80; ++id) WriteStreamByte(outputs, 256 + id, 's');  // subpictures and such
+  CloseAllOutputs(outputs);
+  EXPECT_EQ(ReadFile(dir.Path("clip.m2v")), "v");
+  EXPECT_EQ(ReadFile(dir.Path("clip.m2a")), "older audio");
+  EXPECT_FALSE(platform::FileExists(dir.Path("clip.mpg")));
+}
+
+// An output named like its input (or like another output) gets the stream in its name.
+TEST(StreamOutputs, NeverReplacesTheInputOrAnotherOutput) {
+  TempDir dir;
+  std::string input = dir.Write("clip.MPG", "the input");
+  StreamOutputs outputs;
+  ResetOutputs(outputs);
+  SetOutputBase(outputs, input);
+  WriteStreamByte(outputs, 0xBD, 'a');
+  WriteStreamByte(outputs, 256 + 0x90, 'b');
+  WriteStreamByte(outputs, 0xE0, 'c');
+  CloseAllOutputs(outputs);
+  EXPECT_EQ(ReadFile(input), "the input");
+  EXPECT_EQ(ReadFile(dir.Path("clip-bd.mpg")), "a");
+  EXPECT_EQ(ReadFile(dir.Path("clip-bd90.mpg")), "b");
+  EXPECT_EQ(ReadFile(dir.Path("clip.m2v")), "c");
+}
+
+TEST(StreamOutputs, ReportsAnOutputThatCannotBeCreated) {
+  TempDir dir;
+  platform::CreateFolders(dir.Path("clip.m2v"));  // a folder where the file would go
+  StreamOutputs outputs;
+  ResetOutputs(outputs);
+  SetOutputBase(outputs, dir.Path("clip.mod"));
+  try {
+    WriteStreamByte(outputs, 0xE0, 1);
+    FAIL() << "no error";
+  } catch (const DemuxError& error) {
+    EXPECT_EQ(std::string(error.what()), "Unable to open " + dir.Path("clip.m2v") + " for output\n");
+  }
+}
+
+}  // namespace
+}  // namespace camdrop
