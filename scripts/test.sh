@@ -10,12 +10,13 @@ werror=OFF
 jobs=$(nproc)
 
 status=0
+# The demultiplexer's fuzz target, one minute, in CI (scripts/fuzz-demux.sh SECONDS by hand).
+if [ "${CI:-}" = "true" ]; then scripts/fuzz-demux.sh 60 || status=1; fi
+
 for preset in linux windows; do
   echo "== $preset"
   cmake --preset "$preset" -DCAMDROP_WERROR=$werror >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" || status=1
 done
-# The demultiplexer's fuzz target, one minute, in CI (scripts/fuzz-demux.sh SECONDS by hand).
-if [ "${CI:-}" = "true" ]; then scripts/fuzz-demux.sh 60 || status=1; fi
 exit $status

@@ -6,6 +6,9 @@
 
 namespace camdrop::cli {
 
+// scan [--card DIR]... [--names] [option flags]; sample-card DIR.
+void AddScanCommands(CLI::App& app);
+
 // check-aspect FILE... and fix-aspect FILE...
 void AddAspectCommands(CLI::App& app);
 // demux FILE... [--quiet]

@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
   app.allow_windows_style_options(false);
   camdrop::cli::AddAspectCommands(app);
   camdrop::cli::AddDemuxCommand(app);
+  camdrop::cli::AddScanCommands(app);
 
   CLI11_PARSE(app, argc, argv);
   if (app.get_subcommands().empty()) {
