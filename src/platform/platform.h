@@ -127,12 +127,6 @@ bool ToLocalCalendarTime(std::uint64_t fileTime, CalendarTime& local);
 // the file system compresses it; st_size on Linux), or nothing when it can't be asked.
 std::optional<std::uint64_t> FileSizeOnDisk(const std::string& path);
 
-// Positions a stream at a 64-bit offset from `origin` (SEEK_SET, SEEK_CUR, SEEK_END).
-bool SeekFile(std::FILE* file, std::int64_t offset, int origin);
-
-// A stream's 64-bit position, or -1.
-std::int64_t TellFile(std::FILE* file);
-
 // --- File times ------------------------------------------------------------------
 
 // A file's three times in Win32 FILETIME units (100 ns since 1601-01-01 UTC).

@@ -156,17 +156,13 @@ bool ToLocalCalendarTime(std::uint64_t fileTime, CalendarTime& local) {
   local = {fields.tm_year + 1900, fields.tm_mon + 1, fields.tm_mday,
            fields.tm_hour,        fields.tm_min,     fields.tm_sec};
   return true;
+}
+
 std::optional<std::uint64_t> FileSizeOnDisk(const std::string& path) {
   struct stat st {};
   if (stat(path.c_str(), &st) != 0) return std::nullopt;
   return static_cast<std::uint64_t>(st.st_size);
 }
-
-bool SeekFile(std::FILE* file, std::int64_t offset, int origin) {
-  return fseeko(file, static_cast<off_t>(offset), origin) == 0;
-}
-
-std::int64_t TellFile(std::FILE* file) { return ftello(file); }
 
 namespace {
 

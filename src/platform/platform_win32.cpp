@@ -168,18 +168,14 @@ bool ToLocalCalendarTime(std::uint64_t fileTime, CalendarTime& local) {
   if (!SystemTimeToTzSpecificLocalTime(nullptr, &universal, &zoned)) return false;
   local = {zoned.wYear, zoned.wMonth, zoned.wDay, zoned.wHour, zoned.wMinute, zoned.wSecond};
   return true;
+}
+
 std::optional<std::uint64_t> FileSizeOnDisk(const std::string& path) {
   DWORD high = 0;
   DWORD low = GetCompressedFileSizeW(Widen(path).c_str(), &high);
   if (low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) return std::nullopt;
   return (static_cast<std::uint64_t>(high) << 32) | low;
 }
-
-bool SeekFile(std::FILE* file, std::int64_t offset, int origin) {
-  return _fseeki64(file, offset, origin) == 0;
-}
-
-std::int64_t TellFile(std::FILE* file) { return _ftelli64(file); }
 
 namespace {
 
