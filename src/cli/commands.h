@@ -11,4 +11,7 @@ void AddScanCommands(CLI::App& app);
 // demux FILE... [--quiet]
 void AddDemuxCommand(CLI::App& app);
 
+// copy [--to DIR] [--card DIR]... [--overwrite | --no-overwrite] [option flags]
+void AddCopyCommand(CLI::App& app);
+
 }  // namespace camdrop::cli
