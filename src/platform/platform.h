@@ -126,6 +126,9 @@ struct CalendarTime {
 // localtime_r, which follows TZ as it is at the time of the call). False when it can't be
 // converted.
 bool ToLocalCalendarTime(std::uint64_t fileTime, CalendarTime& local);
+
+// --- File sizes and positions ----------------------------------------------------
+
 // The space a file takes on disk (GetCompressedFileSizeA: smaller than its length when
 // the file system compresses it; st_size on Linux), or nothing when it can't be asked.
 std::optional<std::uint64_t> FileSizeOnDisk(const std::string& path);
