@@ -9,6 +9,7 @@
 
 #include "app/control_ids.h"
 #include "app/options.h"
+#include "copy/file_copy.h"
 #include "platform/platform.h"
 #include "support/copy_job_fixture.h"
 
@@ -91,7 +92,9 @@ TEST_F(CopyWorkerTest, DemuxWithoutKeepingTheOriginalLeavesOnlyTheStreams) {
 TEST_F(CopyWorkerTest, PreserveTimeGivesTheCopyTheCardFilesTimes) {
   AddVideo("PRG001", "MOV001.MOD");
   namespace fs = std::filesystem;
-  auto stamp = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+  // Whole seconds: the copy's times pass through 100 ns units.
+  auto stamp = std::chrono::floor<std::chrono::seconds>(fs::file_time_type::clock::now()) -
+               std::chrono::hours(24 * 400);
   fs::last_write_time(catalogue.entries[0].sourcePath, stamp);
   RunJob();
   EXPECT_EQ(fs::last_write_time(Dest("MOV001001.MPG")), fs::last_write_time(
@@ -296,7 +299,8 @@ TEST_P(CopyWorkerFailureTest, IsReportedAndTheJobGoesOn) {
   }
 }
 
-const std::string kDamaged = "no MPEG stream here, only words";
+// Neither a pack start code nor a transport stream's sync byte 0x47 ('G') anywhere.
+const std::string kDamaged = "damaged data, no stream here, only words";
 
 INSTANTIATE_TEST_SUITE_P(
     DamagedVideos, CopyWorkerFailureTest,
@@ -345,25 +349,28 @@ TEST_F(CopyWorkerTest, AFullDestinationFails) {
 #else
   if (!platform::FileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   AddVideo("PRG001", "MOV001.MOD");
-  std::filesystem::create_symlink("/dev/full", Dest("MOV001001.MPG"));
-  window.QueueAnswers({true});
+  // The copy is written beside its final name first; that file is on a full device.
+  std::filesystem::create_symlink("/dev/full", PartialCopyPath(Dest("MOV001001.MPG")));
 
   CopyJobSummary summary = RunJob();
 
   EXPECT_THAT(window.Statuses(0), ElementsAre("Copying", "Failed"));
   EXPECT_EQ(summary.failed, 1);
   EXPECT_EQ(Boxes(window).at(0).first, "Copy Incomplete");
+  EXPECT_FALSE(platform::FileExists(Dest("MOV001001.MPG")));
 #endif
 }
 
 TEST_F(CopyWorkerTest, CollidingNamesGetANumberBeforeTheExtension) {
   // The same numbers on two camcorders.
-  AddVideo("PRG001", "MOV001.MOD", "first");
-  AddVideo("PRG001", "MOV001.MOD", "second");
-  catalogue.entries[1].sourcePath = temp.Write("card2/SD_VIDEO/PRG001/MOV001.MOD", "second");
+  FileEntry first = AddVideo("PRG001", "MOV001.MOD", "first");
+  FileEntry second = first;
+  second.sourcePath = temp.Write("card2/SD_VIDEO/PRG001/MOV001.MOD", "second");
+  catalogue.entries.push_back(second);
   AddVideo("PRG001", "MOV002.MOD", "other");
-  catalogue.entries.push_back(catalogue.entries[0]);
-  catalogue.entries[3].sourcePath = temp.Write("card3/SD_VIDEO/PRG001/MOV001.MOD", "third");
+  FileEntry third = first;
+  third.sourcePath = temp.Write("card3/SD_VIDEO/PRG001/MOV001.MOD", "third");
+  catalogue.entries.push_back(third);
 
   CopyJobSummary summary = RunJob();
 
