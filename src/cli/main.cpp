@@ -10,6 +10,9 @@ int main(int argc, char** argv) {
   camdrop::cli::AddScanCommands(app);
   camdrop::cli::AddDemuxCommand(app);
   camdrop::cli::AddCopyCommand(app);
+  // "/path" is a file, not a Windows-style option (Wine passes Unix paths as they are).
+  app.allow_windows_style_options(false);
+  camdrop::cli::AddAspectCommands(app);
 
   try {
     app.parse(argc, argv);
