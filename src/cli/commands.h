@@ -6,4 +6,7 @@
 
 namespace camdrop::cli {
 
+// scan [--card DIR]... [--names] [option flags]; sample-card DIR.
+void AddScanCommands(CLI::App& app);
+
 }  // namespace camdrop::cli

@@ -7,6 +7,7 @@ int main(int argc, char** argv) {
   CLI::App app{"Camdrop: copies a camcorder's recordings to a folder."};
   app.set_version_flag("--version", "Camdrop " CAMDROP_VERSION);
   app.require_subcommand(0, 1);
+  camdrop::cli::AddScanCommands(app);
 
   CLI11_PARSE(app, argc, argv);
   if (app.get_subcommands().empty()) {

@@ -3,10 +3,12 @@
 // Paths and texts are UTF-8.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace camdrop::platform {
 
@@ -65,5 +67,54 @@ std::string ParentFolder(std::string_view path);
 
 // Creates a folder and any missing parents; true when it exists afterwards.
 bool CreateFolders(const std::string& path);
+
+// --- Folder search and drives -----------------------------------------------------
+
+// Names of the entries of `folder` (files and folders alike, never "." or "..") that match
+// `pattern`, where '*' matches any run of characters and '?' one, letters without regard to
+// case. Order: FindFirstFileW's on Windows; byte-wise sorted names on Linux, where readdir
+// gives no order. Empty when the folder can't be read or nothing matches.
+std::vector<std::string> FindMatches(const std::string& folder, const std::string& pattern);
+
+// True when `path` is a folder whose entries can be listed.
+bool CanReadFolder(const std::string& path);
+
+// True when `path` names an absolute location: "X:..." on Windows (drive-qualified), "/..."
+// on Linux.
+bool IsDriveQualified(std::string_view path);
+
+// True when drives are named by letters (Windows).
+#ifdef _WIN32
+inline constexpr bool kHasDriveLetters = true;
+#else
+inline constexpr bool kHasDriveLetters = false;
+#endif
+
+// Root folder of drive `letter`: "E:\". Meaningful only with kHasDriveLetters.
+std::string DriveRoot(char letter);
+
+// GetDriveTypeW on the drive's root reports a removable drive. Always false on Linux.
+bool IsRemovableDrive(char letter);
+
+// GetVolumeInformationW on the drive's root succeeds: a medium is present and readable.
+// Always false on Linux.
+bool HasReadableVolume(char letter);
+
+// Linux: mount points of the mounted file systems whose disk is removable, on USB or an
+// SD/MMC card, and whose root can be read, in mount-point order (see mount_info.h).
+// Empty on Windows.
+std::vector<std::string> RemovableMountPoints();
+
+// --- Calendar time ----------------------------------------------------------------------
+
+struct CalendarTime {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+};
+
+// A FILETIME value (100 ns units since 1601-01-01 UTC) as calendar fields in the computer's
+// current time zone, daylight saving time included (SystemTimeToTzSpecificLocalTime;
+// localtime_r, which follows TZ as it is at the time of the call). False when it can't be
+// converted.
+bool ToLocalCalendarTime(std::uint64_t fileTime, CalendarTime& local);
 
 }  // namespace camdrop::platform

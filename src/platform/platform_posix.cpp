@@ -1,6 +1,16 @@
 // POSIX (Linux) implementation of the platform floor.
 #include "platform/platform.h"
 
+#include <dirent.h>
+#include <time.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "platform/mount_info.h"
+#include "platform/wildcard.h"
+
 #include <cstdlib>
 #include <unistd.h>
 #include <sys/stat.h>
@@ -82,6 +92,57 @@ bool CreateFolders(const std::string& path) {
   std::string parent = ParentFolder(path);
   if (!parent.empty() && parent != path && !CreateFolders(parent)) return false;
   return mkdir(path.c_str(), 0777) == 0 || (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+}
+
+std::vector<std::string> FindMatches(const std::string& folder, const std::string& pattern) {
+  std::vector<std::string> names;
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return names;
+  while (const dirent* entry = readdir(dir)) {
+    std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    if (MatchesWildcard(pattern, name)) names.emplace_back(name);
+  }
+  closedir(dir);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool CanReadFolder(const std::string& path) {
+  DIR* dir = opendir(path.c_str());
+  if (dir == nullptr) return false;
+  closedir(dir);
+  return true;
+}
+
+bool IsDriveQualified(std::string_view path) { return !path.empty() && path.front() == '/'; }
+
+std::string DriveRoot(char letter) { return std::string(1, letter) + ":/"; }
+
+bool IsRemovableDrive(char) { return false; }
+
+bool HasReadableVolume(char) { return false; }
+
+std::vector<std::string> RemovableMountPoints() {
+  std::ifstream in("/proc/self/mountinfo");
+  std::ostringstream text;
+  text << in.rdbuf();
+  return CamcorderMountPoints(text.str(), "/sys");
+}
+
+bool ToLocalCalendarTime(std::uint64_t fileTime, CalendarTime& local) {
+  // 100 ns units since 1601 to seconds since 1970.
+  constexpr std::uint64_t kUnitsPerSecond = 10000000;
+  constexpr std::int64_t kSecondsFrom1601To1970 = 11644473600;
+  time_t seconds = static_cast<time_t>(static_cast<std::int64_t>(fileTime / kUnitsPerSecond) -
+                                       kSecondsFrom1601To1970);
+  // localtime_r need not look at TZ again; tzset makes a changed TZ count.
+  tzset();
+  struct tm fields {};
+  if (localtime_r(&seconds, &fields) == nullptr) return false;
+  local = {fields.tm_year + 1900, fields.tm_mon + 1, fields.tm_mday,
+           fields.tm_hour,        fields.tm_min,     fields.tm_sec};
+  return true;
 }
 
 }  // namespace camdrop::platform

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/wildcard.h"
+
 namespace camdrop::platform {
 namespace {
 
@@ -108,6 +110,58 @@ bool CreateFolders(const std::string& path) {
   if (!parent.empty() && parent.back() != ':' && !CreateFolders(parent)) return false;
   return CreateDirectoryW(Widen(path).c_str(), nullptr) != 0 ||
          GetLastError() == ERROR_ALREADY_EXISTS;
+}
+
+std::vector<std::string> FindMatches(const std::string& folder, const std::string& pattern) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAW data;
+  HANDLE search = FindFirstFileW(Widen(JoinPath(folder, pattern)).c_str(), &data);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    std::string name = Narrow(data.cFileName);
+    // The search also matches 8.3 short names ("*.MOD" finds "CLIP.MODX"): keep the names
+    // that match themselves.
+    if (name != "." && name != ".." && MatchesWildcard(pattern, name)) names.push_back(name);
+  } while (FindNextFileW(search, &data));
+  FindClose(search);
+  return names;
+}
+
+bool CanReadFolder(const std::string& path) {
+  WIN32_FIND_DATAW data;
+  HANDLE search = FindFirstFileW(Widen(JoinPath(path, "*")).c_str(), &data);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  FindClose(search);
+  return true;
+}
+
+bool IsDriveQualified(std::string_view path) { return path.size() >= 2 && path[1] == ':'; }
+
+std::string DriveRoot(char letter) { return std::string(1, letter) + ":\\"; }
+
+bool IsRemovableDrive(char letter) {
+  return GetDriveTypeW(Widen(DriveRoot(letter)).c_str()) == DRIVE_REMOVABLE;
+}
+
+bool HasReadableVolume(char letter) {
+  // Only success matters; the label and file system name are not used.
+  std::vector<wchar_t> volumeName(4096), fileSystem(4096);
+  return GetVolumeInformationW(Widen(DriveRoot(letter)).c_str(), volumeName.data(),
+                               static_cast<DWORD>(volumeName.size()), nullptr, nullptr, nullptr,
+                               fileSystem.data(), static_cast<DWORD>(fileSystem.size())) != 0;
+}
+
+std::vector<std::string> RemovableMountPoints() { return {}; }
+
+bool ToLocalCalendarTime(std::uint64_t fileTime, CalendarTime& local) {
+  FILETIME utc;
+  utc.dwLowDateTime = static_cast<DWORD>(fileTime & 0xFFFFFFFFu);
+  utc.dwHighDateTime = static_cast<DWORD>(fileTime >> 32);
+  SYSTEMTIME universal, zoned;
+  if (!FileTimeToSystemTime(&utc, &universal)) return false;
+  if (!SystemTimeToTzSpecificLocalTime(nullptr, &universal, &zoned)) return false;
+  local = {zoned.wYear, zoned.wMonth, zoned.wDay, zoned.wHour, zoned.wMinute, zoned.wSecond};
+  return true;
 }
 
 }  // namespace camdrop::platform
