@@ -9,4 +9,7 @@ namespace camdrop::cli {
 // scan [--card DIR]... [--names] [option flags]; sample-card DIR.
 void AddScanCommands(CLI::App& app);
 
+// demux FILE... [--quiet]
+void AddDemuxCommand(CLI::App& app);
+
 }  // namespace camdrop::cli

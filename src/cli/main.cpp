@@ -8,6 +8,7 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", "Camdrop " CAMDROP_VERSION);
   app.require_subcommand(0, 1);
   camdrop::cli::AddScanCommands(app);
+  camdrop::cli::AddDemuxCommand(app);
 
   CLI11_PARSE(app, argc, argv);
   if (app.get_subcommands().empty()) {

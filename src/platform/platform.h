@@ -53,6 +53,13 @@ std::FILE* OpenFile(const std::string& path, const char* mode);
 // Flushes a stream's buffers and then the file's data to the disk (fsync, _commit).
 bool SyncFile(std::FILE* file);
 
+// Moves a stream's position to `offset` from `origin` (SEEK_SET, SEEK_CUR, SEEK_END),
+// with 64-bit offsets on every platform; false on failure.
+bool SeekFile(std::FILE* file, std::int64_t offset, int origin);
+
+// A stream's position in 64 bits; -1 on failure.
+std::int64_t TellFile(std::FILE* file);
+
 // Renames `from` to `to`, replacing an existing `to` in one step.
 bool MoveReplacing(const std::string& from, const std::string& to);
 
