@@ -186,7 +186,12 @@ void QtWindow::ServeEvents(std::chrono::milliseconds duration) {
   }
   QEventLoop loop;
   QTimer::singleShot(duration, &loop, &QEventLoop::quit);
-  loop.exec();
+  // Once the application is quitting no event loop runs any more: serve what is there
+  // and wait out the time instead.
+  if (loop.exec() == -1) {
+    QCoreApplication::processEvents();
+    std::this_thread::sleep_for(duration);
+  }
 }
 
 void QtWindow::Close() {
