@@ -45,6 +45,9 @@ std::optional<std::string> ProfileFolder();
 // the folder is unknown or the path would not fit a work path.
 std::optional<std::string> SettingsFilePath();
 
+// True when the stream is connected to a terminal (isatty, _isatty).
+bool IsTerminal(std::FILE* stream);
+
 // --- Files -----------------------------------------------------------------------
 
 // std::fopen with a UTF-8 path; the mode is passed through ("rb", "r+b", "wb", ...).
@@ -124,7 +127,7 @@ struct CalendarTime {
 // converted.
 bool ToLocalCalendarTime(std::uint64_t fileTime, CalendarTime& local);
 
-// --- File sizes and positions -------------------------------------------------------
+// --- File sizes and positions ----------------------------------------------------
 
 // The space a file takes on disk (GetCompressedFileSizeA: smaller than its length when
 // the file system compresses it; st_size on Linux), or nothing when it can't be asked.

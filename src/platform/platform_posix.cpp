@@ -2,21 +2,20 @@
 #include "platform/platform.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "platform/mount_info.h"
 #include "platform/wildcard.h"
-
-#include <cstdlib>
-#include <unistd.h>
-#include <sys/stat.h>
-#include <cstdio>
-#include <climits>
-#include <fcntl.h>
 
 namespace camdrop::platform {
 
@@ -61,6 +60,8 @@ std::optional<std::string> SettingsFilePath() {
   if (path.size() >= kMaxWorkPath) return std::nullopt;
   return path;
 }
+
+bool IsTerminal(std::FILE* stream) { return isatty(fileno(stream)) == 1; }
 
 std::FILE* OpenFile(const std::string& path, const char* mode) {
   return std::fopen(path.c_str(), mode);

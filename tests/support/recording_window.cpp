@@ -123,8 +123,9 @@ void RecordingWindow::SetCell(int row, int column, const std::string& text) {
         cells[static_cast<std::size_t>(column)] = text;
       }
       if (column == 2) {
+        const std::string key = std::to_string(row) + " " + text;
         for (auto it = statusActions_.begin(); it != statusActions_.end();) {
-          if (it->first == text) {
+          if (it->first == key) {
             due.push_back(std::move(it->second));
             it = statusActions_.erase(it);
           } else {
@@ -227,9 +228,17 @@ void RecordingWindow::SetFolderChoice(std::optional<std::string> folder) {
   folderChoice_ = std::move(folder);
 }
 
-void RecordingWindow::OnStatus(const std::string& text, std::function<void()> action) {
+void RecordingWindow::OnStatus(int row, const std::string& text, std::function<void()> action) {
   std::lock_guard lock(mutex_);
-  statusActions_.emplace_back(text, std::move(action));
+  statusActions_.emplace_back(std::to_string(row) + " " + text, std::move(action));
+}
+
+void RecordingWindow::Post(std::function<void()> action) {
+  {
+    std::lock_guard lock(queueMutex_);
+    queue_.push_back(std::move(action));
+  }
+  queueChanged_.notify_all();
 }
 
 void RecordingWindow::OnProgress(int percent, std::function<void()> action) {

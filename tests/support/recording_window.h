@@ -51,15 +51,19 @@ class RecordingWindow final : public Window {
   void QueueAnswers(std::vector<bool> answers);
   // What BrowseForFolder returns (nothing: the picker was cancelled).
   void SetFolderChoice(std::optional<std::string> folder);
-  // Runs once, on the window's thread, the first time a Status cell (column 2) is set to
-  // `text`, or the bar is set to `percent`.
-  void OnStatus(const std::string& text, std::function<void()> action);
+  // Runs once, on the window's thread, the first time the Status cell (column 2) of `row` is
+  // set to `text`, or the bar is set to `percent`.
+  void OnStatus(int row, const std::string& text, std::function<void()> action);
   void OnProgress(int percent, std::function<void()> action);
   // RunScanWindow runs `action` on the window's thread while the scan window is up.
   void WhileScanning(std::function<void()> action);
   // RunScanWindow runs `scan` on the scan thread instead of the job it is given; it must set
   // scanDone itself, as the real scan does.
   void ReplaceScan(std::function<void()> scan);
+
+  // Queues `action` to run on the window's thread in ServeEvents, like a posted message:
+  // after the call being carried out returns, before the next one from another thread.
+  void Post(std::function<void()> action);
 
   // Serves events until `done` holds; false when it still did not after `timeout`.
   bool ServeUntil(const std::function<bool()>& done,
@@ -107,7 +111,7 @@ class RecordingWindow final : public Window {
   std::deque<bool> answers_;
   std::optional<std::string> folderChoice_;
   std::optional<std::string> lastBrowseFolder_;
-  std::vector<std::pair<std::string, std::function<void()>>> statusActions_;
+  std::vector<std::pair<std::string, std::function<void()>>> statusActions_;  // "row text"
   std::vector<std::pair<int, std::function<void()>>> progressActions_;
   std::function<void()> whileScanning_;
   std::function<void()> replacementScan_;
