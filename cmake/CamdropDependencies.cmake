@@ -24,3 +24,8 @@ else()
 endif()
 
 find_package(Threads REQUIRED)
+
+# The Linux front end and its tests.
+if(CAMDROP_QT AND NOT WIN32)
+  find_package(Qt6 REQUIRED COMPONENTS Widgets Test)
+endif()

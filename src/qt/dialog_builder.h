@@ -1,0 +1,27 @@
+// Creates the controls of a dialog template as Qt widgets on a parent, in template order.
+#pragma once
+
+#include <QWidget>
+#include <map>
+#include <vector>
+
+#include "qt/dialog_template.h"
+#include "qt/dialog_units.h"
+
+namespace camdrop::qt {
+
+struct BuiltDialog {
+  std::vector<QWidget*> widgets;   // one per template control, in template order
+  std::map<int, QWidget*> byId;    // controls with an id
+  QSize size;                      // the template's size in pixels
+};
+
+// Sets the parent's font to the template's, places every control from its dialog units,
+// chains the tab stops in template order and keeps group boxes beneath the controls they
+// frame (Windows draws them behind; in Qt a later sibling would take their clicks).
+BuiltDialog BuildDialog(QWidget& parent, const DialogTemplate& dialog);
+
+// The text of a template: its CR LF pairs become the line feeds that Qt breaks lines at.
+QString TemplateText(const char* text);
+
+}  // namespace camdrop::qt

@@ -1,0 +1,18 @@
+// The destination folder picker: Qt's own folder dialog, which lists folders only and
+// accepts only a folder that exists. A symbolic link to a folder is a folder on Linux.
+#pragma once
+
+#include <QFileDialog>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace camdrop::qt {
+
+// The dialog, opened at `initialFolder`, or at the top of the file system when it is empty.
+std::unique_ptr<QFileDialog> MakeFolderDialog(QWidget* owner, const std::string& initialFolder);
+
+// Runs the dialog modal to `owner`; the chosen folder, or nothing when cancelled.
+std::optional<std::string> BrowseForFolder(QWidget* owner, const std::string& initialFolder);
+
+}  // namespace camdrop::qt

@@ -1,0 +1,70 @@
+#include "qt/main_dialog.h"
+
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+
+#include "qt/dialog_builder.h"
+#include "qt/images.h"
+
+namespace camdrop::qt {
+
+MainDialog::MainDialog(QWidget* parent)
+    : QDialog(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint) {
+  BuiltDialog built = BuildDialog(*this, kMainDialogTemplate);
+  controls_ = std::move(built.byId);
+  setFixedSize(built.size);
+  setSizeGripEnabled(false);
+  setWindowTitle(QStringLiteral("Camdrop 1.5"));
+  setWindowIcon(CamcorderIcon());
+  setAcceptDrops(false);
+
+  for (const auto& [id, widget] : controls_) {
+    auto* button = qobject_cast<QAbstractButton*>(widget);
+    if (button == nullptr) continue;
+    const int controlId = id;
+    connect(button, &QAbstractButton::clicked, this, [this, controlId] {
+      if (onCommand_) onCommand_(controlId);
+    });
+  }
+  if (auto* copy = qobject_cast<QPushButton*>(Control(kDefaultButtonId))) copy->setDefault(true);
+}
+
+QWidget* MainDialog::Control(int controlId) const {
+  const auto found = controls_.find(controlId);
+  return found == controls_.end() ? nullptr : found->second;
+}
+
+void MainDialog::SetCommandHandler(std::function<void(int)> handler) { onCommand_ = std::move(handler); }
+
+void MainDialog::SetCloseHandler(std::function<void()> handler) { onClose_ = std::move(handler); }
+
+void MainDialog::ShowCentred() {
+  CentreOnScreen(*this);
+  show();
+  if (QWidget* first = Control(kDefaultButtonId)) first->setFocus(Qt::OtherFocusReason);
+}
+
+void MainDialog::closeEvent(QCloseEvent* event) {
+  // The window stays; the logic decides whether the program ends.
+  event->ignore();
+  if (onClose_) onClose_();
+}
+
+void MainDialog::reject() {}
+
+void CentreOnScreen(QWidget& window) {
+  QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  QRect frame = window.frameGeometry();
+  frame.moveCenter(screen->availableGeometry().center());
+  window.move(frame.topLeft());
+}
+
+}  // namespace camdrop::qt

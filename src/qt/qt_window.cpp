@@ -1,0 +1,205 @@
+#include "qt/qt_window.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QTimer>
+#include <QTreeWidget>
+#include <thread>
+
+#include "app/control_ids.h"
+#include "qt/dialog_builder.h"
+#include "qt/folder_picker.h"
+#include "qt/main_dialog.h"
+#include "qt/scan_window.h"
+#include "qt/tooltip.h"
+
+namespace camdrop::qt {
+namespace {
+
+QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
+
+// Windows message boxes break lines at CR LF; Qt at the line feed alone.
+QString MessageText(const std::string& text) { return TemplateText(text.c_str()); }
+
+}  // namespace
+
+QtWindow::QtWindow(MainDialog& dialog, std::function<void()> quit) : dialog_(dialog), quit_(std::move(quit)) {}
+
+void QtWindow::SetCheck(int controlId, bool checked) {
+  OnUiThread([&, controlId, checked] {
+    if (auto* box = qobject_cast<QAbstractButton*>(dialog_.Control(controlId))) box->setChecked(checked);
+  });
+}
+
+bool QtWindow::IsChecked(int controlId) {
+  return OnUiThread([&, controlId] {
+    auto* box = qobject_cast<QAbstractButton*>(dialog_.Control(controlId));
+    return box != nullptr && box->isChecked();
+  });
+}
+
+void QtWindow::SetText(int controlId, const std::string& text) {
+  OnUiThread([&, controlId, text] {
+    QWidget* control = dialog_.Control(controlId);
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+      edit->setText(FromUtf8(text));
+      edit->setCursorPosition(0);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+      button->setText(FromUtf8(text));
+    } else if (auto* label = qobject_cast<QLabel*>(control)) {
+      label->setText(FromUtf8(text));
+    }
+  });
+}
+
+std::string QtWindow::GetText(int controlId) {
+  return OnUiThread([&, controlId]() -> std::string {
+    QWidget* control = dialog_.Control(controlId);
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) return edit->text().toStdString();
+    if (auto* button = qobject_cast<QAbstractButton*>(control)) return button->text().toStdString();
+    if (auto* label = qobject_cast<QLabel*>(control)) return label->text().toStdString();
+    return {};
+  });
+}
+
+void QtWindow::Enable(int controlId, bool enabled) {
+  OnUiThread([&, controlId, enabled] {
+    if (QWidget* control = dialog_.Control(controlId)) control->setEnabled(enabled);
+  });
+}
+
+void QtWindow::SetProgress(int percent) {
+  OnUiThread([&, percent] {
+    if (auto* bar = qobject_cast<QProgressBar*>(dialog_.Control(IDC_PROGRESS))) {
+      // A Windows bar clamps its position to its range; so does this one.
+      bar->setValue(std::clamp(percent, bar->minimum(), bar->maximum()));
+    }
+  });
+}
+
+void QtWindow::DeleteAllRows() {
+  OnUiThread([&] {
+    if (auto* list = qobject_cast<QTreeWidget*>(dialog_.Control(IDC_FILE_LIST))) list->clear();
+  });
+}
+
+void QtWindow::InsertColumn(int column, const std::string& heading, int widthPixels) {
+  OnUiThread([&, column, heading, widthPixels] {
+    auto* list = qobject_cast<QTreeWidget*>(dialog_.Control(IDC_FILE_LIST));
+    if (list == nullptr) return;
+    QTreeWidgetItem* header = list->headerItem();
+    const int count = list->columnCount();
+    const int at = std::clamp(column, 0, count);
+    QStringList headings;
+    for (int i = 0; i < count; ++i) headings << header->text(i);
+    headings.insert(at, FromUtf8(heading));
+    list->setColumnCount(count + 1);
+    list->setHeaderLabels(headings);
+    list->setColumnWidth(at, widthPixels);
+  });
+}
+
+void QtWindow::InsertRow(int row, const std::string& text) {
+  OnUiThread([&, row, text] {
+    auto* list = qobject_cast<QTreeWidget*>(dialog_.Control(IDC_FILE_LIST));
+    if (list == nullptr) return;
+    auto* item = new QTreeWidgetItem(QStringList{FromUtf8(text)});
+    list->insertTopLevelItem(std::clamp(row, 0, list->topLevelItemCount()), item);
+  });
+}
+
+void QtWindow::SetCell(int row, int column, const std::string& text) {
+  OnUiThread([&, row, column, text] {
+    auto* list = qobject_cast<QTreeWidget*>(dialog_.Control(IDC_FILE_LIST));
+    if (list == nullptr || column < 0 || column >= list->columnCount()) return;
+    if (QTreeWidgetItem* item = list->topLevelItem(row)) item->setText(column, FromUtf8(text));
+  });
+}
+
+bool QtWindow::AskYesNo(const std::string& caption, const std::string& text) {
+  return OnUiThread([&, caption, text] {
+    QMessageBox box(QMessageBox::NoIcon, FromUtf8(caption), MessageText(text),
+                    QMessageBox::Yes | QMessageBox::No, &dialog_);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+  });
+}
+
+void QtWindow::ShowMessage(const std::string& caption, const std::string& text) {
+  OnUiThread([&, caption, text] {
+    QMessageBox box(QMessageBox::NoIcon, FromUtf8(caption), MessageText(text), QMessageBox::Ok, &dialog_);
+    box.exec();
+  });
+}
+
+void QtWindow::AddTooltip(int controlId, const char* text) {
+  OnUiThread([&, controlId, text] {
+    if (QWidget* control = dialog_.Control(controlId)) qt::AddTooltip(*control, text);
+  });
+}
+
+std::optional<std::string> QtWindow::BrowseForFolder(const std::string& initialFolder) {
+  return OnUiThread([&, initialFolder] { return qt::BrowseForFolder(&dialog_, initialFolder); });
+}
+
+void QtWindow::RunScanWindow(const std::function<void()>& scan, const std::atomic<int>& scanDone) {
+  ScanWindow window;
+  window.Open();
+  ++scanWaits_;
+  std::thread scanner;
+  try {
+    scanner = std::thread([&] {
+      scan();
+      // Wakes the loop below at once instead of at the next tick.
+      QMetaObject::invokeMethod(&window, [] {}, Qt::QueuedConnection);
+    });
+  } catch (const std::system_error&) {
+    scan();  // no thread to be had: scan here, behind the window already shown
+  }
+  // The main window stays served meanwhile: its painting, its input and a close request.
+  while (scanDone.load() == 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  if (scanner.joinable()) scanner.join();
+  window.hide();
+  --scanWaits_;
+  if (quitRequested_ && scanWaits_ == 0 && quit_) quit_();
+}
+
+void QtWindow::Quit() {
+  OnUiThread([&] {
+    quitRequested_ = true;
+    // During a scan the request is kept; the scan window's end carries it out.
+    if (scanWaits_ == 0 && quit_) quit_();
+  });
+}
+
+void QtWindow::ServeEvents(std::chrono::milliseconds duration) {
+  if (QThread::currentThread() != thread()) {
+    std::this_thread::sleep_for(duration);
+    return;
+  }
+  QEventLoop loop;
+  QTimer::singleShot(duration, &loop, &QEventLoop::quit);
+  // Once the application is quitting no event loop runs any more: serve what is there
+  // and wait out the time instead.
+  if (loop.exec() == -1) {
+    QCoreApplication::processEvents();
+    std::this_thread::sleep_for(duration);
+  }
+}
+
+void QtWindow::Close() {
+  {
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+  }
+  carriedOut_.notify_all();
+}
+
+}  // namespace camdrop::qt

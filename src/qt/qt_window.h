@@ -1,0 +1,105 @@
+// The Window port on Qt widgets. A call from another thread is queued to the user-interface
+// thread and returns when that thread has carried it out; after Close() such calls return
+// at once without effect, so that the program can end and wait for a worker that is still
+// busy without either waiting on the other.
+#pragma once
+
+#include <QObject>
+#include <QThread>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <type_traits>
+#include <variant>
+
+#include "app/window.h"
+
+namespace camdrop::qt {
+
+class MainDialog;
+
+class QtWindow final : public QObject, public Window {
+  Q_OBJECT
+
+ public:
+  // `quit` ends the program's event loop; it runs once the quit request can take effect.
+  QtWindow(MainDialog& dialog, std::function<void()> quit);
+
+  void SetCheck(int controlId, bool checked) override;
+  bool IsChecked(int controlId) override;
+  void SetText(int controlId, const std::string& text) override;
+  std::string GetText(int controlId) override;
+  void Enable(int controlId, bool enabled) override;
+  void SetProgress(int percent) override;
+  void DeleteAllRows() override;
+  void InsertColumn(int column, const std::string& heading, int widthPixels) override;
+  void InsertRow(int row, const std::string& text) override;
+  void SetCell(int row, int column, const std::string& text) override;
+  bool AskYesNo(const std::string& caption, const std::string& text) override;
+  void ShowMessage(const std::string& caption, const std::string& text) override;
+  void AddTooltip(int controlId, const char* text) override;
+  std::optional<std::string> BrowseForFolder(const std::string& initialFolder) override;
+  void RunScanWindow(const std::function<void()>& scan, const std::atomic<int>& scanDone) override;
+  void Quit() override;
+  void ServeEvents(std::chrono::milliseconds duration) override;
+
+  bool QuitRequested() const { return quitRequested_; }
+
+  // From now on calls from other threads are dropped. Call on the user-interface thread.
+  void Close();
+
+ private:
+  template <typename Call>
+  auto OnUiThread(Call call) -> decltype(call());
+
+  MainDialog& dialog_;
+  std::function<void()> quit_;
+  bool quitRequested_ = false;
+  int scanWaits_ = 0;  // nested scan windows; a quit waits until the last has closed
+
+  std::mutex mutex_;
+  std::condition_variable carriedOut_;
+  bool closed_ = false;
+};
+
+template <typename Call>
+auto QtWindow::OnUiThread(Call call) -> decltype(call()) {
+  using Result = decltype(call());
+  using Stored = std::conditional_t<std::is_void_v<Result>, std::monostate, Result>;
+  if (QThread::currentThread() == thread()) return call();
+
+  struct Pending {
+    std::optional<Stored> result;
+  };
+  auto pending = std::make_shared<Pending>();
+  std::unique_lock lock(mutex_);
+  if (!closed_) {
+    QMetaObject::invokeMethod(
+        this,
+        [this, call = std::move(call), pending]() mutable {
+          {
+            std::lock_guard check(mutex_);
+            if (closed_) return;
+          }
+          if constexpr (std::is_void_v<Result>) {
+            call();
+            std::lock_guard done(mutex_);
+            pending->result.emplace();
+          } else {
+            Stored value = call();
+            std::lock_guard done(mutex_);
+            pending->result.emplace(std::move(value));
+          }
+          carriedOut_.notify_all();
+        },
+        Qt::QueuedConnection);
+    carriedOut_.wait(lock, [&] { return pending->result.has_value() || closed_; });
+  }
+  if constexpr (!std::is_void_v<Result>) {
+    return pending->result ? std::move(*pending->result) : Result{};
+  }
+}
+
+}  // namespace camdrop::qt

@@ -1,0 +1,48 @@
+// A control's tooltip that shows as soon as the mouse is on the control, keeps the text's
+// line breaks, wraps longer lines at 500 pixels and disappears after 20 seconds. Qt's own
+// tooltips wait before they show and neither keep line breaks nor wrap at a set width.
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+#include <memory>
+
+class QLabel;
+class QWidget;
+
+namespace camdrop::qt {
+
+class Tooltip final : public QObject {
+  Q_OBJECT
+
+ public:
+  static constexpr int kInitialDelayMs = 0;
+  static constexpr int kReshowDelayMs = 0;
+  static constexpr int kVisibleMs = 20000;
+  static constexpr int kMaxWidth = 500;
+
+  // Belongs to `control` and goes with it.
+  Tooltip(QWidget& control, const QString& text);
+  ~Tooltip() override;
+
+  QLabel& Tip() const { return *tip_; }
+  const QTimer& HideTimer() const { return hideTimer_; }
+
+  void ShowAt(const QPoint& globalPos);
+  void Hide();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  std::unique_ptr<QLabel> tip_;
+  QTimer hideTimer_;
+};
+
+// Gives `control` a tooltip; a null text gives none.
+void AddTooltip(QWidget& control, const char* text);
+
+// The tooltip of a control, or nullptr.
+Tooltip* TooltipOf(const QWidget& control);
+
+}  // namespace camdrop::qt

@@ -1,0 +1,157 @@
+// Copy jobs started from the Qt window: the worker's calls arrive on the user-interface
+// thread while it keeps serving events, the statuses, the boxes, and closing mid-job.
+#include <QTest>
+#include <QTreeWidget>
+#include <filesystem>
+#include <fstream>
+
+#include "app/control_ids.h"
+#include "app/options.h"
+#include "qt/program.h"
+#include "qt_test_support.h"
+#include "support/temp_dir.h"
+
+using namespace camdrop;
+using namespace camdrop::qt;
+
+namespace {
+
+constexpr int kJobTimeoutMs = 60000;
+
+QTreeWidget& List(Program& program) {
+  return *qobject_cast<QTreeWidget*>(program.dialog().Control(IDC_FILE_LIST));
+}
+
+QStringList Statuses(Program& program) {
+  QStringList statuses;
+  for (int row = 0; row < List(program).topLevelItemCount(); ++row) {
+    statuses << List(program).topLevelItem(row)->text(2);
+  }
+  return statuses;
+}
+
+// Replaces the scanned catalogue with `count` videos of `megabytes` each, so that a job
+// lasts long enough to be closed while it runs.
+void UseLargeVideos(Program& program, const camdrop::test::TempDir& source, int count, int megabytes) {
+  program.catalogue().entries.clear();
+  const std::string block(1 << 20, '\x5a');
+  for (int i = 1; i <= count; ++i) {
+    const std::string name = "MOV00" + std::to_string(i) + ".MOD";
+    const std::string path = source.Path("SD_VIDEO/PRG001/" + name);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream out(path, std::ios::binary);
+    for (int m = 0; m < megabytes; ++m) out << block;
+    FileEntry entry;
+    entry.sourcePath = path;
+    entry.fileName = name;
+    entry.folderName = "PRG001";
+    program.catalogue().entries.push_back(entry);
+  }
+  program.logic().FillFileList();
+}
+
+}  // namespace
+
+class CopyJobTest final : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { qt::test::LaySampleCardBesideProgram(); }
+  void init() { ResetOptions(); }
+
+  void wholeJobShowsStatusesAndSuccess() {
+    camdrop::test::TempDir destination;
+    Destination = destination.path();
+    Program program({});
+    program.Open();
+    qt::test::BoxAnswerer boxes;
+    const int rows = List(program).topLevelItemCount();
+    QVERIFY(rows > 0);
+
+    QTest::mouseClick(program.dialog().Control(IDC_COPY), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(boxes.SawCaption(QStringLiteral("Success")), kJobTimeoutMs);
+    QCOMPARE(boxes.Seen().size(), std::size_t{1});
+    QVERIFY(boxes.Seen()[0].text.startsWith(QStringLiteral("Files have been copied successfully.\n")));
+    QCOMPARE(Statuses(program), QStringList(rows, QStringLiteral("Done")));
+    QCOMPARE(program.flags().copyInProgress.load(), 0);
+    for (int id : {IDC_COPY, IDC_BROWSE, IDC_CHANGE_EXTENSION, IDC_DEMUX, IDC_PRESERVE_TIME}) {
+      QVERIFY(program.dialog().Control(id)->isEnabled());
+    }
+    QVERIFY(!program.dialog().Control(IDC_KEEP_ORIGINAL)->isEnabled());  // Demux is off
+    int copies = 0;
+    for (const auto& file : std::filesystem::directory_iterator(destination.path())) {
+      copies += file.is_regular_file() ? 1 : 0;
+    }
+    QCOMPARE(copies, rows);
+  }
+
+  void overwriteQuestionDecidesTheWholeJob() {
+    camdrop::test::TempDir destination;
+    Destination = destination.path();
+    Program program({});
+    program.Open();
+    qt::test::BoxAnswerer boxes;
+    QTest::mouseClick(program.dialog().Control(IDC_COPY), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(boxes.SawCaption(QStringLiteral("Success")), kJobTimeoutMs);
+
+    // No: nothing is copied and no box follows.
+    program.logic().FillFileList();
+    boxes.Answer(QMessageBox::No);
+    QTest::mouseClick(program.dialog().Control(IDC_COPY), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.Seen().size(), std::size_t{2}, kJobTimeoutMs);
+    QCOMPARE(boxes.Seen()[1].caption, QStringLiteral("Confirm Overwrite"));
+    QTRY_COMPARE_WITH_TIMEOUT(program.flags().copyInProgress.load(), 0, kJobTimeoutMs);
+    QTest::qWait(200);
+    QCOMPARE(boxes.Seen().size(), std::size_t{2});
+    QVERIFY(!Statuses(program).contains(QStringLiteral("Done")));
+
+    // Yes: every file is copied again.
+    boxes.Answer(QMessageBox::Yes);
+    QTest::mouseClick(program.dialog().Control(IDC_COPY), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.Seen().size(), std::size_t{4}, kJobTimeoutMs);
+    QCOMPARE(boxes.Seen()[2].caption, QStringLiteral("Confirm Overwrite"));
+    QCOMPARE(boxes.Seen()[3].caption, QStringLiteral("Success"));
+    QCOMPARE(Statuses(program), QStringList(List(program).topLevelItemCount(), QStringLiteral("Done")));
+  }
+
+  void closingDuringAJobAndAnsweringNoLetsItFinish() {
+    camdrop::test::TempDir source, destination;
+    Destination = destination.path();
+    Program program({});
+    program.Open();
+    UseLargeVideos(program, source, 6, 8);
+    qt::test::BoxAnswerer boxes;
+    boxes.Answer(QMessageBox::No);
+
+    QTest::mouseClick(program.dialog().Control(IDC_COPY), Qt::LeftButton);
+    program.dialog().close();
+    QVERIFY(!boxes.Seen().empty());
+    QCOMPARE(boxes.Seen()[0].caption, QStringLiteral("Confirm Exit"));
+    QCOMPARE(boxes.Seen()[0].text, QStringLiteral("There is a copy in Progress.\nWould you still like to exit?"));
+    QVERIFY(!program.window().QuitRequested());
+    QTRY_VERIFY_WITH_TIMEOUT(boxes.SawCaption(QStringLiteral("Success")), kJobTimeoutMs);
+    QCOMPARE(Statuses(program), QStringList(6, QStringLiteral("Done")));
+  }
+
+  void closingDuringAJobAndAnsweringYesStopsItThenQuits() {
+    camdrop::test::TempDir source, destination;
+    Destination = destination.path();
+    Program program({});
+    program.Open();
+    UseLargeVideos(program, source, 6, 8);
+    qt::test::BoxAnswerer boxes;
+    boxes.Answer(QMessageBox::Yes);
+
+    QTest::mouseClick(program.dialog().Control(IDC_COPY), Qt::LeftButton);
+    program.dialog().close();  // returns once the job has stopped
+    QCOMPARE(boxes.Seen().size(), std::size_t{1});
+    QCOMPARE(program.flags().cancelRequested.load(), 1);
+    QCOMPARE(program.flags().copyInProgress.load(), 0);
+    QVERIFY(program.window().QuitRequested());
+    QTest::qWait(200);
+    QVERIFY(!boxes.SawCaption(QStringLiteral("Success")));
+  }
+};
+
+QTEST_MAIN(CopyJobTest)
+#include "copy_job_test.moc"

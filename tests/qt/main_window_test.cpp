@@ -1,0 +1,219 @@
+// The main window's widgets: template 101 as placed on screen, the list after the scan of
+// the sample card beside the program, the option controls and the close handling.
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include "app/control_ids.h"
+#include "app/options.h"
+#include "qt/dialog_units.h"
+#include "qt/program.h"
+#include "qt_test_support.h"
+#include "sample_card/sample_card.h"
+
+using namespace camdrop;
+using namespace camdrop::qt;
+
+namespace {
+
+struct ExpectedControl {
+  int id;
+  const char* className;
+  const char* text;
+  int x, y, width, height;
+};
+
+// Template 101 in template order (the tab order), in dialog units.
+const ExpectedControl kExpected[] = {
+    {1003, "QPushButton", "&Copy", 330, 268, 56, 14},
+    {1004, "QPushButton", "Cancel", 330, 249, 56, 14},
+    {1000, "QLineEdit", "", 70, 11, 259, 12},
+    {1001, "QPushButton", "Browse...", 336, 10, 50, 14},
+    {1002, "QTreeWidget", nullptr, 7, 30, 379, 159},
+    {1005, "QProgressBar", nullptr, 7, 268, 317, 14},
+    {1006, "QLabel", "Static", 7, 191, 379, 11},
+    {1007, "QCheckBox", "Change File Extension to MPG", 14, 225, 112, 10},
+    {1014, "QCheckBox", "Demultiplex to Elementary Streams", 14, 238, 124, 10},
+    {1015, "QCheckBox", "Copy Original Video File", 26, 250, 90, 10},
+    {1016, "QCheckBox", "Preserve File Creation Time", 177, 248, 102, 10},
+    {1010, "QPushButton", "&About", 330, 231, 56, 14},
+    {1017, "QCheckBox", "Rename Using File Creation Time", 177, 213, 121, 10},
+    {1018, "QCheckBox", "Rename Using File Creation Time", 14, 213, 121, 10},
+    {1011, "QPushButton", "&Rescan", 330, 205, 56, 14},
+};
+
+const int kTabOrder[] = {1003, 1004, 1000, 1001, 1002, 1007, 1014, 1015, 1016, 1010, 1017, 1018, 1011};
+
+QRect Pixels(const QWidget& dialog, int x, int y, int width, int height) {
+  const QFontMetrics metrics(dialog.font());
+  const int average = (metrics.horizontalAdvance(QStringLiteral(
+                           "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) + 26) / 52;
+  const int lineHeight = metrics.height();
+  auto scale = [](int units, int base, int divisor) {
+    return static_cast<int>((static_cast<long long>(units) * base * 2 + divisor) / (2 * divisor));
+  };
+  return {scale(x, average, 4), scale(y, lineHeight, 8), scale(width, average, 4),
+          scale(height, lineHeight, 8)};
+}
+
+QString WidgetText(QWidget* widget) {
+  if (auto* button = qobject_cast<QAbstractButton*>(widget)) return button->text();
+  if (auto* edit = qobject_cast<QLineEdit*>(widget)) return edit->text();
+  if (auto* label = qobject_cast<QLabel*>(widget)) return label->text();
+  return {};
+}
+
+}  // namespace
+
+class MainWindowTest final : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { test::LaySampleCardBesideProgram(); }
+  void init() { ResetOptions(); }
+
+  void controlsFollowTemplate101() {
+    Program program({});
+    MainDialog& dialog = program.dialog();
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Camdrop 1.5"));
+    QVERIFY(!dialog.windowIcon().isNull());
+    QVERIFY(dialog.windowFlags() & Qt::WindowMinimizeButtonHint);
+    QVERIFY(!(dialog.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(dialog.minimumSize(), dialog.maximumSize());  // no sizing border
+    QCOMPARE(dialog.size(), Pixels(dialog, 0, 0, 393, 289).size());
+    // Dialog units as Windows maps them; the template's font is 8 points.
+    QCOMPARE(dialog.font().pointSize(), 8);
+
+    for (const ExpectedControl& control : kExpected) {
+      QWidget* widget = dialog.Control(control.id);
+      QVERIFY2(widget != nullptr, qPrintable(QString::number(control.id)));
+      QCOMPARE(widget->metaObject()->className(), control.className);
+      if (control.text != nullptr) QCOMPARE(WidgetText(widget), QString::fromUtf8(control.text));
+      QCOMPARE(widget->geometry(), Pixels(dialog, control.x, control.y, control.width, control.height));
+    }
+    QVERIFY(qobject_cast<QPushButton*>(dialog.Control(IDC_COPY))->isDefault());
+    QVERIFY(qobject_cast<QLineEdit*>(dialog.Control(IDC_DESTINATION))->isReadOnly());
+
+    // The three group boxes and the unnamed label, each where the template puts it.
+    struct Frame {
+      const char* title;
+      int x, y, width, height;
+    };
+    const Frame frames[] = {{"Video Copy Options", 7, 202, 154, 62},
+                            {"Image Copy Options", 170, 202, 154, 27},
+                            {"Global Copy Options", 170, 237, 154, 27}};
+    const auto boxes = dialog.findChildren<QGroupBox*>();
+    QCOMPARE(boxes.size(), 3);
+    for (const Frame& frame : frames) {
+      auto found = std::find_if(boxes.begin(), boxes.end(),
+                                [&](QGroupBox* box) { return box->title() == QLatin1String(frame.title); });
+      QVERIFY2(found != boxes.end(), frame.title);
+      QCOMPARE((*found)->geometry(), Pixels(dialog, frame.x, frame.y, frame.width, frame.height));
+    }
+    bool labelFound = false;
+    for (QLabel* label : dialog.findChildren<QLabel*>()) {
+      if (label->text() == QStringLiteral("Destination Folder:")) {
+        labelFound = true;
+        QCOMPARE(label->geometry(), Pixels(dialog, 7, 13, 60, 10));
+      }
+    }
+    QVERIFY(labelFound);
+
+    // Tab order: the tab stops in template order, and round again.
+    program.Open();
+    QWidget* widget = dialog.Control(IDC_COPY);
+    for (int id : kTabOrder) {
+      QCOMPARE(widget, dialog.Control(id));
+      do {
+        widget = widget->nextInFocusChain();
+      } while (!(widget->focusPolicy() & Qt::TabFocus) ||
+               (widget->parentWidget() != &dialog));
+    }
+    QCOMPARE(widget, dialog.Control(IDC_COPY));
+    test::SaveScreenshot(dialog, QStringLiteral("main-window-linux"));
+  }
+
+  void listShowsTheSampleCardBesideTheProgram() {
+    Program program({});
+    program.Open();
+    auto* list = qobject_cast<QTreeWidget*>(program.dialog().Control(IDC_FILE_LIST));
+    QCOMPARE(list->columnCount(), 3);
+    const QStringList headings{"Filename", "File Type", "Status"};
+    const int widths[] = {375, 75, 110};
+    for (int column = 0; column < 3; ++column) {
+      QCOMPARE(list->headerItem()->text(column), headings[column]);
+      QCOMPARE(list->columnWidth(column), widths[column]);
+    }
+
+    const auto layout = sample::SampleCardLayout();
+    QCOMPARE(list->topLevelItemCount(), static_cast<int>(layout.size()));
+    bool sawWide = false;
+    for (int row = 0; row < list->topLevelItemCount(); ++row) {
+      QTreeWidgetItem* item = list->topLevelItem(row);
+      const QString expectedPath =
+          QString::fromStdString(test::ProgramFolder() + "/" + layout[static_cast<std::size_t>(row)].path);
+      QCOMPARE(item->text(0), expectedPath);
+      const bool image = expectedPath.endsWith(QStringLiteral(".JPG"), Qt::CaseInsensitive);
+      if (image) QCOMPARE(item->text(1), QStringLiteral("Image"));
+      else QVERIFY(item->text(1) == "Video (4:3)" || item->text(1) == "Video (16:9*)");
+      sawWide = sawWide || item->text(1) == "Video (16:9*)";
+      QCOMPARE(item->text(2), QStringLiteral("On Camera"));
+    }
+    QVERIFY(sawWide);
+    QCOMPARE(qobject_cast<QLabel*>(program.dialog().Control(IDC_NOTE))->text(),
+             QStringLiteral("* 16:9 video files will be fixed to display the aspect ratio properly. "
+                            "Windows Media Player may still ignore it."));
+
+    // Rescan: the same rows again, the columns not a second time.
+    QTest::mouseClick(program.dialog().Control(IDC_RESCAN), Qt::LeftButton);
+    QCOMPARE(list->columnCount(), 3);
+    QCOMPARE(list->topLevelItemCount(), static_cast<int>(layout.size()));
+  }
+
+  void keepOriginalFollowsDemux() {
+    DemuxKeepOriginal = 1;
+    Program program({});
+    program.Open();
+    MainDialog& dialog = program.dialog();
+    auto* keep = qobject_cast<QCheckBox*>(dialog.Control(IDC_KEEP_ORIGINAL));
+    QVERIFY(!keep->isEnabled());
+    QVERIFY(keep->isChecked());  // disabled, but it shows the option's value
+    QTest::mouseClick(dialog.Control(IDC_DEMUX), Qt::LeftButton);
+    QCOMPARE(Demux, 1);
+    QVERIFY(keep->isEnabled());
+    QTest::mouseClick(dialog.Control(IDC_DEMUX), Qt::LeftButton);
+    QCOMPARE(Demux, 0);
+    QVERIFY(!keep->isEnabled());
+  }
+
+  void escapeClosesNothingAndCloseBoxQuits() {
+    Program program({});
+    program.Open();
+    MainDialog& dialog = program.dialog();
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    QVERIFY(!program.window().QuitRequested());
+    QVERIFY(dialog.isVisible());
+
+    QTest::mouseClick(dialog.Control(IDC_CHANGE_EXTENSION), Qt::LeftButton);  // now off
+    dialog.close();
+    QVERIFY(program.window().QuitRequested());
+    QVERIFY(dialog.isVisible());  // the window is not destroyed by closing
+    QCOMPARE(ChangeFileExtension, 0);  // read back from its control on closing
+  }
+
+  void cancelButtonClosesLikeTheCloseBox() {
+    Program program({});
+    program.Open();
+    QTest::mouseClick(program.dialog().Control(IDC_CANCEL), Qt::LeftButton);
+    QVERIFY(program.window().QuitRequested());
+  }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
