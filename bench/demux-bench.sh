@@ -2,12 +2,15 @@
 # Demultiplexer speed and memory on a DVD-style MPEG-2 program stream of 1 GiB or more
 # (mpeg2video with AC-3 in private stream 1), page cache warm:
 #   camdrop-cli demux --quiet  against  cp  and  ffmpeg -c copy of the same two streams.
-# Prints the time ratios and camdrop-cli's peak resident memory. Not run by CI.
-# Usage: bench/demux-bench.sh [WORK_FOLDER]   (default build/bench; needs ~3.5 GiB there)
+# Runs the three ROUNDS times (default 5) in turn and prints the median of each ratio, and
+# camdrop-cli's peak resident memory (by GNU time: a child of Python would inherit Python's
+# peak). Not run by CI.
+# Usage: bench/demux-bench.sh [WORK_FOLDER [ROUNDS]]   (default build/bench; needs ~3.5 GiB)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 work=${1:-build/bench}
+rounds=${2:-5}
 mkdir -p "$work"
 cmake --preset linux >/dev/null
 cmake --build --preset linux -j 8 --target camdrop-cli >/dev/null
@@ -25,20 +28,19 @@ if [ ! -f "$input" ]; then
     -map 0:v -map 0:a -c copy -f dvd "$input"
 fi
 
-python3 - "$input" "$work" "$cli" <<'PY'
-import os, subprocess, sys, time
-src, work, cli = sys.argv[1:4]
+python3 - "$input" "$work" "$cli" "$rounds" <<'PY'
+import os, statistics, subprocess, sys, tempfile, time
+src, work, cli, rounds = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
 
 def run(cmd):
     # Dirty pages of the run before would slow this one's writes.
     subprocess.run(["sync"], check=True)
     start = time.perf_counter()
-    p = subprocess.Popen(cmd, stdout=subprocess.DEVNULL)
-    _, status, usage = os.wait4(p.pid, 0)
+    status = subprocess.run(cmd, stdout=subprocess.DEVNULL).returncode
     elapsed = time.perf_counter() - start
     if status != 0:
         sys.exit(f"failed: {' '.join(cmd)}")
-    return elapsed, usage.ru_maxrss  # KiB on Linux
+    return elapsed
 
 def clean():
     for name in ("copy.mpg", "ff.m2v", "ff.ac3", "big.m2v", "big.ac3"):
@@ -47,20 +49,27 @@ def clean():
 
 size = os.path.getsize(src)
 subprocess.run(["cat", src], stdout=subprocess.DEVNULL, check=True)  # warm the cache
-clean()
-t_cp, _ = run(["cp", src, os.path.join(work, "copy.mpg")])
-t_ff, _ = run(["ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-i", src,
-               "-map", "0:v", "-c", "copy", "-f", "mpeg2video", os.path.join(work, "ff.m2v"),
-               "-map", "0:a", "-c", "copy", "-f", "ac3", os.path.join(work, "ff.ac3")])
-t_cd, rss = run([cli, "demux", "--quiet", src])
-same = all(open(os.path.join(work, a), "rb").read() == open(os.path.join(work, b), "rb").read()
-           for a, b in (("big.m2v", "ff.m2v"), ("big.ac3", "ff.ac3")))
-print(f"input            {size / 2**30:.2f} GiB")
-print(f"cp               {t_cp:6.2f} s")
-print(f"ffmpeg -c copy   {t_ff:6.2f} s")
-print(f"camdrop demux    {t_cd:6.2f} s")
-print(f"demux / cp       {t_cd / t_cp:6.2f}   (target at most 1.5)")
-print(f"demux / ffmpeg   {t_cd / t_ff:6.2f}   (target below 1)")
+ffmpeg = ["ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-i", src,
+          "-map", "0:v", "-c", "copy", "-f", "mpeg2video", os.path.join(work, "ff.m2v"),
+          "-map", "0:a", "-c", "copy", "-f", "ac3", os.path.join(work, "ff.ac3")]
+demux = [cli, "demux", "--quiet", src]
+to_cp, to_ff, same = [], [], True
+for _ in range(rounds):
+    clean()
+    t_cp = run(["cp", src, os.path.join(work, "copy.mpg")])
+    t_ff = run(ffmpeg)
+    t_cd = run(demux)
+    to_cp.append(t_cd / t_cp)
+    to_ff.append(t_cd / t_ff)
+    same = same and all(
+        open(os.path.join(work, a), "rb").read() == open(os.path.join(work, b), "rb").read()
+        for a, b in (("big.m2v", "ff.m2v"), ("big.ac3", "ff.ac3")))
+with tempfile.NamedTemporaryFile("r") as peak:
+    run(["/usr/bin/time", "-q", "-f", "%M", "-o", peak.name] + demux)
+    rss = int(peak.read().split()[-1])  # KiB
+print(f"input            {size / 2**30:.2f} GiB, {rounds} rounds")
+print(f"demux / cp       {statistics.median(to_cp):6.2f}   median of {' '.join(f'{r:.2f}' for r in to_cp)} (target at most 1.5)")
+print(f"demux / ffmpeg   {statistics.median(to_ff):6.2f}   median of {' '.join(f'{r:.2f}' for r in to_ff)} (target below 1)")
 print(f"demux peak RSS   {rss / 1024:6.1f} MiB (target below 16)")
 print(f"outputs equal ffmpeg's: {'yes' if same else 'NO'}")
 clean()

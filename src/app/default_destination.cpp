@@ -5,9 +5,7 @@
 namespace camdrop {
 
 std::string DefaultDestination() {
-  auto profile = platform::ProfileFolder();
-  if (!profile) return {};
-  return platform::JoinPath(*profile, "Desktop");
+  return platform::DesktopFolder().value_or(std::string());
 }
 
 }  // namespace camdrop

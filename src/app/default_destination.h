@@ -5,8 +5,8 @@
 
 namespace camdrop {
 
-// The Desktop folder in the user's profile folder ("<profile>\Desktop", one separator
-// before "Desktop"); empty when the profile folder is not known.
+// The user's desktop folder (platform::DesktopFolder); empty when the profile folder is
+// not known.
 std::string DefaultDestination();
 
 }  // namespace camdrop

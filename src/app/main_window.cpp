@@ -46,8 +46,7 @@ MainWindow::MainWindow(Window& window, FileCatalogue& catalogue, AppFlags& flags
 
 MainWindow::~MainWindow() {
   // The job's window calls are carried out on this thread, so keep serving them.
-  while (workerRunning_) window_.ServeEvents(20ms);
-  if (worker_.joinable()) worker_.join();
+  FinishEndedJob();
 }
 
 void MainWindow::OnInitDialog() {
@@ -81,7 +80,8 @@ void MainWindow::OnCommand(int controlId) {
     case IDC_ABOUT: window_.ShowMessage("About Camdrop", kAboutText); break;
     case IDC_RESCAN:
       // The catalogue belongs to the copy job or to the running scan.
-      if (workerRunning_ || scanning_) break;
+      if (flags_.copyInProgress != 0 || scanning_) break;
+      FinishEndedJob();
       RunScan();
       FillFileList();
       break;
@@ -148,10 +148,17 @@ void MainWindow::Browse() {
   window_.SetText(IDC_DESTINATION, Destination);
 }
 
+void MainWindow::FinishEndedJob() {
+  // A job that has ended may still be on its last window call (its closing message box):
+  // serve it, then let the thread go.
+  while (workerRunning_) window_.ServeEvents(5ms);
+  if (worker_.joinable()) worker_.join();
+}
+
 void MainWindow::StartCopyJob() {
   // One job at a time, and never while a scan still fills the catalogue.
-  if (workerRunning_ || scanning_) return;
-  if (worker_.joinable()) worker_.join();
+  if (flags_.copyInProgress != 0 || scanning_) return;
+  FinishEndedJob();
   // Set here as well as by the job, so that a close right after Copy asks first.
   flags_.copyInProgress = 1;
   workerRunning_ = true;

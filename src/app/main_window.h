@@ -38,6 +38,7 @@ class MainWindow {
  private:
   void Browse();
   void StartCopyJob();
+  void FinishEndedJob();
 
   Window& window_;
   FileCatalogue& catalogue_;

@@ -40,6 +40,11 @@ bool SetEnv(const char* name, const char* value);
 // The user's profile folder (USERPROFILE, HOME), or nothing when it is not set.
 std::optional<std::string> ProfileFolder();
 
+// The user's desktop folder, where copies go by default: "<profile>\Desktop" on Windows;
+// on Linux XDG_DESKTOP_DIR of the XDG user-dirs file, else ~/Desktop. Nothing when the
+// profile folder is not known.
+std::optional<std::string> DesktopFolder();
+
 // Where Camdrop.ini lives: "%USERPROFILE%\Camdrop.ini" on Windows,
 // "$XDG_CONFIG_HOME/Camdrop.ini" (default ~/.config/Camdrop.ini) on Linux. Nothing when
 // the folder is unknown or the path would not fit a work path.

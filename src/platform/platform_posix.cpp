@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "platform/mount_info.h"
+#include "platform/user_dirs.h"
 #include "platform/wildcard.h"
 
 namespace camdrop::platform {
@@ -45,6 +46,20 @@ bool SetEnv(const char* name, const char* value) {
 }
 
 std::optional<std::string> ProfileFolder() { return GetEnv("HOME"); }
+
+std::optional<std::string> DesktopFolder() {
+  auto home = ProfileFolder();
+  if (!home) return std::nullopt;
+  std::string config = JoinPath(*home, ".config");
+  if (auto xdg = GetEnv("XDG_CONFIG_HOME"); xdg && !xdg->empty() && xdg->front() == '/') config = *xdg;
+  std::ifstream file(JoinPath(config, "user-dirs.dirs"), std::ios::binary);
+  if (file) {
+    std::ostringstream text;
+    text << file.rdbuf();
+    if (auto desktop = DesktopFromUserDirs(text.str(), *home)) return desktop;
+  }
+  return JoinPath(*home, "Desktop");
+}
 
 std::optional<std::string> SettingsFilePath() {
   std::string folder;

@@ -69,6 +69,15 @@ bool SetEnv(const char* name, const char* value) {
 
 std::optional<std::string> ProfileFolder() { return GetEnv("USERPROFILE"); }
 
+std::optional<std::string> DesktopFolder() {
+  auto profile = ProfileFolder();
+  if (!profile) return std::nullopt;
+  // One backslash before "Desktop", also after a profile value that ends in one.
+  std::string desktop = *profile;
+  if (desktop.empty() || desktop.back() != '\\') desktop += '\\';
+  return desktop + "Desktop";
+}
+
 std::optional<std::string> SettingsFilePath() {
   auto profile = ProfileFolder();
   if (!profile) return std::nullopt;

@@ -1,0 +1,15 @@
+// The XDG user-dirs file (~/.config/user-dirs.dirs), read as text so that it can be tested
+// without a desktop session.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace camdrop::platform {
+
+// The desktop folder that `text` names in its XDG_DESKTOP_DIR line: "$HOME/..." relative to
+// `home`, or an absolute path. Nothing when no such line holds a usable value.
+std::optional<std::string> DesktopFromUserDirs(std::string_view text, const std::string& home);
+
+}  // namespace camdrop::platform
