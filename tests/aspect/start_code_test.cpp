@@ -39,10 +39,11 @@ struct ReferenceSearch {
 };
 
 // Random streams of payload, zero runs long and short, prefixes and value bytes, some
-// far longer than the first refills, so that prefixes, zero runs and value bytes fall
-// on every side of the refill boundaries and of the blocks the search rules out at once.
+// longer than the first refills, with a start code planted 0 to 5 bytes before each
+// refill boundary, so that prefixes, zero runs and value bytes fall on every side of the
+// boundaries and of the blocks that the search rules out at once.
 std::string RandomStream(std::mt19937& random) {
-  const std::size_t length = random() % 4 == 0 ? 300'000 + random() % 200'000 : random() % 3000;
+  const std::size_t length = random() % 2 == 0 ? 200'000 + random() % 300'000 : random() % 3000;
   std::string data;
   while (data.size() < length) {
     switch (random() % 6) {
@@ -56,6 +57,11 @@ std::string RandomStream(std::mt19937& random) {
         }
     }
   }
+  for (std::size_t boundary = BufferedFile::kFirstRefill, refill = boundary * 2; boundary < data.size();
+       boundary += refill, refill *= 2) {
+    const std::string code = random() % 2 == 0 ? std::string("\0\0\x01\xB3", 4) : std::string("\0\0\0\x01\xB5", 5);
+    data.replace(boundary - random() % 6, code.size(), code);
+  }
   return data;
 }
 
@@ -63,16 +69,16 @@ TEST(StartCode, SameStartCodesAsByteByByteSearch) {
   const std::uint32_t seed = std::random_device{}();
   std::mt19937 random(seed);
   TempDir dir;
-  for (int round = 0; round < 60; ++round) {
+  for (int round = 0; round < 100; ++round) {
     const std::string data = RandomStream(random);
     auto file = BufferedFile::Open(dir.Write("stream.mpg", data), "rb");
     ASSERT_TRUE(file);
     ReferenceSearch reference{data};
-    // Any start code and the next of one value, in turn, as the widescreen test asks.
+    // Mostly any start code, so that one missed shows; now and then the next of one value.
     for (int call = 0;; ++call) {
       bool expected, found;
       std::uint8_t value = 0, expectedValue = 0;
-      if (call % 2 == 0) {
+      if (random() % 3 != 0) {
         std::uint8_t window[4] = {};
         expected = reference.Next(expectedValue);
         found = NextStartCode(*file, window);
