@@ -50,26 +50,35 @@ __attribute__((target("avx2"))) inline __m256i Load32(const std::uint8_t* b, std
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + at));
 }
 
-// As above, 128 positions at a time: the pairs of four vectors are folded into one test.
+// 128 positions at a time, each 16-bit word at an even offset from `b` masked with
+// 0xFEFF: a prefix 00 00 01 at an even offset makes its word 00 00, one at an odd offset
+// makes the next word 00 01, and both mask to 0. Words of random bytes do so once in
+// 32768, and only then are the positions looked at closely.
 __attribute__((target("avx2"))) std::size_t FindPrefixAvx2(const std::uint8_t* b, std::size_t n) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i one = _mm256_set1_epi8(1);
+  const __m256i mask = _mm256_set1_epi16(static_cast<short>(0xFEFF));
   std::size_t j = 0;
   for (; j + 130 <= n; j += 128) {
-    // A byte of `pairs` is 0 where the byte at its index and the next are both 0.
-    __m256i p0 = _mm256_or_si256(Load32(b, j), Load32(b, j + 1));
-    __m256i p1 = _mm256_or_si256(Load32(b, j + 32), Load32(b, j + 33));
-    __m256i p2 = _mm256_or_si256(Load32(b, j + 64), Load32(b, j + 65));
-    __m256i p3 = _mm256_or_si256(Load32(b, j + 96), Load32(b, j + 97));
-    __m256i any = _mm256_cmpeq_epi8(_mm256_min_epu8(_mm256_min_epu8(p0, p1), _mm256_min_epu8(p2, p3)), zero);
+    __m256i w0 = _mm256_and_si256(Load32(b, j), mask);
+    __m256i w1 = _mm256_and_si256(Load32(b, j + 32), mask);
+    __m256i w2 = _mm256_and_si256(Load32(b, j + 64), mask);
+    __m256i w3 = _mm256_and_si256(Load32(b, j + 96), mask);
+    __m256i any = _mm256_cmpeq_epi16(_mm256_min_epu16(_mm256_min_epu16(w0, w1), _mm256_min_epu16(w2, w3)), zero);
     if (_mm256_testz_si256(any, any)) continue;
-    const __m256i pairs[4] = {p0, p1, p2, p3};
-    for (std::size_t k = 0; k < 4; ++k) {
-      std::size_t at = j + 32 * k;
-      __m256i hit = _mm256_and_si256(_mm256_cmpeq_epi8(pairs[k], zero), _mm256_cmpeq_epi8(Load32(b, at + 2), one));
-      if (auto mask = static_cast<unsigned>(_mm256_movemask_epi8(hit)); mask != 0) return at + static_cast<std::size_t>(__builtin_ctz(mask));
+    // The words of this block cover the prefixes at j - 1 to j + 126: the one at j + 127
+    // shows in the next block's first word.
+    const std::size_t first = j == 0 ? 0 : j - 1;
+    for (std::size_t at = first; at < j + 128; at += 32) {
+      __m256i pair = _mm256_or_si256(Load32(b, at), Load32(b, at + 1));
+      __m256i hit = _mm256_and_si256(_mm256_cmpeq_epi8(pair, zero), _mm256_cmpeq_epi8(Load32(b, at + 2), one));
+      if (auto bits = static_cast<unsigned>(_mm256_movemask_epi8(hit)); bits != 0) {
+        return at + static_cast<std::size_t>(__builtin_ctz(bits));
+      }
     }
   }
+  // Positions from j - 1 on are still to be looked at.
+  if (j > 0) --j;
 #if defined(__SSE2__)
   if (std::size_t at = FindPrefixSse2(b + j, n - j); at != kNone) return j + at;
   return kNone;
