@@ -65,6 +65,24 @@ std::string RandomStream(std::mt19937& random) {
   return data;
 }
 
+TEST(StartCode, FoundAtEveryOffsetAndEveryDistanceFromTheEnd) {
+  // The search takes bytes in blocks: a start code at any place in or after one, the file
+  // ending at once or a little or a block later, is found where it stands.
+  TempDir dir;
+  for (std::size_t at = 0; at < 400; ++at) {
+    for (std::size_t after : {0, 1, 2, 3, 127, 128, 129, 300}) {
+      const std::string data = std::string(at, '\xFF') + std::string("\0\0\x01\xB3", 4) + std::string(after, '\x01');
+      auto file = BufferedFile::Open(dir.Write("stream.mpg", data), "rb");
+      ASSERT_TRUE(file);
+      std::uint8_t window[4] = {};
+      ASSERT_TRUE(NextStartCode(*file, window)) << at << ", " << after;
+      EXPECT_EQ(window[3], 0xB3) << at << ", " << after;
+      EXPECT_EQ(file->Tell(), static_cast<std::int64_t>(at + 4)) << at << ", " << after;
+      EXPECT_FALSE(NextStartCode(*file, window)) << at << ", " << after;
+    }
+  }
+}
+
 TEST(StartCode, SameStartCodesAsByteByByteSearch) {
   const std::uint32_t seed = std::random_device{}();
   std::mt19937 random(seed);
