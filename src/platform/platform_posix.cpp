@@ -1,6 +1,7 @@
 // POSIX (Linux) implementation of the platform floor.
 #include "platform/platform.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -98,6 +99,38 @@ bool SeekFile(std::FILE* file, std::int64_t offset, int origin) {
 }
 
 std::int64_t TellFile(std::FILE* file) { return ftello(file); }
+
+std::int64_t CopyFileBytes(std::FILE* from, std::FILE* to, std::size_t count, char* block) {
+  // The streams buffer nothing (nothing went through them), so their descriptors are used
+  // directly: the kernel copy and the fallback both move the descriptors' offsets.
+  const int in = fileno(from);
+  const int out = fileno(to);
+  std::size_t done = 0;
+  bool inKernel = true;
+  while (done < count) {
+    ssize_t got;
+    if (inKernel) {
+      got = copy_file_range(in, nullptr, out, nullptr, count - done, 0);
+      if (got < 0 && done == 0 && (errno == ENOSYS || errno == EXDEV || errno == EINVAL || errno == EOPNOTSUPP)) {
+        inKernel = false;  // not between these files: read and write instead
+        continue;
+      }
+    } else {
+      got = read(in, block + done, count - done);
+      for (ssize_t written = 0; got > 0 && written < got;) {
+        ssize_t put = write(out, block + done + written, static_cast<std::size_t>(got - written));
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return -1;
+        written += put;
+      }
+    }
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return -1;
+    if (got == 0) break;  // the end of `from`
+    done += static_cast<std::size_t>(got);
+  }
+  return static_cast<std::int64_t>(done);
+}
 
 namespace {
 

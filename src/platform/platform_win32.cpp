@@ -123,6 +123,13 @@ bool SeekFile(std::FILE* file, std::int64_t offset, int origin) {
 
 std::int64_t TellFile(std::FILE* file) { return _ftelli64(file); }
 
+std::int64_t CopyFileBytes(std::FILE* from, std::FILE* to, std::size_t count, char* block) {
+  std::size_t got = std::fread(block, 1, count, from);
+  if (std::ferror(from) != 0) return -1;
+  if (got > 0 && std::fwrite(block, 1, got, to) != got) return -1;
+  return static_cast<std::int64_t>(got);
+}
+
 namespace {
 
 std::uint64_t FromFileTime(const FILETIME& time) {
