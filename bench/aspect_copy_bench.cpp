@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -53,11 +54,14 @@ void MakeVideo(const std::string& path, std::uint64_t size) {
   std::fclose(f);
 }
 
+// One read of the whole file as the patch reads it: a fresh 5 MiB buffer from the heap
+// (whose pages the first read faults in) and fread calls that fill it.
 double SequentialRead(const std::string& path) {
-  std::vector<char> buffer(5 * 1024 * 1024);
+  constexpr std::size_t kBuffer = 5 * 1024 * 1024;
   auto start = Clock::now();
+  std::unique_ptr<char[]> buffer(new char[kBuffer]);
   std::FILE* f = std::fopen(path.c_str(), "rb");
-  while (std::fread(buffer.data(), 1, buffer.size(), f) == buffer.size()) {
+  while (std::fread(buffer.get(), 1, kBuffer, f) == kBuffer) {
   }
   std::fclose(f);
   return Seconds(start);

@@ -6,77 +6,170 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+// The AVX2 search is chosen at run time. Not on Windows: GCC there can't align the stack
+// for 32-byte spills.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(_WIN32)
+#define CAMDROP_AVX2_SEARCH 1
+#include <immintrin.h>
+#endif
 
 namespace camdrop {
 namespace {
 
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
-// The first j with b[j..j+2] = 00 00 01 and j + 2 < n, or kNone. Compressed video holds
-// few pairs of zero bytes: sixteen positions at a time are ruled out by looking for them.
-std::size_t FindPrefix(const std::uint8_t* b, std::size_t n) {
-  std::size_t j = 0;
-#if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128();
-  for (; j + 18 <= n; j += 16) {
-    __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + j));
-    __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + j + 1));
-    auto pairs = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(here, next), zero)));
-    while (pairs != 0) {
-      std::size_t at = j + static_cast<std::size_t>(__builtin_ctz(pairs));
-      if (b[at + 2] == 0x01) return at;
-      pairs &= pairs - 1;
-    }
-  }
-#endif
-  for (; j + 2 < n; ++j) {
+// The first j >= from with b[j..j+2] = 00 00 01 and j + 2 < n, or kNone; one byte at a time.
+std::size_t FindPrefixBytewise(const std::uint8_t* b, std::size_t from, std::size_t n) {
+  for (std::size_t j = from; j + 2 < n; ++j) {
     if (b[j + 2] == 0x01 && b[j + 1] == 0 && b[j] == 0) return j;
   }
   return kNone;
 }
 
-}  // namespace
+#if defined(__SSE2__)
+// Compressed video holds few pairs of zero bytes: sixteen positions at a time are ruled
+// out by looking for them, and only a block with a pair is looked at closely.
+std::size_t FindPrefixSse2(const std::uint8_t* b, std::size_t n) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i one = _mm_set1_epi8(1);
+  std::size_t j = 0;
+  for (; j + 18 <= n; j += 16) {
+    __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + j));
+    __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + j + 1));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(b0, b1), zero)) == 0) continue;
+    __m128i b2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + j + 2));
+    __m128i hit = _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(b0, b1), zero), _mm_cmpeq_epi8(b2, one));
+    if (int mask = _mm_movemask_epi8(hit); mask != 0) return j + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+  }
+  return FindPrefixBytewise(b, j, n);
+}
+#endif
 
-bool NextStartCode(BufferedFile& file, std::uint8_t window[4]) {
-  // `zeros`: the zero bytes (at most two) that this search passed just before the bytes
-  // in hand, so that a prefix across a refill is found.
+#if defined(CAMDROP_AVX2_SEARCH)
+__attribute__((target("avx2"))) inline __m256i Load32(const std::uint8_t* b, std::size_t at) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + at));
+}
+
+// 128 positions at a time, each 16-bit word at an even offset from `b` masked with
+// 0xFEFF: a prefix 00 00 01 at an even offset makes its word 00 00, one at an odd offset
+// makes the next word 00 01, and both mask to 0. Words of random bytes do so once in
+// 32768, and only then are the positions looked at closely.
+__attribute__((target("avx2"))) std::size_t FindPrefixAvx2(const std::uint8_t* b, std::size_t n) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i one = _mm256_set1_epi8(1);
+  const __m256i mask = _mm256_set1_epi16(static_cast<short>(0xFEFF));
+  std::size_t j = 0;
+  for (; j + 130 <= n; j += 128) {
+    __m256i w0 = _mm256_and_si256(Load32(b, j), mask);
+    __m256i w1 = _mm256_and_si256(Load32(b, j + 32), mask);
+    __m256i w2 = _mm256_and_si256(Load32(b, j + 64), mask);
+    __m256i w3 = _mm256_and_si256(Load32(b, j + 96), mask);
+    __m256i any = _mm256_cmpeq_epi16(_mm256_min_epu16(_mm256_min_epu16(w0, w1), _mm256_min_epu16(w2, w3)), zero);
+    if (_mm256_testz_si256(any, any)) continue;
+    // The words of this block cover the prefixes at j - 1 to j + 126: the one at j + 127
+    // shows in the next block's first word.
+    const std::size_t first = j == 0 ? 0 : j - 1;
+    for (std::size_t at = first; at < j + 128; at += 32) {
+      __m256i pair = _mm256_or_si256(Load32(b, at), Load32(b, at + 1));
+      __m256i hit = _mm256_and_si256(_mm256_cmpeq_epi8(pair, zero), _mm256_cmpeq_epi8(Load32(b, at + 2), one));
+      if (auto bits = static_cast<unsigned>(_mm256_movemask_epi8(hit)); bits != 0) {
+        return at + static_cast<std::size_t>(__builtin_ctz(bits));
+      }
+    }
+  }
+  // Positions from j - 1 on are still to be looked at.
+  if (j > 0) --j;
+#if defined(__SSE2__)
+  if (std::size_t at = FindPrefixSse2(b + j, n - j); at != kNone) return j + at;
+  return kNone;
+#else
+  return FindPrefixBytewise(b, j, n);
+#endif
+}
+#endif
+
+// The first j with b[j..j+2] = 00 00 01 and j + 2 < n, or kNone.
+std::size_t FindPrefix(const std::uint8_t* b, std::size_t n) {
+#if defined(CAMDROP_AVX2_SEARCH)
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  if (avx2) return FindPrefixAvx2(b, n);
+#endif
+#if defined(__SSE2__)
+  return FindPrefixSse2(b, n);
+#else
+  return FindPrefixBytewise(b, 0, n);
+#endif
+}
+
+// The start-code search that NextStartCode and FindStartCode share: the next start code
+// from the position on, or with `wanted` >= 0 the next whose value byte is `wanted`. Each
+// start code's search begins after the previous value byte, as one at a time would.
+bool SearchStartCode(BufferedFile& file, int wanted, std::uint8_t& value) {
+  // `zeros`: the zero bytes (at most two) that the search passed just before the bytes in
+  // hand, so that a prefix across a refill is found.
   int zeros = 0;
   for (;;) {
     std::span<const std::uint8_t> bytes = file.Peek();
     if (bytes.empty()) return false;
     const std::uint8_t* b = bytes.data();
     const std::size_t n = bytes.size();
-    std::size_t one = kNone;  // index of the prefix's 01 byte
+    std::size_t from = 0;     // where the search in these bytes goes on
+    std::size_t one = kNone;  // index of a prefix's 01 byte
     if (zeros >= 2 && b[0] == 0x01) {
       one = 0;
     } else if (zeros >= 1 && n >= 2 && b[0] == 0 && b[1] == 0x01) {
       one = 1;
-    } else if (std::size_t at = FindPrefix(b, n); at != kNone) {
-      one = at + 2;
     }
-    if (one != kNone) {
-      file.Skip(one + 1);
-      std::uint8_t value;
+    bool valueBeyond = false;  // the value byte comes with the next refill
+    for (;;) {
+      if (one == kNone) {
+        std::size_t at = FindPrefix(b + from, n - from);
+        if (at == kNone) break;
+        one = from + at + 2;
+      }
+      if (one + 1 == n) {
+        valueBeyond = true;
+        break;
+      }
+      value = b[one + 1];
+      from = one + 2;
+      one = kNone;
+      if (wanted < 0 || value == wanted) {
+        file.Skip(from);
+        return true;
+      }
+    }
+    if (valueBeyond) {
+      file.Skip(n);
       if (file.Read(&value, 1) == 0) return false;
-      window[0] = 0x00;
-      window[1] = 0x00;
-      window[2] = 0x01;
-      window[3] = value;
-      return true;
+      if (wanted < 0 || value == wanted) return true;
+      zeros = 0;
+      continue;
     }
-    if (b[n - 1] != 0) zeros = 0;
-    else if (n >= 2) zeros = b[n - 2] == 0 ? 2 : 1;
-    else zeros = std::min(2, zeros + 1);
+    // Only bytes past the last value byte can start the next prefix.
+    const std::size_t rest = n - from;
+    if (rest == 0 || b[n - 1] != 0) zeros = 0;
+    else if (rest >= 2) zeros = b[n - 2] == 0 ? 2 : 1;
+    else zeros = from == 0 ? std::min(2, zeros + 1) : 1;
     file.Skip(n);
   }
 }
 
+}  // namespace
+
+bool NextStartCode(BufferedFile& file, std::uint8_t window[4]) {
+  std::uint8_t value;
+  if (!SearchStartCode(file, -1, value)) return false;
+  window[0] = 0x00;
+  window[1] = 0x00;
+  window[2] = 0x01;
+  window[3] = value;
+  return true;
+}
+
 bool FindStartCode(BufferedFile& file, std::uint8_t value) {
-  std::uint8_t window[4];
-  while (NextStartCode(file, window)) {
-    if (window[3] == value) return true;
-  }
-  return false;
+  std::uint8_t found;
+  return SearchStartCode(file, value, found);
 }
 
 }  // namespace camdrop

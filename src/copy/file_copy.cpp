@@ -41,23 +41,22 @@ CopyResult CopyFileWithProgress(const std::string& source, const std::string& de
   bool failed = false;
   ReportProgress(progress, 0);
   for (;;) {
-    std::size_t got = std::fread(block.get(), 1, kBlockSize, in.get());
+    std::int64_t got = platform::CopyFileBytes(in.get(), out.get(), kBlockSize, block.get());
+    if (got < 0) {
+      failed = true;  // a read error or a short write
+      break;
+    }
     if (got > 0) {
-      if (std::fwrite(block.get(), 1, got, out.get()) != got) {
-        failed = true;
-        break;
-      }
-      copied += got;
+      copied += static_cast<std::uint64_t>(got);
       ReportProgress(progress, PercentOf(copied, total));
     }
-    if (IsCancelled(cancelFlag) || got < kBlockSize) break;
+    if (IsCancelled(cancelFlag) || got < static_cast<std::int64_t>(kBlockSize)) break;
   }
   ReportProgress(progress, 0);
 
-  // A read error ends the copy like the end of the file would; a source that holds more
-  // than was read makes it incomplete all the same (a size on disk below the length,
-  // from compression, never does).
-  if (std::ferror(in.get()) != 0 || copied < total) failed = true;
+  // A source that holds more than was read makes the copy incomplete (a size on disk
+  // below the length, from compression, never does).
+  if (copied < total) failed = true;
   in.reset();
   if (!platform::SyncFile(out.get())) failed = true;
   if (std::fclose(out.release()) != 0) failed = true;

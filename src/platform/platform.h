@@ -138,6 +138,13 @@ bool ToLocalCalendarTime(std::uint64_t fileTime, CalendarTime& local);
 // the file system compresses it; st_size on Linux), or nothing when it can't be asked.
 std::optional<std::uint64_t> FileSizeOnDisk(const std::string& path);
 
+// Copies up to `count` bytes from where `from` stands to where `to` stands, both streams
+// opened for this alone and nothing yet read or written through them: in the kernel where
+// it can (copy_file_range on Linux), else through `block` (at least `count` bytes).
+// Returns the number copied, fewer than `count` only at the end of `from`, or -1 when a
+// read or a write failed (a full disk too).
+std::int64_t CopyFileBytes(std::FILE* from, std::FILE* to, std::size_t count, char* block);
+
 // --- File times ------------------------------------------------------------------
 
 // A file's three times in Win32 FILETIME units (100 ns since 1601-01-01 UTC).

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -172,6 +173,38 @@ std::optional<std::uint64_t> FileSizeOnDisk(const std::string& path) {
   struct stat st {};
   if (stat(path.c_str(), &st) != 0) return std::nullopt;
   return static_cast<std::uint64_t>(st.st_size);
+}
+
+std::int64_t CopyFileBytes(std::FILE* from, std::FILE* to, std::size_t count, char* block) {
+  // The streams buffer nothing (nothing went through them), so their descriptors are used
+  // directly: the kernel copy and the fallback both move the descriptors' offsets.
+  const int in = fileno(from);
+  const int out = fileno(to);
+  std::size_t done = 0;
+  bool inKernel = true;
+  while (done < count) {
+    ssize_t got;
+    if (inKernel) {
+      got = copy_file_range(in, nullptr, out, nullptr, count - done, 0);
+      if (got < 0 && done == 0 && (errno == ENOSYS || errno == EXDEV || errno == EINVAL || errno == EOPNOTSUPP)) {
+        inKernel = false;  // not between these files: read and write instead
+        continue;
+      }
+    } else {
+      got = read(in, block + done, count - done);
+      for (ssize_t written = 0; got > 0 && written < got;) {
+        ssize_t put = write(out, block + done + written, static_cast<std::size_t>(got - written));
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return -1;
+        written += put;
+      }
+    }
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return -1;
+    if (got == 0) break;  // the end of `from`
+    done += static_cast<std::size_t>(got);
+  }
+  return static_cast<std::int64_t>(done);
 }
 
 namespace {

@@ -188,6 +188,13 @@ std::optional<std::uint64_t> FileSizeOnDisk(const std::string& path) {
   return (static_cast<std::uint64_t>(high) << 32) | low;
 }
 
+std::int64_t CopyFileBytes(std::FILE* from, std::FILE* to, std::size_t count, char* block) {
+  std::size_t got = std::fread(block, 1, count, from);
+  if (std::ferror(from) != 0) return -1;
+  if (got > 0 && std::fwrite(block, 1, got, to) != got) return -1;
+  return static_cast<std::int64_t>(got);
+}
+
 namespace {
 
 std::uint64_t FromFileTime(const FILETIME& time) {
