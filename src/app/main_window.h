@@ -15,7 +15,9 @@ namespace camdrop {
 class MainWindow {
  public:
   MainWindow(Window& window, FileCatalogue& catalogue, AppFlags& flags);
-  ~MainWindow();  // waits for a running copy job's thread
+  // Waits for a running copy job's thread, serving the window meanwhile; destroy it before
+  // the Window.
+  ~MainWindow();
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
 
@@ -27,12 +29,16 @@ class MainWindow {
   void OnClose();
   // Empties list 1002 and fills it from the catalogue.
   void FillFileList();
-  // The initial scan at start, behind the scan window.
+  // The scan behind the scan window (at start, and for Rescan, which then refills the list).
+  // It does not fill the list: at start the window is not open yet.
   void RunScan();
 
   const std::string& defaultDestination() const { return defaultDestination_; }
 
  private:
+  void Browse();
+  void StartCopyJob();
+
   Window& window_;
   FileCatalogue& catalogue_;
   AppFlags& flags_;
@@ -40,6 +46,7 @@ class MainWindow {
   bool listColumnsInserted_ = false;
   std::atomic<bool> scanning_{false};
   std::atomic<bool> workerRunning_{false};
+  bool closeWaiting_ = false;  // the close handling waits for the job to stop
   std::thread worker_;
 };
 

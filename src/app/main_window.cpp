@@ -1,0 +1,174 @@
+#include "app/main_window.h"
+
+#include <chrono>
+#include <system_error>
+
+#include "app/control_ids.h"
+#include "app/options.h"
+#include "copy/copy_worker.h"
+#include "platform/platform.h"
+#include "scan/scan_thread.h"
+
+namespace camdrop {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kCloseWaitStep = 200ms;
+
+constexpr const char* kAspectNote =
+    "* 16:9 video files will be fixed to display the aspect ratio properly. Windows Media "
+    "Player may still ignore it.";
+
+constexpr const char* kAboutText =
+    "Camdrop 1.5\r\n"
+    "by the Camdrop developers\r\n"
+    "\r\n"
+    "The newest version is always published at https://camdrop.example/. Copies on other "
+    "download sites usually lag about two weeks behind.";
+
+// Reads one option's control into its variable.
+void ReadOption(Window& window, const OptionEntry& row) {
+  if (row.type == OptionType::OptionInteger) {
+    *std::get<int*>(row.variable) = window.IsChecked(row.controlId) ? 1 : 0;
+  } else {
+    std::string text = window.GetText(row.controlId);
+    if (text.size() > kMaxDestination) text.resize(kMaxDestination);
+    *std::get<std::string*>(row.variable) = std::move(text);
+  }
+}
+
+}  // namespace
+
+MainWindow::MainWindow(Window& window, FileCatalogue& catalogue, AppFlags& flags)
+    : window_(window), catalogue_(catalogue), flags_(flags) {}
+
+MainWindow::~MainWindow() {
+  // The job's window calls are carried out on this thread, so keep serving them.
+  while (workerRunning_) window_.ServeEvents(20ms);
+  if (worker_.joinable()) worker_.join();
+}
+
+void MainWindow::OnInitDialog() {
+  if (auto profile = platform::ProfileFolder()) {
+    defaultDestination_ = platform::JoinPath(*profile, "Desktop");
+    // A default that does not fit the option is left out rather than cut to another folder.
+    if (Destination.empty() && defaultDestination_.size() <= kMaxDestination) {
+      Destination = defaultDestination_;
+    }
+  }
+  FillFileList();
+  for (const OptionEntry* row = OptionTable; row->key != nullptr; ++row) {
+    if (row->type == OptionType::OptionInteger) {
+      window_.SetCheck(row->controlId, *std::get<int*>(row->variable) != 0);
+    } else {
+      window_.SetText(row->controlId, *std::get<std::string*>(row->variable));
+    }
+  }
+  for (const OptionEntry* row = OptionTable; row->key != nullptr; ++row) {
+    window_.AddTooltip(row->controlId, row->tooltip);
+  }
+  window_.Enable(IDC_KEEP_ORIGINAL, Demux != 0);
+}
+
+void MainWindow::OnCommand(int controlId) {
+  for (const OptionEntry* row = OptionTable; row->key != nullptr; ++row) {
+    if (row->controlId == controlId) ReadOption(window_, *row);
+  }
+  switch (controlId) {
+    case IDC_BROWSE: Browse(); break;
+    case IDC_COPY: StartCopyJob(); break;
+    case IDC_CANCEL: OnClose(); break;
+    case IDC_ABOUT: window_.ShowMessage("About Camdrop", kAboutText); break;
+    case IDC_RESCAN:
+      // The catalogue belongs to the copy job or to the running scan.
+      if (workerRunning_ || scanning_) break;
+      RunScan();
+      FillFileList();
+      break;
+    case IDC_DEMUX: window_.Enable(IDC_KEEP_ORIGINAL, Demux != 0); break;
+    default: break;
+  }
+}
+
+void MainWindow::OnClose() {
+  if (flags_.copyInProgress == 0) {
+    window_.Quit();
+  } else if (!closeWaiting_ &&
+             window_.AskYesNo("Confirm Exit",
+                              "There is a copy in Progress.\r\nWould you still like to exit?")) {
+    flags_.cancelRequested = 1;
+    closeWaiting_ = true;
+    while (flags_.copyInProgress != 0) window_.ServeEvents(kCloseWaitStep);
+    closeWaiting_ = false;
+    window_.Quit();
+  }
+  for (const OptionEntry* row = OptionTable; row->key != nullptr; ++row) {
+    ReadOption(window_, *row);
+  }
+}
+
+void MainWindow::FillFileList() {
+  window_.DeleteAllRows();
+  if (!listColumnsInserted_) {
+    listColumnsInserted_ = true;
+    window_.InsertColumn(0, "Filename", 375);
+    window_.InsertColumn(1, "File Type", 75);
+    window_.InsertColumn(2, "Status", 110);
+  }
+  int row = 0;
+  for (const FileEntry& entry : catalogue_.entries) {
+    window_.InsertRow(row, entry.sourcePath);
+    window_.SetCell(row, 1,
+                    entry.isImage          ? "Image"
+                    : entry.needsAspectFix ? "Video (16:9*)"
+                                           : "Video (4:3)");
+    window_.SetCell(row, 2, "On Camera");
+    if (entry.needsAspectFix) window_.SetText(IDC_NOTE, kAspectNote);
+    ++row;
+  }
+}
+
+void MainWindow::RunScan() {
+  scanning_ = true;
+  flags_.scanDone = 0;
+  window_.RunScanWindow([this] { ScanThread(catalogue_, flags_); }, flags_.scanDone);
+  flags_.scanDone = 0;
+  scanning_ = false;
+}
+
+void MainWindow::Browse() {
+  std::string text = window_.GetText(IDC_DESTINATION);
+  auto chosen = window_.BrowseForFolder(text == defaultDestination_ ? std::string() : text);
+  if (!chosen) return;
+  if (chosen->size() > kMaxDestination) {
+    // Cutting the path would send the copies to some other folder.
+    window_.ShowMessage("Destination Folder",
+                        "The path of the chosen folder is longer than 259 characters.\r\n"
+                        "Please choose a folder with a shorter path.");
+    return;
+  }
+  Destination = *chosen;
+  window_.SetText(IDC_DESTINATION, Destination);
+}
+
+void MainWindow::StartCopyJob() {
+  // One job at a time, and never while a scan still fills the catalogue.
+  if (workerRunning_ || scanning_) return;
+  if (worker_.joinable()) worker_.join();
+  // Set here as well as by the job, so that a close right after Copy asks first.
+  flags_.copyInProgress = 1;
+  workerRunning_ = true;
+  try {
+    worker_ = std::thread([this] {
+      CopyWorker(window_, catalogue_, flags_);
+      workerRunning_ = false;
+    });
+  } catch (const std::system_error&) {
+    flags_.copyInProgress = 0;
+    workerRunning_ = false;
+  }
+}
+
+}  // namespace camdrop
