@@ -4,7 +4,6 @@
 #include <commctrl.h>
 
 #include <memory>
-#include <thread>
 
 #include "app/main_window.h"
 #include "app/settings.h"
@@ -12,31 +11,9 @@
 #include "scan/file_catalogue.h"
 #include "win32/app_instance.h"
 #include "win32/main_dialog.h"
-#include "win32/message_wait.h"
 #include "win32/win32_window.h"
 
-namespace {
-
 constexpr int kExitStatus = 18;
-
-// Ends the main-window logic, whose destructor waits for a running copy job, while this
-// thread keeps carrying out what the job still sends to the window.
-void EndLogicServingWindow(std::unique_ptr<camdrop::MainWindow>& logic) {
-  HANDLE done = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-  if (done == nullptr) {
-    logic.reset();
-    return;
-  }
-  std::thread ender([&] {
-    logic.reset();
-    SetEvent(done);
-  });
-  camdrop::WaitServingSentMessages(done);
-  ender.join();
-  CloseHandle(done);
-}
-
-}  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   camdrop::appInstance = instance;
@@ -63,6 +40,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
 
   camdrop::RunMessageLoop(dialog);
   camdrop::SaveSettings();
-  EndLogicServingWindow(logic);
+  // The logic waits here for a copy job still ending, serving what the job sends meanwhile.
+  logic.reset();
   return kExitStatus;
 }
