@@ -4,9 +4,9 @@
 #include <system_error>
 
 #include "app/control_ids.h"
+#include "app/default_destination.h"
 #include "app/options.h"
 #include "copy/copy_worker.h"
-#include "platform/platform.h"
 #include "scan/scan_thread.h"
 
 namespace camdrop {
@@ -51,12 +51,10 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::OnInitDialog() {
-  if (auto profile = platform::ProfileFolder()) {
-    defaultDestination_ = platform::JoinPath(*profile, "Desktop");
-    // A default that does not fit the option is left out rather than cut to another folder.
-    if (Destination.empty() && defaultDestination_.size() <= kMaxDestination) {
-      Destination = defaultDestination_;
-    }
+  defaultDestination_ = DefaultDestination();
+  // A default that does not fit the option is left out rather than cut to another folder.
+  if (Destination.empty() && defaultDestination_.size() <= kMaxDestination) {
+    Destination = defaultDestination_;
   }
   FillFileList();
   for (const OptionEntry* row = OptionTable; row->key != nullptr; ++row) {
@@ -120,10 +118,7 @@ void MainWindow::FillFileList() {
   int row = 0;
   for (const FileEntry& entry : catalogue_.entries) {
     window_.InsertRow(row, entry.sourcePath);
-    window_.SetCell(row, 1,
-                    entry.isImage          ? "Image"
-                    : entry.needsAspectFix ? "Video (16:9*)"
-                                           : "Video (4:3)");
+    window_.SetCell(row, 1, FileTypeText(entry));
     window_.SetCell(row, 2, "On Camera");
     if (entry.needsAspectFix) window_.SetText(IDC_NOTE, kAspectNote);
     ++row;

@@ -1,11 +1,28 @@
+// Repairs the copy of a widescreen video labelled 4:3: every MPEG-2 sequence header is
+// made to say 16:9, in place, and nothing else in the file changes.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "common/progress.h"
 
 namespace camdrop {
 
+struct PatchOutcome {
+  bool opened = false;               // false: missing, read-only or no memory
+  std::uint64_t headersWritten = 0;  // sequence headers rewritten
+  bool writeFailed = false;          // a write (or the final flush) failed; the patch stopped
+  bool cancelled = false;
+};
+
+// Rewrites byte 3 of every sequence header (aspect_ratio_information 3 and the
+// frame_rate_code of the first header whose code is not 0). Progress goes from 0 to the
+// percent of the file passed and back to 0; the cancel flag is looked at once per header.
+PatchOutcome PatchSequenceHeaders(const std::string& path, const ProgressCallback& progress,
+                                  const CancelFlag* cancelFlag);
+
+// True when at least one sequence header was rewritten and no write failed.
 bool PatchAspectRatio(const std::string& path, const ProgressCallback& progress,
                       const CancelFlag* cancelFlag);
 

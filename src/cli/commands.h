@@ -6,4 +6,12 @@
 
 namespace camdrop::cli {
 
+// scan [--card DIR]... [--names] [option flags]; sample-card DIR.
+void AddScanCommands(CLI::App& app);
+// demux FILE... [--quiet]
+void AddDemuxCommand(CLI::App& app);
+
+// copy [--to DIR] [--card DIR]... [--overwrite | --no-overwrite] [option flags]
+void AddCopyCommand(CLI::App& app);
+
 }  // namespace camdrop::cli

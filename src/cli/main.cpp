@@ -7,8 +7,19 @@ int main(int argc, char** argv) {
   CLI::App app{"Camdrop: copies a camcorder's recordings to a folder."};
   app.set_version_flag("--version", "Camdrop " CAMDROP_VERSION);
   app.require_subcommand(0, 1);
+  camdrop::cli::AddScanCommands(app);
+  camdrop::cli::AddDemuxCommand(app);
+  camdrop::cli::AddCopyCommand(app);
 
-  CLI11_PARSE(app, argc, argv);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::RuntimeError& e) {
+    // A command's own result.
+    return e.get_exit_code();
+  } catch (const CLI::ParseError& e) {
+    // Help and version end with 0; arguments that don't parse with 2.
+    return app.exit(e) == 0 ? 0 : 2;
+  }
   if (app.get_subcommands().empty()) {
     std::printf("%s", app.help().c_str());
   }

@@ -1,9 +1,30 @@
+// The folder and file name of each entry's copy, from the camcorder's folder and file
+// numbers or from the file's creation time.
 #pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "scan/file_catalogue.h"
 
 namespace camdrop {
 
+// Removes the trailing separators of Destination (the option itself changes), then gives
+// every entry destFolder = Destination and a destName by the options ChangeFileExtension,
+// RenameVideoUsingTime and RenameImageUsingTime. Names are not made unique.
 void AssignDestinationNames(FileCatalogue& catalogue);
+
+// The number after `prefix` at the start of `text`, read as scanf's "%d" (base 10) or "%x"
+// (base 16) would; 0 when `text` does not start with `prefix` and a number. A number too
+// big for an int counts as the nearest int.
+int ScanNumber(std::string_view text, std::string_view prefix, int base);
+
+// "<prefix>_YYYYMMDD_HHMMSS.<extension>" from a FILETIME in local time; empty when the
+// time can't be converted.
+std::string TimeName(const char* prefix, std::uint64_t creation, const char* extension);
+
+// The name from the camcorder's numbers: "PIC_%03d_%03d.JPG" or "MOV%03d%03d.<extension>".
+std::string NumberName(const FileEntry& entry, const char* extension);
 
 }  // namespace camdrop

@@ -1,17 +1,24 @@
+// Splits an MPEG program stream or transport stream into one file per elementary stream,
+// beside the input: <name>.m2v (video 0xE0), <name>.m2a (audio 0xC0), <name>.ac3, .dts,
+// .pcm (substreams of private stream 1) and <name>.mpg (private stream 1 where it is not
+// split). The input is never changed.
 #pragma once
 
-#include <stdexcept>
+#include <cstdio>
 #include <string>
 
 #include "common/progress.h"
+#include "demux/demux_error.h"
 
 namespace camdrop {
 
-struct DemuxError : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
-
+// Returns 0 when the run is over: finished, cancelled (program streams only), or after a
+// transport stream. Progress goes to the callback; with an empty one the percentages are
+// printed to `messages` as "%d\r". `messages` also receives the line that names the kind
+// of stream; null means no messages at all.
+// Throws DemuxError with the message for the user on a fatal error; the input and every
+// output are closed by then, the outputs holding every byte received.
 int Demultiplex(const std::string& path, const ProgressCallback& progress,
-                const CancelFlag* cancelFlag);
+                const CancelFlag* cancelFlag, std::FILE* messages = stdout);
 
 }  // namespace camdrop

@@ -3,10 +3,12 @@
 // Paths and texts are UTF-8.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace camdrop::platform {
 
@@ -43,6 +45,9 @@ std::optional<std::string> ProfileFolder();
 // the folder is unknown or the path would not fit a work path.
 std::optional<std::string> SettingsFilePath();
 
+// True when the stream is connected to a terminal (isatty, _isatty).
+bool IsTerminal(std::FILE* stream);
+
 // --- Files -----------------------------------------------------------------------
 
 // std::fopen with a UTF-8 path; the mode is passed through ("rb", "r+b", "wb", ...).
@@ -50,6 +55,13 @@ std::FILE* OpenFile(const std::string& path, const char* mode);
 
 // Flushes a stream's buffers and then the file's data to the disk (fsync, _commit).
 bool SyncFile(std::FILE* file);
+
+// Moves a stream's position to `offset` from `origin` (SEEK_SET, SEEK_CUR, SEEK_END),
+// with 64-bit offsets on every platform; false on failure.
+bool SeekFile(std::FILE* file, std::int64_t offset, int origin);
+
+// A stream's position in 64 bits; -1 on failure.
+std::int64_t TellFile(std::FILE* file);
 
 // Renames `from` to `to`, replacing an existing `to` in one step.
 bool MoveReplacing(const std::string& from, const std::string& to);
@@ -65,5 +77,76 @@ std::string ParentFolder(std::string_view path);
 
 // Creates a folder and any missing parents; true when it exists afterwards.
 bool CreateFolders(const std::string& path);
+
+// --- Folder search and drives -----------------------------------------------------
+
+// Names of the entries of `folder` (files and folders alike, never "." or "..") that match
+// `pattern`, where '*' matches any run of characters and '?' one, letters without regard to
+// case. Order: FindFirstFileW's on Windows; byte-wise sorted names on Linux, where readdir
+// gives no order. Empty when the folder can't be read or nothing matches.
+std::vector<std::string> FindMatches(const std::string& folder, const std::string& pattern);
+
+// True when `path` is a folder whose entries can be listed.
+bool CanReadFolder(const std::string& path);
+
+// True when `path` names an absolute location: "X:..." on Windows (drive-qualified), "/..."
+// on Linux.
+bool IsDriveQualified(std::string_view path);
+
+// True when drives are named by letters (Windows).
+#ifdef _WIN32
+inline constexpr bool kHasDriveLetters = true;
+#else
+inline constexpr bool kHasDriveLetters = false;
+#endif
+
+// Root folder of drive `letter`: "E:\". Meaningful only with kHasDriveLetters.
+std::string DriveRoot(char letter);
+
+// GetDriveTypeW on the drive's root reports a removable drive. Always false on Linux.
+bool IsRemovableDrive(char letter);
+
+// GetVolumeInformationW on the drive's root succeeds: a medium is present and readable.
+// Always false on Linux.
+bool HasReadableVolume(char letter);
+
+// Linux: mount points of the mounted file systems whose disk is removable, on USB or an
+// SD/MMC card, and whose root can be read, in mount-point order (see mount_info.h).
+// Empty on Windows.
+std::vector<std::string> RemovableMountPoints();
+
+// --- Calendar time ----------------------------------------------------------------------
+
+struct CalendarTime {
+  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+};
+
+// A FILETIME value (100 ns units since 1601-01-01 UTC) as calendar fields in the computer's
+// current time zone, daylight saving time included (SystemTimeToTzSpecificLocalTime;
+// localtime_r, which follows TZ as it is at the time of the call). False when it can't be
+// converted.
+bool ToLocalCalendarTime(std::uint64_t fileTime, CalendarTime& local);
+
+// --- File sizes and positions ----------------------------------------------------
+
+// The space a file takes on disk (GetCompressedFileSizeA: smaller than its length when
+// the file system compresses it; st_size on Linux), or nothing when it can't be asked.
+std::optional<std::uint64_t> FileSizeOnDisk(const std::string& path);
+
+// --- File times ------------------------------------------------------------------
+
+// A file's three times in Win32 FILETIME units (100 ns since 1601-01-01 UTC).
+struct FileTimes {
+  std::uint64_t creation = 0, lastAccess = 0, lastWrite = 0;
+};
+
+// Reads a file's times without opening it for writing. On Linux the creation time is
+// the earlier of the birth time (where the file system keeps one) and the modification
+// time, so a copy whose times were carried over keeps its true age.
+bool ReadTimes(const std::string& path, FileTimes& times);
+
+// Sets a file's times. Linux has no settable creation time: only the access and
+// modification times are set there.
+bool WriteTimes(const std::string& path, const FileTimes& times);
 
 }  // namespace camdrop::platform

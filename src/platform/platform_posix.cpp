@@ -1,11 +1,21 @@
 // POSIX (Linux) implementation of the platform floor.
 #include "platform/platform.h"
 
-#include <cstdlib>
-#include <unistd.h>
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
-#include <cstdio>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/mount_info.h"
+#include "platform/wildcard.h"
 
 namespace camdrop::platform {
 
@@ -51,6 +61,8 @@ std::optional<std::string> SettingsFilePath() {
   return path;
 }
 
+bool IsTerminal(std::FILE* stream) { return isatty(fileno(stream)) == 1; }
+
 std::FILE* OpenFile(const std::string& path, const char* mode) {
   return std::fopen(path.c_str(), mode);
 }
@@ -58,6 +70,12 @@ std::FILE* OpenFile(const std::string& path, const char* mode) {
 bool SyncFile(std::FILE* file) {
   return std::fflush(file) == 0 && fsync(fileno(file)) == 0;
 }
+
+bool SeekFile(std::FILE* file, std::int64_t offset, int origin) {
+  return fseeko(file, static_cast<off_t>(offset), origin) == 0;
+}
+
+std::int64_t TellFile(std::FILE* file) { return static_cast<std::int64_t>(ftello(file)); }
 
 bool MoveReplacing(const std::string& from, const std::string& to) {
   return std::rename(from.c_str(), to.c_str()) == 0;
@@ -82,6 +100,105 @@ bool CreateFolders(const std::string& path) {
   std::string parent = ParentFolder(path);
   if (!parent.empty() && parent != path && !CreateFolders(parent)) return false;
   return mkdir(path.c_str(), 0777) == 0 || (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+}
+
+std::vector<std::string> FindMatches(const std::string& folder, const std::string& pattern) {
+  std::vector<std::string> names;
+  DIR* dir = opendir(folder.c_str());
+  if (dir == nullptr) return names;
+  while (const dirent* entry = readdir(dir)) {
+    std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    if (MatchesWildcard(pattern, name)) names.emplace_back(name);
+  }
+  closedir(dir);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool CanReadFolder(const std::string& path) {
+  DIR* dir = opendir(path.c_str());
+  if (dir == nullptr) return false;
+  closedir(dir);
+  return true;
+}
+
+bool IsDriveQualified(std::string_view path) { return !path.empty() && path.front() == '/'; }
+
+std::string DriveRoot(char letter) { return std::string(1, letter) + ":/"; }
+
+bool IsRemovableDrive(char) { return false; }
+
+bool HasReadableVolume(char) { return false; }
+
+std::vector<std::string> RemovableMountPoints() {
+  std::ifstream in("/proc/self/mountinfo");
+  std::ostringstream text;
+  text << in.rdbuf();
+  return CamcorderMountPoints(text.str(), "/sys");
+}
+
+bool ToLocalCalendarTime(std::uint64_t fileTime, CalendarTime& local) {
+  // 100 ns units since 1601 to seconds since 1970.
+  constexpr std::uint64_t kUnitsPerSecond = 10000000;
+  constexpr std::int64_t kSecondsFrom1601To1970 = 11644473600;
+  time_t seconds = static_cast<time_t>(static_cast<std::int64_t>(fileTime / kUnitsPerSecond) -
+                                       kSecondsFrom1601To1970);
+  // localtime_r need not look at TZ again; tzset makes a changed TZ count.
+  tzset();
+  struct tm fields {};
+  if (localtime_r(&seconds, &fields) == nullptr) return false;
+  local = {fields.tm_year + 1900, fields.tm_mon + 1, fields.tm_mday,
+           fields.tm_hour,        fields.tm_min,     fields.tm_sec};
+  return true;
+}
+
+std::optional<std::uint64_t> FileSizeOnDisk(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return std::nullopt;
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+namespace {
+
+// Seconds between 1601-01-01 and 1970-01-01.
+constexpr std::int64_t kEpochDifference = 11644473600;
+
+std::uint64_t ToFileTime(std::int64_t seconds, std::int64_t nanoseconds) {
+  std::int64_t since1601 = seconds + kEpochDifference;
+  if (since1601 < 0) return 0;
+  return static_cast<std::uint64_t>(since1601) * 10000000u +
+         static_cast<std::uint64_t>(nanoseconds / 100);
+}
+
+struct timespec ToTimespec(std::uint64_t fileTime) {
+  struct timespec ts {};
+  ts.tv_sec = static_cast<time_t>(static_cast<std::int64_t>(fileTime / 10000000u) - kEpochDifference);
+  ts.tv_nsec = static_cast<long>(fileTime % 10000000u) * 100;
+  return ts;
+}
+
+}  // namespace
+
+bool ReadTimes(const std::string& path, FileTimes& times) {
+  struct statx st {};
+  if (statx(AT_FDCWD, path.c_str(), 0, STATX_ATIME | STATX_MTIME | STATX_BTIME, &st) != 0) {
+    return false;
+  }
+  std::uint64_t modified = ToFileTime(st.stx_mtime.tv_sec, st.stx_mtime.tv_nsec);
+  std::uint64_t creation = modified;
+  if ((st.stx_mask & STATX_BTIME) != 0) {
+    creation = std::min(creation, ToFileTime(st.stx_btime.tv_sec, st.stx_btime.tv_nsec));
+  }
+  times.creation = creation;
+  times.lastAccess = ToFileTime(st.stx_atime.tv_sec, st.stx_atime.tv_nsec);
+  times.lastWrite = modified;
+  return true;
+}
+
+bool WriteTimes(const std::string& path, const FileTimes& times) {
+  struct timespec both[2] = {ToTimespec(times.lastAccess), ToTimespec(times.lastWrite)};
+  return utimensat(AT_FDCWD, path.c_str(), both, 0) == 0;
 }
 
 }  // namespace camdrop::platform

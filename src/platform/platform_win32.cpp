@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/wildcard.h"
+
 namespace camdrop::platform {
 namespace {
 
@@ -75,9 +77,17 @@ std::optional<std::string> SettingsFilePath() {
   return path;
 }
 
+bool IsTerminal(std::FILE* stream) { return _isatty(_fileno(stream)) != 0; }
+
 std::FILE* OpenFile(const std::string& path, const char* mode) {
   return _wfopen(Widen(path).c_str(), Widen(mode).c_str());
 }
+
+bool SeekFile(std::FILE* file, std::int64_t offset, int origin) {
+  return _fseeki64(file, offset, origin) == 0;
+}
+
+std::int64_t TellFile(std::FILE* file) { return _ftelli64(file); }
 
 bool SyncFile(std::FILE* file) {
   return std::fflush(file) == 0 && _commit(_fileno(file)) == 0;
@@ -108,6 +118,111 @@ bool CreateFolders(const std::string& path) {
   if (!parent.empty() && parent.back() != ':' && !CreateFolders(parent)) return false;
   return CreateDirectoryW(Widen(path).c_str(), nullptr) != 0 ||
          GetLastError() == ERROR_ALREADY_EXISTS;
+}
+
+std::vector<std::string> FindMatches(const std::string& folder, const std::string& pattern) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAW data;
+  HANDLE search = FindFirstFileW(Widen(JoinPath(folder, pattern)).c_str(), &data);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    std::string name = Narrow(data.cFileName);
+    // The search also matches 8.3 short names ("*.MOD" finds "CLIP.MODX"): keep the names
+    // that match themselves.
+    if (name != "." && name != ".." && MatchesWildcard(pattern, name)) names.push_back(name);
+  } while (FindNextFileW(search, &data));
+  FindClose(search);
+  return names;
+}
+
+bool CanReadFolder(const std::string& path) {
+  WIN32_FIND_DATAW data;
+  HANDLE search = FindFirstFileW(Widen(JoinPath(path, "*")).c_str(), &data);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  FindClose(search);
+  return true;
+}
+
+bool IsDriveQualified(std::string_view path) { return path.size() >= 2 && path[1] == ':'; }
+
+std::string DriveRoot(char letter) { return std::string(1, letter) + ":\\"; }
+
+bool IsRemovableDrive(char letter) {
+  return GetDriveTypeW(Widen(DriveRoot(letter)).c_str()) == DRIVE_REMOVABLE;
+}
+
+bool HasReadableVolume(char letter) {
+  // Only success matters; the label and file system name are not used.
+  std::vector<wchar_t> volumeName(4096), fileSystem(4096);
+  return GetVolumeInformationW(Widen(DriveRoot(letter)).c_str(), volumeName.data(),
+                               static_cast<DWORD>(volumeName.size()), nullptr, nullptr, nullptr,
+                               fileSystem.data(), static_cast<DWORD>(fileSystem.size())) != 0;
+}
+
+std::vector<std::string> RemovableMountPoints() { return {}; }
+
+bool ToLocalCalendarTime(std::uint64_t fileTime, CalendarTime& local) {
+  FILETIME utc;
+  utc.dwLowDateTime = static_cast<DWORD>(fileTime & 0xFFFFFFFFu);
+  utc.dwHighDateTime = static_cast<DWORD>(fileTime >> 32);
+  SYSTEMTIME universal, zoned;
+  if (!FileTimeToSystemTime(&utc, &universal)) return false;
+  if (!SystemTimeToTzSpecificLocalTime(nullptr, &universal, &zoned)) return false;
+  local = {zoned.wYear, zoned.wMonth, zoned.wDay, zoned.wHour, zoned.wMinute, zoned.wSecond};
+  return true;
+}
+
+std::optional<std::uint64_t> FileSizeOnDisk(const std::string& path) {
+  DWORD high = 0;
+  DWORD low = GetCompressedFileSizeW(Widen(path).c_str(), &high);
+  if (low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) return std::nullopt;
+  return (static_cast<std::uint64_t>(high) << 32) | low;
+}
+
+namespace {
+
+std::uint64_t FromFileTime(const FILETIME& time) {
+  return (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
+FILETIME ToFileTime(std::uint64_t value) {
+  FILETIME time;
+  time.dwLowDateTime = static_cast<DWORD>(value & 0xFFFFFFFFu);
+  time.dwHighDateTime = static_cast<DWORD>(value >> 32);
+  return time;
+}
+
+// Opens a file for its attributes only, so a read-only file or medium can be opened.
+HANDLE OpenForTimes(const std::string& path, DWORD access) {
+  return CreateFileW(Widen(path).c_str(), access,
+                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+}  // namespace
+
+bool ReadTimes(const std::string& path, FileTimes& times) {
+  HANDLE handle = OpenForTimes(path, FILE_READ_ATTRIBUTES);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  FILETIME creation, access, write;
+  bool ok = GetFileTime(handle, &creation, &access, &write) != 0;
+  CloseHandle(handle);
+  if (!ok) return false;
+  times.creation = FromFileTime(creation);
+  times.lastAccess = FromFileTime(access);
+  times.lastWrite = FromFileTime(write);
+  return true;
+}
+
+bool WriteTimes(const std::string& path, const FileTimes& times) {
+  HANDLE handle = OpenForTimes(path, FILE_WRITE_ATTRIBUTES);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  FILETIME creation = ToFileTime(times.creation);
+  FILETIME access = ToFileTime(times.lastAccess);
+  FILETIME write = ToFileTime(times.lastWrite);
+  bool ok = SetFileTime(handle, &creation, &access, &write) != 0;
+  CloseHandle(handle);
+  return ok;
 }
 
 }  // namespace camdrop::platform

@@ -1,4 +1,4 @@
-// The files found on the camcorder, in scan order; row i of the file list is entry i.
+// The catalogue of the camcorder's files that the list, the naming and the copy job share.
 #pragma once
 
 #include <string>
@@ -6,14 +6,24 @@
 
 namespace camdrop {
 
+// One file found on the camcorder.
 struct FileEntry {
-  std::string sourcePath, destFolder, destName, fileName, folderName;
+  std::string sourcePath;  // full path, exactly as the scan built it
+  std::string destFolder;  // folder of the copy; empty until the names are assigned
+  std::string destName;    // file name of the copy; empty until the names are assigned
+  std::string fileName;    // the file's own name as the folder search returned it
+  std::string folderName;  // the folder that directly holds the file
   bool isImage = false;
-  bool needsAspectFix = false;
+  bool needsAspectFix = false;  // a video that is widescreen but labelled 4:3
 };
 
+// Entries in the order the scan found them: row i of the list and the copy job's i-th file.
+// No two entries have the same sourcePath (byte for byte). No fixed capacity.
 struct FileCatalogue {
   std::vector<FileEntry> entries;
 };
+
+// The file type as the list shows it: "Image", "Video (16:9*)" or "Video (4:3)".
+const char* FileTypeText(const FileEntry& entry);
 
 }  // namespace camdrop

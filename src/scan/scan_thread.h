@@ -1,12 +1,14 @@
-// The scan behind the scan window.
+// The scan thread's routine: the whole scan, then the hand-over of the catalogue.
 #pragma once
 
 #include "common/app_flags.h"
-#include "scan/file_catalogue.h"
+#include "scan/camcorder_scan.h"
 
 namespace camdrop {
 
-// Fills the catalogue from the camcorder, then sets flags.scanDone.
+// Runs ScanCamcorder and then, as its last act, sets flags.scanDone: from then on the
+// catalogue belongs to the thread that sees the flag.
 void ScanThread(FileCatalogue& catalogue, AppFlags& flags);
+void ScanThread(FileCatalogue& catalogue, AppFlags& flags, const ScanSources& sources);
 
 }  // namespace camdrop

@@ -1,0 +1,81 @@
+#include "copy/destination_names.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/options.h"
+#include "copy/file_times.h"
+#include "platform/platform.h"
+
+namespace camdrop {
+namespace {
+
+template <typename... Args>
+std::string Format(const char* format, Args... args) {
+  int size = std::snprintf(nullptr, 0, format, args...);
+  if (size < 0) return {};
+  std::string text(static_cast<std::size_t>(size) + 1, '\0');
+  std::snprintf(text.data(), text.size(), format, args...);
+  text.resize(static_cast<std::size_t>(size));
+  return text;
+}
+
+const char* VideoExtension() { return ChangeFileExtension != 0 ? "MPG" : "MOD"; }
+
+}  // namespace
+
+int ScanNumber(std::string_view text, std::string_view prefix, int base) {
+  // scanf compares the literal text byte for byte and then converts as strtol does
+  // (leading white space, a sign, and for base 16 an optional 0x).
+  if (text.substr(0, prefix.size()) != prefix) return 0;
+  std::string rest(text.substr(prefix.size()));
+  char* end = nullptr;
+  errno = 0;
+  long long value = std::strtoll(rest.c_str(), &end, base);
+  if (end == rest.c_str()) return 0;
+  if (value > INT_MAX) return INT_MAX;
+  if (value < INT_MIN) return INT_MIN;
+  return static_cast<int>(value);
+}
+
+std::string TimeName(const char* prefix, std::uint64_t creation, const char* extension) {
+  platform::CalendarTime local;
+  if (!platform::ToLocalCalendarTime(creation, local)) return {};
+  return Format("%s_%04u%02u%02u_%02u%02u%02u.%s", prefix, static_cast<unsigned>(local.year),
+                static_cast<unsigned>(local.month), static_cast<unsigned>(local.day),
+                static_cast<unsigned>(local.hour), static_cast<unsigned>(local.minute),
+                static_cast<unsigned>(local.second), extension);
+}
+
+std::string NumberName(const FileEntry& entry, const char* extension) {
+  if (entry.isImage) {
+    return Format("PIC_%03d_%03d.JPG", ScanNumber(entry.folderName, "", 10),
+                  ScanNumber(entry.fileName, "PIC_", 10));
+  }
+  return Format("MOV%03d%03d.%s", ScanNumber(entry.folderName, "PRG", 16),
+                ScanNumber(entry.fileName, "MOV", 16), extension);
+}
+
+void AssignDestinationNames(FileCatalogue& catalogue) {
+  while (!Destination.empty() && Destination.back() == platform::kPathSeparator) {
+    Destination.pop_back();
+  }
+  for (FileEntry& entry : catalogue.entries) {
+    entry.destFolder = Destination;
+    const char* extension = entry.isImage ? "JPG" : VideoExtension();
+    const bool byTime = entry.isImage ? RenameImageUsingTime != 0 : RenameVideoUsingTime != 0;
+    entry.destName.clear();
+    if (byTime) {
+      // A file whose times can't be read keeps its number-based name.
+      platform::FileTimes times;
+      if (ReadFileTimes(entry.sourcePath, times)) {
+        entry.destName = TimeName(entry.isImage ? "PIC" : "MOV", times.creation, extension);
+      }
+    }
+    if (entry.destName.empty()) entry.destName = NumberName(entry, extension);
+  }
+}
+
+}  // namespace camdrop

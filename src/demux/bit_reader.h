@@ -1,0 +1,81 @@
+// Reads a file as a string of bits, most significant bit first, through a 1 MiB block
+// buffer. Reads past the end return 0 and set the end flag; no index leaves the buffer.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace camdrop {
+
+inline constexpr int kReaderBlockSize = 1 << 20;
+
+struct BitReader {
+  BitReader();
+  ~BitReader();
+  BitReader(const BitReader&) = delete;
+  BitReader& operator=(const BitReader&) = delete;
+
+  std::FILE* file = nullptr;
+  std::unique_ptr<std::uint8_t[]> buffer;  // kReaderBlockSize bytes
+  int bytesInBuffer = 0;                   // valid bytes in buffer
+  int bytePos = 0;                         // byte that holds the next bit
+  int bitIndex = 8;                        // next bit of that byte, 8 (MSB) down to 1
+  bool atEnd = false;                      // the last byte has been consumed
+  std::int64_t fileOffset = 0;             // end of the last block loaded
+  std::string path;                        // for messages
+};
+
+// Opens the file and loads its first block. Throws DemuxError when it can't be opened
+// or is empty.
+void OpenReader(BitReader& reader, const std::string& path);
+
+// Loads the next block; false when there was nothing more (then the end flag is set).
+// Throws DemuxError when the file can't be read.
+bool FillReader(BitReader& reader);
+
+int ReadBit(BitReader& reader);
+
+// The next n bits (0 to 32), big-endian; 0 and nothing consumed when n <= 0.
+std::uint32_t ReadBits(BitReader& reader, int n);
+
+// The next n bits (0 to 32) without consuming them, also across the end of a block;
+// 0 when they run past the end of the file.
+std::uint32_t PeekBits(BitReader& reader, int n);
+
+// Consumes n whole bytes; nothing when n <= 0. Keeps the bit offset within the byte.
+void SkipBytes(BitReader& reader, std::int64_t n);
+
+// Moves on once the last byte of the block has been consumed: loads the next block after
+// a full one, else sets the end flag. Used by the reading operations.
+void NextBlock(BitReader& reader);
+
+// Byte-aligned bulk read: hands up to `limit` bytes of the current block to `consume`
+// and then consumes them; returns their count. 0, and `consume` is not called, when the
+// reader is not byte-aligned, is at its end, or limit <= 0.
+template <typename Consume>
+std::int64_t TakeBlockBytes(BitReader& reader, std::int64_t limit, Consume&& consume) {
+  if (limit <= 0 || reader.atEnd || reader.bitIndex != 8) return 0;
+  int available = reader.bytesInBuffer - reader.bytePos;
+  int k = limit < available ? static_cast<int>(limit) : available;
+  consume(std::span<const std::uint8_t>(reader.buffer.get() + reader.bytePos,
+                                        static_cast<std::size_t>(k)));
+  reader.bytePos += k;
+  if (reader.bytePos == reader.bytesInBuffer) NextBlock(reader);
+  return k;
+}
+
+// The file's length in bytes; 0 when no file is open.
+std::int64_t ReaderSize(const BitReader& reader);
+
+// The offset just past the last block loaded; 0 when no file is open.
+std::int64_t ReaderPosition(const BitReader& reader);
+
+bool ReaderAtEnd(const BitReader& reader);
+
+void CloseReader(BitReader& reader);
+
+}  // namespace camdrop

@@ -1,0 +1,215 @@
+#include "demux/program_stream.h"
+
+#include <cstdint>
+
+#include "demux/demux_error.h"
+#include "demux/payload_copy.h"
+#include "demux/stream_ids.h"
+
+namespace camdrop {
+
+using namespace demux;
+
+namespace {
+
+struct ProgramStreamRun {
+  BitReader& reader;
+  StreamOutputs& outputs;
+  const std::string& path;
+  std::FILE* messages;
+  bool seenPack = false;
+  bool isMpeg2 = false;  // decided at the first pack header; MPEG-1 until then
+};
+
+// The bytes of one packet that are left to read, after its PES_packet_length. Every
+// header step is measured against it, so a packet whose lengths don't add up is passed
+// over to its declared end and never reaches into the next one.
+struct PacketBytes {
+  BitReader& reader;
+  std::int64_t left;
+
+  // Skips n bytes of the packet; false (and the rest of the packet skipped) when fewer
+  // are left.
+  bool Skip(std::int64_t n) {
+    if (n > left) return PassOver();
+    SkipBytes(reader, n);
+    left -= n;
+    return true;
+  }
+  // Reads one byte of the packet; false (nothing read) when none is left.
+  bool Read(std::uint32_t& byte) {
+    if (left < 1) return false;
+    byte = ReadBits(reader, 8);
+    --left;
+    return true;
+  }
+  bool PassOver() {
+    SkipBytes(reader, left);
+    left = 0;
+    return false;
+  }
+};
+
+bool IsWantedStream(int streamId) {
+  return streamId == kVideoStream0 || streamId == kAudioStream0 || streamId == kPrivateStream1;
+}
+
+void ReadPackHeader(ProgramStreamRun& run) {
+  if (!run.seenPack) {
+    run.seenPack = true;
+    run.isMpeg2 = PeekBits(run.reader, 2) == 1;  // '01' opens MPEG-2, '0010' MPEG-1
+    if (run.messages != nullptr) {
+      std::fprintf(run.messages, "\nFile %s is an MPEG-%d Program Stream\n\n", run.path.c_str(),
+                   run.isMpeg2 ? 2 : 1);
+    }
+  }
+  // MPEG-1: the whole header. MPEG-2: SCR and the first 16 bits of program_mux_rate.
+  SkipBytes(run.reader, 8);
+  if (run.isMpeg2) {
+    ReadBits(run.reader, 13);  // rest of program_mux_rate, markers, reserved
+    SkipBytes(run.reader, ReadBits(run.reader, 3));  // pack_stuffing_length
+  }
+}
+
+void ReadSystemHeader(ProgramStreamRun& run) {
+  SkipBytes(run.reader, 8);  // header_length and the six bytes of bounds and flags
+  while (PeekBits(run.reader, 1) == 1) SkipBytes(run.reader, 3);  // one stream entry each
+}
+
+// ISO/IEC 13818-1, PES packet header, after PES_packet_length.
+void ReadMpeg2Packet(ProgramStreamRun& run, int streamId, PacketBytes& packet) {
+  std::uint32_t flags1 = 0, flags2 = 0, headerLength = 0;
+  if (!packet.Read(flags1) || !packet.Read(flags2) || !packet.Read(headerLength)) {
+    packet.PassOver();
+    return;
+  }
+  std::int64_t counted = 0;  // bytes of optional fields announced by the flags
+  auto skipField = [&](std::int64_t n) {
+    counted += n;
+    return packet.Skip(n);
+  };
+  int ptsDtsFlags = static_cast<int>(flags2 >> 6) & 3;
+  if (ptsDtsFlags >= 2 && !skipField(5)) return;            // PTS
+  if (ptsDtsFlags == 3 && !skipField(5)) return;            // DTS
+  if ((flags2 & 0x20) != 0 && !skipField(6)) return;        // ESCR
+  if ((flags2 & 0x10) != 0 && !skipField(3)) return;        // ES_rate
+  if ((flags2 & 0x08) != 0 && !skipField(1)) return;        // DSM trick mode
+  if ((flags2 & 0x04) != 0 && !skipField(1)) return;        // additional copy info
+  if ((flags2 & 0x02) != 0 && !skipField(2)) return;        // previous_PES_packet_CRC
+  if ((flags2 & 0x01) != 0) {                               // PES extension
+    std::uint32_t extension = 0;
+    if (!packet.Read(extension)) return;
+    ++counted;
+    if ((extension & 0x80) != 0 && !skipField(16)) return;  // PES_private_data
+    if ((extension & 0x40) != 0) {
+      throw DemuxError("    pack header field flag value not allowed in program streams\n");
+    }
+    if ((extension & 0x20) != 0 && !skipField(2)) return;   // program packet sequence counter
+    if ((extension & 0x10) != 0 && !skipField(2)) return;   // P-STD buffer
+    if ((extension & 0x01) != 0) {                          // PES_extension_flag_2
+      std::uint32_t fieldLength = 0;
+      if (!packet.Read(fieldLength)) return;
+      ++counted;
+      if (!skipField(fieldLength & 0x7F)) return;
+    }
+  }
+  if (headerLength > counted && !packet.Skip(headerLength - counted)) return;  // stuffing
+
+  std::uint32_t first = 0;
+  if (!packet.Read(first)) return;
+  std::uint8_t firstByte = static_cast<std::uint8_t>(first);
+  if (streamId == kVideoStream0 || streamId == kAudioStream0) {
+    WriteStreamByte(run.outputs, streamId, firstByte);
+    CopyBytes(run.reader, run.outputs, streamId, packet.left);
+  } else if (streamId == kPrivateStream1) {
+    // The first payload byte names the substream; audio substreams carry a small header.
+    if (!packet.Skip(SubstreamHeaderBytes(firstByte))) return;
+    CopyBytes(run.reader, run.outputs, kSubstreamSlotBase + firstByte, packet.left);
+  } else {
+    packet.Skip(packet.left);
+    return;
+  }
+  packet.left = 0;
+}
+
+// ISO/IEC 11172-1, packet header, after packet_length.
+void ReadMpeg1Packet(ProgramStreamRun& run, int streamId, PacketBytes& packet) {
+  while (packet.left > 0 && PeekBits(run.reader, 8) == 0xFF) packet.Skip(1);  // stuffing
+  if (packet.left == 0) return;
+  if (PeekBits(run.reader, 2) == 1 && !packet.Skip(2)) return;  // STD buffer scale and size
+  if (packet.left == 0) return;
+  std::uint32_t timeStamps = PeekBits(run.reader, 4);
+  if (timeStamps == 2) {
+    if (!packet.Skip(5)) return;  // PTS
+  } else if (timeStamps == 3) {
+    if (!packet.Skip(10)) return;  // PTS and DTS
+  } else {
+    std::uint32_t marker = 0;
+    packet.Read(marker);
+    if (marker != 0x0F) throw DemuxError("Invalid bits in MPEG-1 file " + run.path + ".");
+  }
+  if (IsWantedStream(streamId)) {
+    CopyBytes(run.reader, run.outputs, streamId, packet.left);
+    packet.left = 0;
+  } else {
+    packet.Skip(packet.left);
+  }
+}
+
+void ReadPesPacket(ProgramStreamRun& run, int streamId) {
+  PacketBytes packet{run.reader, ReadBits(run.reader, 16)};
+  if (HasNoPesHeader(streamId)) {
+    packet.Skip(packet.left);
+  } else if (run.isMpeg2) {
+    ReadMpeg2Packet(run, streamId, packet);
+  } else {
+    ReadMpeg1Packet(run, streamId, packet);
+  }
+}
+
+// After damage, finds the next systems-layer start code byte by byte, the bytes of the
+// code just read included. Codes of the video syntax (below 0xB9) abound in payload and
+// are passed by. False at the end of the input.
+bool FindNextStartCode(BitReader& reader, std::uint32_t& code) {
+  while ((code >> 8) != kStartCodePrefix || (code & 0xFF) < kFirstSystemCode) {
+    if (ReaderAtEnd(reader)) return false;
+    code = (code << 8) | ReadBits(reader, 8);
+  }
+  return true;
+}
+
+}  // namespace
+
+void DemuxProgramStream(BitReader& reader, StreamOutputs& outputs, const std::string& path,
+                        const ProgressCallback& progress, const CancelFlag* cancelFlag,
+                        std::FILE* messages) {
+  ProgramStreamRun run{reader, outputs, path, messages};
+  std::int64_t size = ReaderSize(reader);
+  ReportProgress(progress, 0);
+  while (!IsCancelled(cancelFlag)) {
+    int percent = size > 0 ? static_cast<int>(ReaderPosition(reader) * 100 / size) : 0;
+    if (progress) {
+      progress(percent);
+    } else if (messages != nullptr) {
+      std::fprintf(messages, "%d\r", percent);
+      std::fflush(messages);
+    }
+
+    std::uint32_t code = ReadBits(reader, 32);
+    if ((code >> 8) != kStartCodePrefix && !FindNextStartCode(reader, code)) break;
+    if (code == kProgramEndCode) break;
+    if (code == kPackStartCode) {
+      ReadPackHeader(run);
+    } else if (code == kSystemHeaderStartCode) {
+      ReadSystemHeader(run);
+    } else {
+      ReadPesPacket(run, static_cast<int>(code & 0xFF));
+    }
+    if (ReaderAtEnd(reader)) break;
+  }
+  ReportProgress(progress, 0);
+  CloseReader(reader);
+  CloseAllOutputs(outputs);
+}
+
+}  // namespace camdrop

@@ -1,0 +1,23 @@
+// The program-stream loop: MPEG-2 (ISO/IEC 13818-1) and MPEG-1 (ISO/IEC 11172-1)
+// program streams split into video 0xE0, audio 0xC0 and, in MPEG-2, the AC-3, DTS and
+// linear PCM substreams of private stream 1.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "common/progress.h"
+#include "demux/bit_reader.h"
+#include "demux/stream_outputs.h"
+
+namespace camdrop {
+
+// Reads from the pack start code where the reader stands to the program end code, the end
+// of the input or a cancel, then closes the reader and the outputs. Progress goes to the
+// callback, or without one as "%d\r" to `messages` (which may be null: no messages).
+// Throws DemuxError on a fatal error.
+void DemuxProgramStream(BitReader& reader, StreamOutputs& outputs, const std::string& path,
+                        const ProgressCallback& progress, const CancelFlag* cancelFlag,
+                        std::FILE* messages);
+
+}  // namespace camdrop

@@ -1,0 +1,66 @@
+// Start codes and stream ids of MPEG systems streams (ISO/IEC 11172-1, ISO/IEC 13818-1).
+#pragma once
+
+#include <cstdint>
+
+namespace camdrop::demux {
+
+inline constexpr std::uint32_t kStartCodePrefix = 0x000001;  // 00 00 01, before every code
+inline constexpr std::uint32_t kProgramEndCode = 0x000001B9;
+inline constexpr std::uint32_t kPackStartCode = 0x000001BA;
+inline constexpr std::uint32_t kSystemHeaderStartCode = 0x000001BB;
+
+// Lowest code byte of the systems layer; the codes below it belong to the video syntax
+// (pictures, slices, sequence headers) and show up inside video payload.
+inline constexpr int kFirstSystemCode = 0xB9;
+
+inline constexpr int kProgramStreamMap = 0xBC;
+inline constexpr int kPrivateStream1 = 0xBD;
+inline constexpr int kPaddingStream = 0xBE;
+inline constexpr int kPrivateStream2 = 0xBF;
+inline constexpr int kAudioStream0 = 0xC0;
+inline constexpr int kVideoStream0 = 0xE0;
+inline constexpr int kEcmStream = 0xF0;
+inline constexpr int kEmmStream = 0xF1;
+inline constexpr int kDsmccStream = 0xF2;
+inline constexpr int kH2221TypeEStream = 0xF8;
+inline constexpr int kProgramStreamDirectory = 0xFF;
+
+inline constexpr std::uint8_t kTransportSyncByte = 0x47;
+inline constexpr int kTransportPacketSize = 188;
+inline constexpr int kTransportPayloadSize = 184;  // after the 4-byte packet header
+inline constexpr int kPidCount = 8192;
+inline constexpr int kHighestReservedPid = 15;  // PIDs 0 to 15 carry tables, never PES
+
+// Streams whose packets have no PES header extension after PES_packet_length.
+inline bool HasNoPesHeader(int streamId) {
+  switch (streamId) {
+    case kProgramStreamMap:
+    case kPaddingStream:
+    case kPrivateStream2:
+    case kEcmStream:
+    case kEmmStream:
+    case kDsmccStream:
+    case kH2221TypeEStream:
+    case kProgramStreamDirectory:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Substreams of private stream 1, by their id byte.
+inline bool IsAc3Substream(int id) { return id >= 0x80 && id <= 0x87; }
+inline bool IsDtsSubstream(int id) { return id >= 0x88 && id <= 0x8F; }
+inline bool IsLpcmSubstream(int id) { return id >= 0xA0 && id <= 0xAF; }
+inline bool IsSubpictureSubstream(int id) { return id >= 0x20 && id <= 0x3F; }
+
+// Bytes of a substream's header after its id: frame count and first access unit pointer,
+// and for linear PCM its 3 bytes of audio parameters as well.
+inline int SubstreamHeaderBytes(int id) {
+  if (IsAc3Substream(id) || IsDtsSubstream(id)) return 3;
+  if (IsLpcmSubstream(id)) return 6;
+  return 0;
+}
+
+}  // namespace camdrop::demux

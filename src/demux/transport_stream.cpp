@@ -1,0 +1,132 @@
+#include "demux/transport_stream.h"
+
+#include <cstdint>
+#include <new>
+#include <vector>
+
+#include "demux/demux_error.h"
+#include "demux/payload_copy.h"
+#include "demux/stream_ids.h"
+
+namespace camdrop {
+
+using namespace demux;
+
+namespace {
+
+struct PidEntry {
+  int streamId = 0;   // of the latest PES packet that started on this PID; 0 before one
+  int firstByte = 0;  // its first payload byte (for private stream 1, the substream id)
+};
+
+bool IsWantedStream(int streamId) {
+  return streamId == kVideoStream0 || streamId == kAudioStream0 || streamId == kPrivateStream1;
+}
+
+void PassPayload(BitReader& reader, StreamOutputs& outputs, int streamId, int count) {
+  if (IsWantedStream(streamId)) {
+    CopyBytes(reader, outputs, streamId, count);
+  } else {
+    SkipBytes(reader, count);
+  }
+}
+
+// ISO/IEC 13818-1, PES packet header at the start of a transport packet's payload.
+// `remaining` counts the payload bytes of the transport packet that are left. A header
+// that runs past its transport packet can't be located: the packet is passed over and
+// the PID carries nothing until its next PES start.
+void ReadPesStart(BitReader& reader, StreamOutputs& outputs, PidEntry& entry, int remaining) {
+  auto passOver = [&] {
+    entry.streamId = 0;
+    SkipBytes(reader, remaining);
+  };
+  if (remaining < 4) return passOver();
+  entry.streamId = static_cast<int>(ReadBits(reader, 32) & 0xFF);
+  remaining -= 4;
+  if (remaining < 2) return passOver();
+  ReadBits(reader, 16);  // PES_packet_length: the payload runs to the next PES start
+  remaining -= 2;
+  int streamId = entry.streamId;
+  if (!HasNoPesHeader(streamId)) {
+    if (remaining < 3) return passOver();
+    SkipBytes(reader, 2);  // the two flag bytes
+    int headerLength = static_cast<int>(ReadBits(reader, 8));
+    remaining -= 3;
+    if (headerLength > remaining) return passOver();
+    SkipBytes(reader, headerLength);
+    remaining -= headerLength;
+    if (remaining == 0) return;  // the payload begins in the PID's next packet
+
+    int first = static_cast<int>(ReadBits(reader, 8));
+    entry.firstByte = first;
+    --remaining;
+    if (streamId == kPrivateStream1) {
+      if (IsAc3Substream(first) || IsDtsSubstream(first) || IsLpcmSubstream(first)) {
+        int header = SubstreamHeaderBytes(first);
+        if (header > remaining) return passOver();
+        SkipBytes(reader, header);
+        remaining -= header;
+      } else if (!IsSubpictureSubstream(first)) {
+        // No substream header: the byte is payload.
+        WriteStreamByte(outputs, kPrivateStream1, static_cast<std::uint8_t>(first));
+      }
+    } else if (streamId == kVideoStream0 || streamId == kAudioStream0) {
+      WriteStreamByte(outputs, streamId, static_cast<std::uint8_t>(first));
+    }
+  }
+  PassPayload(reader, outputs, streamId, remaining);
+}
+
+}  // namespace
+
+void DemuxTransportStream(BitReader& reader, StreamOutputs& outputs, const std::string& path,
+                          std::FILE* messages) {
+  std::vector<PidEntry> pids;
+  try {
+    pids.resize(kPidCount);
+  } catch (const std::bad_alloc&) {
+    throw DemuxError("Unable to allocate memory for stream entry.\n");
+  }
+  bool announced = false;
+  while (!ReaderAtEnd(reader)) {
+    // Anything but a sync byte where a packet should start is dropped one byte at a time.
+    if (ReadBits(reader, 8) != kTransportSyncByte) continue;
+    if (!announced) {
+      announced = true;
+      if (messages != nullptr) {
+        std::fprintf(messages, "File %s is an MPEG-2 Transport Stream\n\n", path.c_str());
+      }
+    }
+    bool payloadUnitStart = ((ReadBits(reader, 3) >> 1) & 1) != 0;
+    int pid = static_cast<int>(ReadBits(reader, 13));
+    PidEntry& entry = pids[static_cast<std::size_t>(pid)];
+    ReadBits(reader, 2);  // transport_scrambling_control: every packet is taken as clear
+    int adaptationFieldControl = static_cast<int>(ReadBits(reader, 2));
+    ReadBits(reader, 4);  // continuity_counter
+
+    int remaining = kTransportPayloadSize;
+    if ((adaptationFieldControl & 2) != 0) {
+      int length = static_cast<int>(ReadBits(reader, 8));
+      if (length > remaining - 1) {
+        // Longer than its packet: nothing in it can be trusted; go on at the next packet.
+        SkipBytes(reader, remaining - 1);
+        continue;
+      }
+      SkipBytes(reader, length);
+      remaining -= length + 1;
+    }
+    if ((adaptationFieldControl & 1) == 0 || remaining == 0) continue;  // no payload
+
+    bool pesStart = payloadUnitStart && pid > kHighestReservedPid &&
+                    PeekBits(reader, 24) == kStartCodePrefix;
+    if (pesStart) {
+      ReadPesStart(reader, outputs, entry, remaining);
+    } else {
+      PassPayload(reader, outputs, entry.streamId, remaining);
+    }
+  }
+  CloseReader(reader);
+  CloseAllOutputs(outputs);
+}
+
+}  // namespace camdrop

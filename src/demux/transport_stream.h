@@ -1,0 +1,20 @@
+// MPEG-2 transport streams (ISO/IEC 13818-1, 188-byte packets), split by following the
+// PES packets of each PID without reading the program tables.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "demux/bit_reader.h"
+#include "demux/stream_outputs.h"
+
+namespace camdrop {
+
+// Reads from the sync byte where the reader stands to the end of the input, then closes
+// the reader and the outputs. Video 0xE0 and audio 0xC0 go to their slots, private stream
+// 1 whole (less any substream header) to slot 0xBD. The opening message goes to
+// `messages` (may be null). Throws DemuxError on a fatal error.
+void DemuxTransportStream(BitReader& reader, StreamOutputs& outputs, const std::string& path,
+                          std::FILE* messages);
+
+}  // namespace camdrop

@@ -1,0 +1,48 @@
+#include "scan/folder_scan.h"
+
+#include "aspect/widescreen.h"
+#include "platform/platform.h"
+
+namespace camdrop {
+
+std::string ProgramFolder() {
+  std::string program = platform::ProgramPath();
+  std::size_t separator = program.find_last_of(platform::kPathSeparator);
+  // Cut after the last separator, which stays; without one the whole text stays.
+  return separator == std::string::npos ? program : program.substr(0, separator + 1);
+}
+
+void ScanFolderSetAt(FileCatalogue& catalogue, std::unordered_set<std::string>& known,
+                     const std::string& basePath, const std::string& folderPattern,
+                     const std::string& extension, bool isImage) {
+  // A plain file that matches the folder pattern is searched too, and yields nothing.
+  for (const std::string& folder : platform::FindMatches(basePath, folderPattern)) {
+    const std::string folderPath = platform::JoinPath(basePath, folder);
+    for (const std::string& name : platform::FindMatches(folderPath, "*." + extension)) {
+      std::string path = platform::JoinPath(folderPath, name);
+      if (!known.insert(path).second) continue;
+      FileEntry entry;
+      entry.sourcePath = std::move(path);
+      entry.fileName = name;
+      entry.folderName = folder;
+      entry.isImage = isImage;
+      entry.needsAspectFix = !isImage && IsMislabelledWidescreen(entry.sourcePath);
+      catalogue.entries.push_back(std::move(entry));
+    }
+  }
+}
+
+void ScanFolderSet(FileCatalogue& catalogue, const std::string& base,
+                   const std::string& folderPattern, const std::string& extension, bool isImage) {
+  std::string basePath = base;
+  if (!platform::IsDriveQualified(base)) {
+    std::string folder = ProgramFolder();
+    if (folder.empty()) return;
+    basePath = folder + base;
+  }
+  std::unordered_set<std::string> known;
+  for (const FileEntry& entry : catalogue.entries) known.insert(entry.sourcePath);
+  ScanFolderSetAt(catalogue, known, basePath, folderPattern, extension, isImage);
+}
+
+}  // namespace camdrop

@@ -1,0 +1,28 @@
+// One folder set of the scan: the files "<base>/<folderPattern>/*.<extension>".
+#pragma once
+
+#include <string>
+#include <unordered_set>
+
+#include "scan/file_catalogue.h"
+
+namespace camdrop {
+
+// Appends every file named "*.<extension>" that lies directly in a subfolder of `base`
+// whose name matches `folderPattern`, in search order, skipping paths already in the
+// catalogue. A `base` that is not drive-qualified is taken relative to the folder of the
+// running program; when that folder is unknown nothing is added. Videos are given to the
+// widescreen test; stills never are.
+void ScanFolderSet(FileCatalogue& catalogue, const std::string& base,
+                   const std::string& folderPattern, const std::string& extension, bool isImage);
+
+// The same below a base path used as it is, with `known` holding the source paths of the
+// catalogue (kept up to date here), so that a whole scan tests duplicates in one index.
+void ScanFolderSetAt(FileCatalogue& catalogue, std::unordered_set<std::string>& known,
+                     const std::string& basePath, const std::string& folderPattern,
+                     const std::string& extension, bool isImage);
+
+// The folder of the running program, with its trailing separator; empty when unknown.
+std::string ProgramFolder();
+
+}  // namespace camdrop

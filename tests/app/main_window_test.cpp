@@ -1,0 +1,285 @@
+#include "app/main_window.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/control_ids.h"
+#include "app/options.h"
+#include "platform/platform.h"
+#include "support/copy_job_fixture.h"
+
+namespace camdrop {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using Strings = std::vector<std::string>;
+
+#ifdef _WIN32
+constexpr const char* kProfileVariable = "USERPROFILE";
+#else
+constexpr const char* kProfileVariable = "HOME";
+#endif
+
+class MainWindowTest : public test::CopyJobTest {
+ protected:
+  MainWindowTest() {
+    if (auto profile = platform::GetEnv(kProfileVariable)) savedProfile_ = *profile;
+    platform::SetEnv(kProfileVariable, temp.Path("profile").c_str());
+  }
+  ~MainWindowTest() override {
+    platform::SetEnv(kProfileVariable, savedProfile_ ? savedProfile_->c_str() : nullptr);
+  }
+
+  // Index of the first call equal to `call`, or -1.
+  long IndexOf(const std::string& call) const {
+    Strings calls = window.Calls();
+    auto it = std::find(calls.begin(), calls.end(), call);
+    return it == calls.end() ? -1 : static_cast<long>(it - calls.begin());
+  }
+
+  std::optional<std::string> savedProfile_;
+};
+
+TEST_F(MainWindowTest, OpeningShowsTheOptionsTheListAndTheDefaultDestination) {
+  Destination.clear();
+  Demux = 0;
+  DemuxKeepOriginal = 1;
+  AddStill("100JVC", "PIC_0001.JPG", "s");
+  AddVideo("PRG001", "MOV001.MOD", "v", /*needsAspectFix=*/true);
+  AddVideo("PRG001", "MOV002.MOD", "v");
+  MainWindow main(window, catalogue, flags);
+
+  main.OnInitDialog();
+
+  const std::string desktop = temp.Path("profile") + platform::kPathSeparator + "Desktop";
+  EXPECT_EQ(main.defaultDestination(), desktop);
+  EXPECT_EQ(Destination, desktop);
+  EXPECT_EQ(window.Text(IDC_DESTINATION), desktop);
+  EXPECT_THAT(window.CallsStartingWith("InsertColumn"),
+              ElementsAre("InsertColumn 0 Filename 375", "InsertColumn 1 File Type 75",
+                          "InsertColumn 2 Status 110"));
+  ASSERT_EQ(window.RowCount(), 3);
+  EXPECT_EQ(window.Cell(0, 0), catalogue.entries[0].sourcePath);
+  EXPECT_EQ(window.Cell(0, 1), "Image");
+  EXPECT_EQ(window.Cell(1, 1), "Video (16:9*)");
+  EXPECT_EQ(window.Cell(2, 1), "Video (4:3)");
+  EXPECT_EQ(window.Cell(2, 2), "On Camera");
+  EXPECT_EQ(window.Text(IDC_NOTE),
+            "* 16:9 video files will be fixed to display the aspect ratio properly. Windows "
+            "Media Player may still ignore it.");
+  EXPECT_TRUE(window.Checked(IDC_CHANGE_EXTENSION));
+  EXPECT_FALSE(window.Checked(IDC_DEMUX));
+  EXPECT_TRUE(window.Checked(IDC_KEEP_ORIGINAL)) << "shows its value while disabled";
+  EXPECT_EQ(window.Enabled(IDC_KEEP_ORIGINAL), false);
+  Strings tooltips = window.CallsStartingWith("AddTooltip");
+  ASSERT_EQ(tooltips.size(), 7u);
+  EXPECT_EQ(tooltips[0], "AddTooltip 1000 (none)");
+}
+
+TEST_F(MainWindowTest, AProfileEndingInASeparatorGivesOneSeparator) {
+  std::string profile = temp.Path("profile") + platform::kPathSeparator;
+  platform::SetEnv(kProfileVariable, profile.c_str());
+  Destination = "somewhere";
+  MainWindow main(window, catalogue, flags);
+  main.OnInitDialog();
+  EXPECT_EQ(main.defaultDestination(), profile + "Desktop");
+  EXPECT_EQ(Destination, "somewhere") << "a chosen destination stays";
+}
+
+TEST_F(MainWindowTest, CommandsReadOnlyTheirOwnOptionFirst) {
+  MainWindow main(window, catalogue, flags);
+  main.OnInitDialog();
+  window.SetCheck(IDC_DEMUX, true);
+  window.SetCheck(IDC_PRESERVE_TIME, false);
+
+  main.OnCommand(IDC_DEMUX);
+  EXPECT_EQ(Demux, 1);
+  EXPECT_EQ(PreserveTime, 1) << "another checkbox's command reads it";
+  EXPECT_EQ(window.Enabled(IDC_KEEP_ORIGINAL), true);
+
+  window.SetCheck(IDC_DEMUX, false);
+  main.OnCommand(IDC_DEMUX);
+  EXPECT_EQ(window.Enabled(IDC_KEEP_ORIGINAL), false);
+
+  main.OnCommand(IDC_PRESERVE_TIME);
+  EXPECT_EQ(PreserveTime, 0);
+
+  // Escape (id 2) and unknown ids do nothing at all.
+  std::size_t before = window.Calls().size();
+  main.OnCommand(2);
+  main.OnCommand(4242);
+  EXPECT_EQ(window.Calls().size(), before);
+  EXPECT_EQ(window.QuitCount(), 0);
+}
+
+TEST_F(MainWindowTest, BrowseOpensAtTheTopForTheDefaultAndKeepsACancelledChoice) {
+  Destination.clear();
+  MainWindow main(window, catalogue, flags);
+  main.OnInitDialog();
+
+  window.SetFolderChoice(std::nullopt);
+  main.OnCommand(IDC_BROWSE);
+  EXPECT_EQ(window.LastBrowseFolder(), "");
+  EXPECT_EQ(Destination, main.defaultDestination());
+
+  window.SetFolderChoice(destination);
+  main.OnCommand(IDC_BROWSE);
+  EXPECT_EQ(Destination, destination);
+  EXPECT_EQ(window.Text(IDC_DESTINATION), destination);
+
+  window.SetFolderChoice(std::nullopt);
+  main.OnCommand(IDC_BROWSE);
+  EXPECT_EQ(window.LastBrowseFolder(), destination) << "opens at the chosen folder";
+  EXPECT_EQ(Destination, destination);
+}
+
+TEST_F(MainWindowTest, AboutShowsTheProgramAndWhereToGetIt) {
+  MainWindow main(window, catalogue, flags);
+  main.OnCommand(IDC_ABOUT);
+  ASSERT_EQ(window.Messages().size(), 1u);
+  EXPECT_EQ(window.Messages()[0].first, "About Camdrop");
+  EXPECT_EQ(window.Messages()[0].second.rfind("Camdrop 1.5\r\n", 0), 0u);
+}
+
+TEST_F(MainWindowTest, ClosingWithoutAJobQuitsAndReadsTheOptionsBack) {
+  MainWindow main(window, catalogue, flags);
+  main.OnInitDialog();
+  window.SetCheck(IDC_RENAME_IMAGE, true);
+  window.SetText(IDC_DESTINATION, "picked");
+
+  main.OnCommand(IDC_CANCEL);
+
+  EXPECT_THAT(window.Questions(), IsEmpty());
+  EXPECT_EQ(window.QuitCount(), 1);
+  EXPECT_EQ(RenameImageUsingTime, 1);
+  EXPECT_EQ(Destination, "picked");
+}
+
+TEST_F(MainWindowTest, ACopyCommandRunsTheJobOnItsOwnThreadOnceAtATime) {
+  MainWindow main(window, catalogue, flags);
+  main.OnInitDialog();
+  AddStill("100JVC", "PIC_0001.JPG", "s");
+  main.FillFileList();
+  // A second Copy while the job runs is ignored, so is a Rescan.
+  window.OnStatus(0, "Copying", [&] {
+    window.Post([&] {
+      main.OnCommand(IDC_COPY);
+      main.OnCommand(IDC_RESCAN);
+    });
+  });
+
+  main.OnCommand(IDC_COPY);
+  ASSERT_TRUE(window.ServeUntil([&] { return !window.Messages().empty(); }));
+
+  EXPECT_THAT(window.Statuses(0), ElementsAre("On Camera", "Copying", "Done"));
+  EXPECT_EQ(window.CallsStartingWith("Enable 1003 0").size(), 1u);
+  EXPECT_THAT(window.CallsStartingWith("RunScanWindow"), IsEmpty());
+  EXPECT_EQ(window.Messages()[0].first, "Success");
+
+  // The next job starts once the first has ended.
+  window.QueueAnswers({true});
+  main.OnCommand(IDC_COPY);
+  ASSERT_TRUE(window.ServeUntil([&] { return window.Messages().size() == 2; }));
+  EXPECT_EQ(window.Questions().size(), 1u);
+}
+
+// Closing during a job, answered No and Yes.
+TEST_F(MainWindowTest, ClosingDuringAJobAsksAndNoGoesOn) {
+  MainWindow main(window, catalogue, flags);
+  main.OnInitDialog();
+  AddVideo("PRG001", "MOV001.MOD");
+  AddVideo("PRG001", "MOV002.MOD");
+  main.FillFileList();
+  window.QueueAnswers({false});
+  window.OnStatus(0, "Copying", [&] { window.Post([&] { main.OnClose(); }); });
+
+  main.OnCommand(IDC_COPY);
+  ASSERT_TRUE(window.ServeUntil([&] { return !window.Messages().empty(); }));
+
+  ASSERT_EQ(window.Questions().size(), 1u);
+  EXPECT_EQ(window.Questions()[0].first, "Confirm Exit");
+  EXPECT_EQ(window.Questions()[0].second,
+            "There is a copy in Progress.\r\nWould you still like to exit?");
+  EXPECT_EQ(window.QuitCount(), 0);
+  EXPECT_EQ(flags.cancelRequested, 0);
+  EXPECT_THAT(window.Statuses(1), ElementsAre("On Camera", "Copying", "Done"));
+  EXPECT_EQ(window.Messages()[0].first, "Success");
+}
+
+TEST_F(MainWindowTest, ClosingDuringAJobWithYesCancelsWaitsServingTheJobThenQuits) {
+  MainWindow main(window, catalogue, flags);
+  main.OnInitDialog();
+  AddVideo("PRG001", "MOV001.MOD");
+  AddVideo("PRG001", "MOV002.MOD");
+  main.FillFileList();
+  window.QueueAnswers({true});
+  window.SetCheck(IDC_DEMUX, true);  // read back after the wait
+  window.OnStatus(0, "Copying", [&] { window.Post([&] { main.OnClose(); }); });
+
+  main.OnCommand(IDC_COPY);
+  ASSERT_TRUE(window.ServeUntil([&] { return window.QuitCount() > 0; }));
+
+  EXPECT_EQ(flags.cancelRequested, 1);
+  EXPECT_EQ(flags.copyInProgress, 0);
+  EXPECT_THAT(window.Statuses(0), ElementsAre("On Camera", "Copying"));
+  EXPECT_THAT(window.Statuses(1), ElementsAre("On Camera"));
+  EXPECT_FALSE(platform::FileExists(Dest("MOV001001.MPG")));
+  // The job's last window calls were carried out during the wait, before the quit.
+  EXPECT_LT(IndexOf("AskYesNo Confirm Exit"), IndexOf("Enable 1003 1"));
+  EXPECT_LT(IndexOf("Enable 1003 1"), IndexOf("Quit"));
+  EXPECT_THAT(window.Messages(), IsEmpty());
+  EXPECT_EQ(Demux, 1);
+}
+
+TEST_F(MainWindowTest, RescanFillsTheListOnlyAfterTheScanAndIgnoresCommandsMeanwhile) {
+  MainWindow main(window, catalogue, flags);
+  main.OnInitDialog();
+  std::atomic<bool> release{false};
+  window.ReplaceScan([&] {
+    while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    FileEntry entry;
+    entry.sourcePath = "E:\\SD_VIDEO\\PRG001\\MOV001.MOD";
+    entry.fileName = "MOV001.MOD";
+    entry.folderName = "PRG001";
+    catalogue.entries = {entry, entry};
+    catalogue.entries[1].sourcePath = "E:\\SD_VIDEO\\PRG001\\MOV002.MOD";
+    flags.scanDone = 1;
+  });
+  window.WhileScanning([&] {
+    main.OnCommand(IDC_COPY);
+    main.OnCommand(IDC_RESCAN);
+    main.OnClose();  // a quit request during the scan
+    release = true;
+  });
+
+  main.OnCommand(IDC_RESCAN);
+
+  EXPECT_EQ(window.CallsStartingWith("RunScanWindow").size(), 1u);
+  EXPECT_THAT(window.CallsStartingWith("Enable 1003"), IsEmpty()) << "no job started";
+  EXPECT_EQ(window.QuitCount(), 1) << "the quit request is kept";
+  EXPECT_EQ(flags.scanDone, 0);
+  EXPECT_LT(IndexOf("ScanWindowClosed"), IndexOf("InsertRow 0 E:\\SD_VIDEO\\PRG001\\MOV001.MOD"));
+  EXPECT_EQ(window.RowCount(), 2);
+  EXPECT_EQ(window.Cell(1, 2), "On Camera");
+  EXPECT_EQ(window.CallsStartingWith("InsertColumn").size(), 3u) << "columns once";
+}
+
+TEST_F(MainWindowTest, DestroyingTheWindowWaitsForARunningJob) {
+  AddVideo("PRG001", "MOV001.MOD");
+  {
+    MainWindow main(window, catalogue, flags);
+    main.OnInitDialog();
+    main.OnCommand(IDC_COPY);
+  }
+  EXPECT_EQ(flags.copyInProgress, 0);
+  EXPECT_THAT(window.Statuses(0), ElementsAre("On Camera", "Copying", "Done"));
+  EXPECT_EQ(window.Messages().at(0).first, "Success");
+}
+
+}  // namespace
+}  // namespace camdrop

@@ -1,0 +1,386 @@
+#include "copy/copy_worker.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/control_ids.h"
+#include "app/options.h"
+#include "copy/file_copy.h"
+#include "platform/platform.h"
+#include "support/copy_job_fixture.h"
+
+namespace camdrop {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using test::CopyJobTest;
+using test::ReadFile;
+using test::SampleVideo;
+using Strings = std::vector<std::string>;
+
+constexpr const char* kStill = "\xFF\xD8\xFF\xE0 a still \xFF\xD9";
+
+// Byte 3 of every sequence header (00 00 01 B3) of a file.
+std::vector<int> AspectBytes(const std::string& bytes) {
+  std::vector<int> found;
+  for (std::size_t i = 0; i + 7 < bytes.size(); ++i) {
+    if (bytes.compare(i, 4, std::string("\0\0\1\xB3", 4)) == 0) {
+      found.push_back(static_cast<unsigned char>(bytes[i + 7]));
+    }
+  }
+  return found;
+}
+
+std::vector<std::pair<std::string, std::string>> Boxes(const test::RecordingWindow& window) {
+  return window.Messages();
+}
+
+using CopyWorkerTest = CopyJobTest;
+
+TEST_F(CopyWorkerTest, StatusesFollowTheStepsOfEachKind) {
+  Demux = 1;
+  AddStill("100JVC", "PIC_0005.JPG", kStill);
+  AddVideo("PRG001", "MOV001.MOD");
+  AddVideo("PRG001", "MOV002.MOD", {}, /*needsAspectFix=*/true);
+
+  CopyJobSummary summary = RunJob();
+
+  EXPECT_THAT(window.Statuses(0), ElementsAre("Copying", "Done"));
+  EXPECT_THAT(window.Statuses(1), ElementsAre("Copying", "Demultiplexing", "Done"));
+  EXPECT_THAT(window.Statuses(2),
+              ElementsAre("Copying", "Fixing Aspect Ratio", "Demultiplexing", "Done"));
+  EXPECT_EQ(summary.failed, 0);
+  EXPECT_EQ(ReadFile(Dest("PIC_100_005.JPG")), kStill);
+  // The repair runs on the copy before demultiplexing, so the video stream carries it too.
+  EXPECT_THAT(AspectBytes(ReadFile(Dest("MOV001002.MPG"))), ElementsAre(0x33, 0x33));
+  EXPECT_THAT(AspectBytes(ReadFile(Dest("MOV001002.m2v"))), ElementsAre(0x33, 0x33));
+  EXPECT_THAT(AspectBytes(ReadFile(Dest("MOV001001.m2v"))), ElementsAre(0x23, 0x23));
+  EXPECT_FALSE(ReadFile(Dest("MOV001001.ac3")).empty());
+  EXPECT_EQ(ReadFile(catalogue.entries[2].sourcePath), SampleVideo()) << "the card is changed";
+  EXPECT_THAT(Boxes(window), ElementsAre(std::pair<std::string, std::string>(
+                                 "Success",
+                                 "Files have been copied successfully.\r\n\r\nThe original "
+                                 "files are still on your camcorder\r\nfor you to delete via "
+                                 "the camcorder menus.")));
+  EXPECT_EQ(flags.copyInProgress, 0);
+}
+
+TEST_F(CopyWorkerTest, StillsNeverGetTheVideoSteps) {
+  Demux = 1;
+  DemuxKeepOriginal = 0;
+  AddStill("100JVC", "PIC_0001.JPG", kStill).needsAspectFix = true;
+  RunJob();
+  EXPECT_THAT(window.Statuses(0), ElementsAre("Copying", "Done"));
+  EXPECT_EQ(ReadFile(Dest("PIC_100_001.JPG")), kStill);
+}
+
+TEST_F(CopyWorkerTest, DemuxWithoutKeepingTheOriginalLeavesOnlyTheStreams) {
+  Demux = 1;
+  DemuxKeepOriginal = 0;
+  AddVideo("PRG001", "MOV001.MOD");
+  RunJob();
+  EXPECT_FALSE(platform::FileExists(Dest("MOV001001.MPG")));
+  EXPECT_TRUE(platform::FileExists(Dest("MOV001001.m2v")));
+  EXPECT_TRUE(platform::FileExists(Dest("MOV001001.ac3")));
+}
+
+TEST_F(CopyWorkerTest, PreserveTimeGivesTheCopyTheCardFilesTimes) {
+  AddVideo("PRG001", "MOV001.MOD");
+  namespace fs = std::filesystem;
+  // Whole seconds: the copy's times pass through 100 ns units.
+  auto stamp = std::chrono::floor<std::chrono::seconds>(fs::file_time_type::clock::now()) -
+               std::chrono::hours(24 * 400);
+  fs::last_write_time(catalogue.entries[0].sourcePath, stamp);
+  RunJob();
+  EXPECT_EQ(fs::last_write_time(Dest("MOV001001.MPG")), fs::last_write_time(
+                                                             catalogue.entries[0].sourcePath));
+}
+
+TEST_F(CopyWorkerTest, DisablesTheCopyControlsAndRestoresThemWith1015FollowingDemux) {
+  for (int demux : {0, 1}) {
+    SCOPED_TRACE(demux);
+    test::RecordingWindow fresh;
+    Demux = demux;
+    catalogue.entries.clear();
+    AddStill("100JVC", "PIC_0001.JPG", kStill);
+    CopyWorker(fresh, catalogue, flags);
+
+    const Strings disabled = {"Enable 1003 0", "Enable 1001 0", "Enable 1007 0", "Enable 1014 0",
+                              "Enable 1015 0", "Enable 1016 0", "Enable 1018 0", "Enable 1017 0"};
+    Strings calls = fresh.Calls();
+    ASSERT_GE(calls.size(), disabled.size());
+    EXPECT_EQ(Strings(calls.begin(), calls.begin() + disabled.size()), disabled);
+    for (int id : {IDC_COPY, IDC_BROWSE, IDC_CHANGE_EXTENSION, IDC_DEMUX, IDC_PRESERVE_TIME,
+                   IDC_RENAME_IMAGE, IDC_RENAME_VIDEO}) {
+      EXPECT_EQ(fresh.Enabled(id), true) << id;
+    }
+    EXPECT_EQ(fresh.Enabled(IDC_KEEP_ORIGINAL), demux != 0);
+    for (int id : {IDC_DESTINATION, IDC_CANCEL, IDC_ABOUT, IDC_RESCAN}) {
+      EXPECT_EQ(fresh.Enabled(id), std::nullopt) << id;
+    }
+    // The box comes after the controls are back.
+    EXPECT_EQ(calls.back(), "ShowMessage Success");
+    std::filesystem::remove(Dest("PIC_100_001.JPG"));
+  }
+}
+
+TEST_F(CopyWorkerTest, OneQuestionForThreeExistingCopiesAndYesOverwritesThemAll) {
+  for (const char* name : {"PIC_100_001.JPG", "PIC_100_002.JPG", "PIC_100_003.JPG"}) {
+    temp.Write(std::string("dest/") + name, "old");
+  }
+  AddStill("100JVC", "PIC_0001.JPG", "new 1");
+  AddStill("100JVC", "PIC_0002.JPG", "new 2");
+  AddStill("100JVC", "PIC_0003.JPG", "new 3");
+  window.QueueAnswers({true});
+
+  RunJob();
+
+  ASSERT_EQ(window.Questions().size(), 1u);
+  EXPECT_EQ(window.Questions()[0].first, "Confirm Overwrite");
+  EXPECT_EQ(window.Questions()[0].second,
+            "Files with the same name already exist\r\nin the destination folder.\r\n\r\n"
+            "Would you like to overwrite?");
+  EXPECT_EQ(ReadFile(Dest("PIC_100_001.JPG")), "new 1");
+  EXPECT_EQ(ReadFile(Dest("PIC_100_003.JPG")), "new 3");
+  EXPECT_EQ(Boxes(window).at(0).first, "Success");
+}
+
+TEST_F(CopyWorkerTest, NoCopiesNothingAndChangesNoRow) {
+  std::filesystem::create_directory(Dest("PIC_100_002.JPG"));  // a folder counts as existing
+  AddStill("100JVC", "PIC_0001.JPG", kStill);
+  AddStill("100JVC", "PIC_0002.JPG", kStill);
+  window.QueueAnswers({false});
+
+  CopyJobSummary summary = RunJob();
+
+  EXPECT_TRUE(summary.declined);
+  EXPECT_EQ(window.Questions().size(), 1u);
+  EXPECT_FALSE(platform::FileExists(Dest("PIC_100_001.JPG")));
+  EXPECT_THAT(window.CallsStartingWith("SetCell"), IsEmpty());
+  EXPECT_THAT(Boxes(window), IsEmpty());
+  EXPECT_EQ(window.Enabled(IDC_COPY), true);
+  EXPECT_EQ(flags.copyInProgress, 0);
+}
+
+TEST_F(CopyWorkerTest, EmptyCatalogueGoesStraightToSuccess) {
+  std::filesystem::create_directory(Dest("anything"));
+  CopyJobSummary summary = RunJob();
+  EXPECT_THAT(window.Questions(), IsEmpty());
+  EXPECT_EQ(summary.failed, 0);
+  ASSERT_EQ(Boxes(window).size(), 1u);
+  EXPECT_EQ(Boxes(window)[0].first, "Success");
+}
+
+TEST_F(CopyWorkerTest, ASecondJobAsksAgain) {
+  AddStill("100JVC", "PIC_0001.JPG", kStill);
+  RunJob();
+  EXPECT_THAT(window.Questions(), IsEmpty());
+  window.QueueAnswers({false});
+  RunJob();
+  EXPECT_EQ(window.Questions().size(), 1u);
+  EXPECT_EQ(Boxes(window).size(), 1u) << "No shows no box";
+}
+
+// Where the job stops, and what it leaves, when the cancel flag is set at a given moment.
+struct CancelCase {
+  const char* note;
+  bool still;
+  bool needsAspectFix;
+  int demux, keepOriginal;
+  const char* trigger;  // the status of row 0 that sets the flag; nullptr: progress 100
+  Strings statuses;
+  bool copyLeft;
+};
+
+class CopyWorkerCancelTest : public CopyJobTest,
+                             public ::testing::WithParamInterface<CancelCase> {};
+
+TEST_P(CopyWorkerCancelTest, LeavesWhatTheStepAllows) {
+  const CancelCase& c = GetParam();
+  Demux = c.demux;
+  DemuxKeepOriginal = c.keepOriginal;
+  std::string copy;
+  if (c.still) {
+    AddStill("100JVC", "PIC_0001.JPG", kStill);
+    copy = Dest("PIC_100_001.JPG");
+  } else {
+    AddVideo("PRG001", "MOV001.MOD", {}, c.needsAspectFix);
+    copy = Dest("MOV001001.MPG");
+  }
+  AddStill("100JVC", "PIC_0002.JPG", kStill);
+  auto cancel = [this] { flags.cancelRequested = 1; };
+  if (c.trigger != nullptr) {
+    window.OnStatus(0, c.trigger, cancel);
+  } else {
+    window.OnProgress(100, cancel);
+  }
+
+  CopyJobSummary summary = RunJob();
+
+  EXPECT_TRUE(summary.cancelled);
+  EXPECT_EQ(window.Statuses(0), c.statuses);
+  EXPECT_THAT(window.Statuses(1), IsEmpty());
+  EXPECT_EQ(platform::FileExists(copy), c.copyLeft);
+  EXPECT_FALSE(platform::FileExists(Dest("PIC_100_002.JPG")));
+  EXPECT_THAT(Boxes(window), IsEmpty());
+  EXPECT_EQ(window.Enabled(IDC_COPY), true);
+  EXPECT_EQ(flags.copyInProgress, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachStep, CopyWorkerCancelTest,
+    ::testing::Values(
+        CancelCase{"during the copy of a still", true, false, 0, 1, nullptr, {"Copying"}, false},
+        CancelCase{"during the copy of a video", false, false, 1, 1, nullptr, {"Copying"}, false},
+        CancelCase{"during the repair", false, true, 0, 1, "Fixing Aspect Ratio",
+                   {"Copying", "Fixing Aspect Ratio"}, false},
+        CancelCase{"during demultiplexing, original kept", false, false, 1, 1, "Demultiplexing",
+                   {"Copying", "Demultiplexing"}, true},
+        CancelCase{"during demultiplexing, original dropped", false, false, 1, 0,
+                   "Demultiplexing", {"Copying", "Demultiplexing"}, false},
+        CancelCase{"after a still is done", true, false, 0, 1, "Done", {"Copying", "Done"},
+                   true}));
+
+TEST_F(CopyWorkerTest, ACancelBeforeTheNextFileKeepsTheFinishedCopy) {
+  AddVideo("PRG001", "MOV001.MOD");
+  AddVideo("PRG001", "MOV002.MOD");
+  window.OnStatus(1, "Copying", [this] { flags.cancelRequested = 1; });
+  RunJob();
+  EXPECT_THAT(window.Statuses(0), ElementsAre("Copying", "Done"));
+  EXPECT_EQ(ReadFile(Dest("MOV001001.MPG")), SampleVideo());
+  EXPECT_FALSE(platform::FileExists(Dest("MOV001002.MPG")));
+}
+
+// Failures end their entry with "Failed" and no later step; the others go on.
+struct FailureCase {
+  const char* note;
+  std::string video;  // bytes of the second entry, a video
+  bool needsAspectFix;
+  int demux, keepOriginal;
+  Strings statuses;
+  bool copyLeft;
+};
+
+class CopyWorkerFailureTest : public CopyJobTest,
+                              public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(CopyWorkerFailureTest, IsReportedAndTheJobGoesOn) {
+  const FailureCase& c = GetParam();
+  Demux = c.demux;
+  DemuxKeepOriginal = c.keepOriginal;
+  AddStill("100JVC", "PIC_0001.JPG", kStill);
+  AddVideo("PRG001", "MOV001.MOD", c.video, c.needsAspectFix);
+  AddVideo("PRG001", "MOV002.MOD");
+
+  CopyJobSummary summary = RunJob();
+
+  EXPECT_THAT(window.Statuses(0), ElementsAre("Copying", "Done"));
+  EXPECT_EQ(window.Statuses(1), c.statuses);
+  EXPECT_EQ(window.Statuses(2).back(), "Done");
+  EXPECT_EQ(platform::FileExists(Dest("MOV001001.MPG")), c.copyLeft);
+  if (c.copyLeft) {
+    EXPECT_EQ(ReadFile(Dest("MOV001001.MPG")), c.video);
+  }
+  bool failed = c.statuses.back() == "Failed";
+  EXPECT_EQ(summary.failed, failed ? 1 : 0);
+  ASSERT_EQ(Boxes(window).size(), 1u);
+  if (failed) {
+    EXPECT_EQ(Boxes(window)[0].first, "Copy Incomplete");
+    EXPECT_EQ(Boxes(window)[0].second,
+              "1 of 3 files could not be copied.\r\nTheir status says \"Failed\".\r\n\r\n"
+              "Keep the original files on your camcorder until they have been copied.");
+  } else {
+    EXPECT_EQ(Boxes(window)[0].first, "Success");
+  }
+}
+
+// Neither a pack start code nor a transport stream's sync byte 0x47 ('G') anywhere.
+const std::string kDamaged = "damaged data, no stream here, only words";
+
+INSTANTIATE_TEST_SUITE_P(
+    DamagedVideos, CopyWorkerFailureTest,
+    ::testing::Values(
+        FailureCase{"demultiplexing fails; the copy stays although it would be dropped",
+                    kDamaged, false, 1, 0, {"Copying", "Demultiplexing", "Failed"}, true},
+        FailureCase{"demultiplexing fails, original kept", kDamaged, false, 1, 1,
+                    {"Copying", "Demultiplexing", "Failed"}, true},
+        FailureCase{"a marked video without a sequence header can't be repaired", kDamaged,
+                    true, 1, 0, {"Copying", "Fixing Aspect Ratio", "Failed"}, true},
+        FailureCase{"without demultiplexing the damage goes unnoticed", kDamaged, false, 0, 1,
+                    {"Copying", "Done"}, true}));
+
+TEST_F(CopyWorkerTest, AVanishedSourceFails) {
+  AddStill("100JVC", "PIC_0001.JPG", kStill);
+  AddVideo("PRG001", "MOV001.MOD");
+  Demux = 1;  // a missing copy must not reach the demultiplexer
+  std::filesystem::remove(catalogue.entries[1].sourcePath);
+
+  CopyJobSummary summary = RunJob();
+
+  EXPECT_THAT(window.Statuses(1), ElementsAre("Copying", "Failed"));
+  EXPECT_EQ(summary.failed, 1);
+  EXPECT_FALSE(platform::FileExists(Dest("MOV001001.MPG")));
+  EXPECT_EQ(Boxes(window).at(0).second.substr(0, 34), "1 of 2 files could not be copied.\r");
+}
+
+TEST_F(CopyWorkerTest, AMissingDestinationFolderFailsEveryFile) {
+  Destination = temp.Path("not-there");
+  AddStill("100JVC", "PIC_0001.JPG", kStill);
+  AddVideo("PRG001", "MOV001.MOD");
+
+  CopyJobSummary summary = RunJob();
+
+  EXPECT_THAT(window.Statuses(0), ElementsAre("Copying", "Failed"));
+  EXPECT_THAT(window.Statuses(1), ElementsAre("Copying", "Failed"));
+  EXPECT_EQ(summary.failed, 2);
+  ASSERT_EQ(Boxes(window).size(), 1u);
+  EXPECT_EQ(Boxes(window)[0].first, "Copy Incomplete");
+  EXPECT_EQ(Boxes(window)[0].second.substr(0, 33), "2 of 2 files could not be copied.");
+}
+
+TEST_F(CopyWorkerTest, AFullDestinationFails) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs a device that is always full";
+#else
+  if (!platform::FileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  AddVideo("PRG001", "MOV001.MOD");
+  // The copy is written beside its final name first; that file is on a full device.
+  std::filesystem::create_symlink("/dev/full", PartialCopyPath(Dest("MOV001001.MPG")));
+
+  CopyJobSummary summary = RunJob();
+
+  EXPECT_THAT(window.Statuses(0), ElementsAre("Copying", "Failed"));
+  EXPECT_EQ(summary.failed, 1);
+  EXPECT_EQ(Boxes(window).at(0).first, "Copy Incomplete");
+  EXPECT_FALSE(platform::FileExists(Dest("MOV001001.MPG")));
+#endif
+}
+
+TEST_F(CopyWorkerTest, CollidingNamesGetANumberBeforeTheExtension) {
+  // The same numbers on two camcorders.
+  FileEntry first = AddVideo("PRG001", "MOV001.MOD", "first");
+  FileEntry second = first;
+  second.sourcePath = temp.Write("card2/SD_VIDEO/PRG001/MOV001.MOD", "second");
+  catalogue.entries.push_back(second);
+  AddVideo("PRG001", "MOV002.MOD", "other");
+  FileEntry third = first;
+  third.sourcePath = temp.Write("card3/SD_VIDEO/PRG001/MOV001.MOD", "third");
+  catalogue.entries.push_back(third);
+
+  CopyJobSummary summary = RunJob();
+
+  EXPECT_EQ(summary.failed, 0);
+  EXPECT_THAT(window.Questions(), IsEmpty());
+  EXPECT_EQ(ReadFile(Dest("MOV001001.MPG")), "first");
+  EXPECT_EQ(ReadFile(Dest("MOV001001_2.MPG")), "second");
+  EXPECT_EQ(ReadFile(Dest("MOV001002.MPG")), "other");
+  EXPECT_EQ(ReadFile(Dest("MOV001001_3.MPG")), "third");
+}
+
+}  // namespace
+}  // namespace camdrop

@@ -1,0 +1,172 @@
+#include "copy/destination_names.h"
+
+#include <gtest/gtest.h>
+
+#include "app/options.h"
+#include "copy/file_times.h"
+#include "platform/platform.h"
+#include "sample_card/sample_card.h"
+#include "support/temp_dir.h"
+
+namespace camdrop {
+namespace {
+
+using sample::FileTimeOf;
+
+class DestinationNames : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetOptions(); }
+  void TearDown() override { ResetOptions(); }
+
+  static FileEntry Entry(bool isImage, const std::string& folder, const std::string& file,
+                         const std::string& sourcePath = "") {
+    FileEntry entry;
+    entry.isImage = isImage;
+    entry.folderName = folder;
+    entry.fileName = file;
+    entry.sourcePath = sourcePath.empty() ? folder + "/" + file : sourcePath;
+    return entry;
+  }
+
+  static std::string NameOf(const FileEntry& entry) {
+    FileCatalogue catalogue{{entry}};
+    AssignDestinationNames(catalogue);
+    return catalogue.entries[0].destName;
+  }
+};
+
+TEST_F(DestinationNames, FromTheCamcordersNumbers) {
+  struct Case {
+    bool isImage;
+    const char* folder;
+    const char* file;
+    int changeExtension;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {false, "PRG001", "MOV001.MOD", 0, "MOV001001.MOD"},
+      {false, "PRG001", "MOV001.MOD", 1, "MOV001001.MPG"},
+      {false, "PRG00A", "MOV00F.MOD", 0, "MOV010015.MOD"},  // hexadecimal in, decimal out
+      {false, "PRG3E8", "MOVFFF.MOD", 0, "MOV10004095.MOD"},
+      {true, "100JVC", "PIC_0005.JPG", 1, "PIC_100_005.JPG"},  // stills stay JPG
+      {true, "100JVCGR", "PIC_1000.JPG", 0, "PIC_100_1000.JPG"},  // no cut to three digits
+      {true, "1000JVC", "PIC_12345.JPG", 0, "PIC_1000_12345.JPG"},
+      // Numbers that can't be read count as 0, whatever came before.
+      {true, "JVC_X", "IMG_0001.JPG", 0, "PIC_000_000.JPG"},
+      {false, "prg001", "mov001.mod", 0, "MOV000000.MOD"},  // the literal text is compared as is
+      {false, "PRGZZZ", "MOV.MOD", 0, "MOV000000.MOD"},
+      {true, "100JVC", "PIC_99999999999999999999.JPG", 0, "PIC_100_2147483647.JPG"},
+  };
+  for (const Case& c : cases) {
+    ChangeFileExtension = c.changeExtension;
+    EXPECT_EQ(NameOf(Entry(c.isImage, c.folder, c.file)), c.expected) << c.folder << "/" << c.file;
+  }
+}
+
+TEST_F(DestinationNames, ALongNameIsWrittenWhole) {
+  const std::string file = "MOV001" + std::string(3000, 'x') + ".MOD";
+  EXPECT_EQ(NameOf(Entry(false, "PRG" + std::string(3000, '0') + "2", file)), "MOV002001.MPG");
+}
+
+TEST_F(DestinationNames, DestinationLosesItsTrailingSeparators) {
+  const std::string sep(1, platform::kPathSeparator);
+  struct Case {
+    std::string destination, expected;
+  };
+  const Case cases[] = {
+      {"out" + sep + "copies", "out" + sep + "copies"},
+      {"out" + sep + "copies" + sep, "out" + sep + "copies"},
+      {"out" + sep + sep + sep, "out"},
+      {sep, ""},  // a root: the copies go to "<separator><name>"
+      {"", ""},   // empty stays empty
+  };
+  for (const Case& c : cases) {
+    Destination = c.destination;
+    FileCatalogue catalogue{{Entry(false, "PRG001", "MOV001.MOD"), Entry(true, "100JVC", "PIC_0001.JPG")}};
+    AssignDestinationNames(catalogue);
+    EXPECT_EQ(Destination, c.expected) << c.destination;
+    EXPECT_EQ(catalogue.entries[0].destFolder, c.expected);
+    EXPECT_EQ(catalogue.entries[1].destFolder, c.expected);
+  }
+}
+
+// The time-based names need a zone one hour east of UTC without daylight saving time. Natively
+// the test sets TZ itself; a Windows program takes its zone from the TZ that Wine was
+// started with, which the ctest run of this test sets.
+bool UseZoneOneHourEast() {
+  if (!platform::kHasDriveLetters) platform::SetEnv("TZ", "<+01>-1");
+  platform::CalendarTime local;
+  return platform::ToLocalCalendarTime(FileTimeOf(2006, 1, 1, 0, 0, 0), local) && local.hour == 1 &&
+         platform::ToLocalCalendarTime(FileTimeOf(2006, 7, 1, 0, 0, 0), local) && local.hour == 1;
+}
+
+class TimeNames : public DestinationNames {
+ protected:
+  void SetUp() override {
+    DestinationNames::SetUp();
+    savedTz_ = platform::GetEnv("TZ");
+    if (!UseZoneOneHourEast()) GTEST_SKIP() << "the time zone is not one hour east of UTC";
+  }
+  void TearDown() override {
+    if (!platform::kHasDriveLetters) platform::SetEnv("TZ", savedTz_ ? savedTz_->c_str() : nullptr);
+    DestinationNames::TearDown();
+  }
+  std::optional<std::string> savedTz_;
+};
+
+TEST_F(TimeNames, FromTheCreationTimeInLocalTime) {
+  EXPECT_EQ(TimeName("MOV", FileTimeOf(2006, 9, 1, 11, 0, 0), "MOD"), "MOV_20060901_120000.MOD");
+  EXPECT_EQ(TimeName("PIC", FileTimeOf(2006, 9, 1, 11, 0, 0), "JPG"), "PIC_20060901_120000.JPG");
+  // 23:30 UTC is 00:30 of the next day, across the end of a month and of a year.
+  EXPECT_EQ(TimeName("MOV", FileTimeOf(2006, 9, 1, 23, 30, 0), "MPG"), "MOV_20060902_003000.MPG");
+  EXPECT_EQ(TimeName("PIC", FileTimeOf(2006, 12, 31, 23, 30, 5), "JPG"), "PIC_20070101_003005.JPG");
+}
+
+TEST_F(TimeNames, ReadFromTheFilesWithEachRuleOnItsOwn) {
+  test::TempDir dir;
+  const std::uint64_t created = FileTimeOf(2006, 9, 1, 23, 30, 0);
+  const std::string video = dir.Write("MOV001.MOD", "");
+  const std::string still = dir.Write("PIC_0001.JPG", "");
+  ASSERT_TRUE(platform::WriteTimes(video, {created, created, created}));
+  ASSERT_TRUE(platform::WriteTimes(still, {created, created, created}));
+  platform::FileTimes read;
+  ASSERT_TRUE(ReadFileTimes(video, read));
+  ASSERT_EQ(read.creation, created) << "creation time not carried";
+
+  struct Case {
+    int videoByTime, imageByTime, changeExtension;
+    const char* video;
+    const char* still;
+  };
+  const Case cases[] = {
+      {1, 0, 0, "MOV_20060902_003000.MOD", "PIC_100_001.JPG"},
+      {1, 0, 1, "MOV_20060902_003000.MPG", "PIC_100_001.JPG"},
+      {0, 1, 1, "MOV001001.MPG", "PIC_20060902_003000.JPG"},
+      {1, 1, 0, "MOV_20060902_003000.MOD", "PIC_20060902_003000.JPG"},
+  };
+  for (const Case& c : cases) {
+    RenameVideoUsingTime = c.videoByTime;
+    RenameImageUsingTime = c.imageByTime;
+    ChangeFileExtension = c.changeExtension;
+    FileCatalogue catalogue{{Entry(false, "PRG001", "MOV001.MOD", video),
+                             Entry(true, "100JVC", "PIC_0001.JPG", still)}};
+    AssignDestinationNames(catalogue);
+    EXPECT_EQ(catalogue.entries[0].destName, c.video);
+    EXPECT_EQ(catalogue.entries[1].destName, c.still);
+  }
+}
+
+TEST_F(DestinationNames, UnreadableTimesGiveTheNumberName) {
+  RenameVideoUsingTime = 1;
+  RenameImageUsingTime = 1;
+  ChangeFileExtension = 0;
+  test::TempDir dir;
+  FileCatalogue catalogue{{Entry(false, "PRG002", "MOV003.MOD", dir.Path("gone.MOD")),
+                           Entry(true, "101JVC", "PIC_0004.JPG", dir.Path("gone.JPG"))}};
+  AssignDestinationNames(catalogue);
+  EXPECT_EQ(catalogue.entries[0].destName, "MOV002003.MOD");
+  EXPECT_EQ(catalogue.entries[1].destName, "PIC_101_004.JPG");
+}
+
+}  // namespace
+}  // namespace camdrop

@@ -1,0 +1,226 @@
+#include "scan/camcorder_scan.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <random>
+#include <thread>
+
+#include "platform/platform.h"
+#include "sample_card/sample_card.h"
+#include "scan/folder_scan.h"
+#include "scan/scan_thread.h"
+#include "scan_tree.h"
+#include "support/temp_dir.h"
+
+namespace camdrop {
+namespace {
+
+using test::RelativePaths;
+using test::TempDir;
+using test::WriteFiles;
+using ::testing::ElementsAre;
+
+TEST(ScanCamcorder, ProgramFolderThenEachDriveVideosBeforeStills) {
+  TempDir dir;
+  WriteFiles(dir, "program", {"SD_VIDEO/PRG001/MOV001.MOD", "DCIM/100JVC/PIC_0001.JPG"});
+  WriteFiles(dir, "E", {"DCIM/100JVCGR/PIC_0002.JPG", "SD_VIDEO/PRG002/MOV002.MOD"});
+  WriteFiles(dir, "G", {"DCIM/101JVCGR/PIC_0003.JPG", "SD_VIDEO/PRG003/MOV003.MOD"});
+
+  FileCatalogue catalogue;
+  ScanCamcorder(catalogue, {dir.Path("program"), {dir.Path("E"), dir.Path("G")}});
+
+  EXPECT_THAT(RelativePaths(catalogue, dir.path()),
+              ElementsAre("program/SD_VIDEO/PRG001/MOV001.MOD", "program/DCIM/100JVC/PIC_0001.JPG",
+                          "E/SD_VIDEO/PRG002/MOV002.MOD", "E/DCIM/100JVCGR/PIC_0002.JPG",
+                          "G/SD_VIDEO/PRG003/MOV003.MOD", "G/DCIM/101JVCGR/PIC_0003.JPG"));
+  const FileEntry& still = catalogue.entries[3];
+  EXPECT_EQ(still.fileName, "PIC_0002.JPG");
+  EXPECT_EQ(still.folderName, "100JVCGR");
+  EXPECT_TRUE(still.isImage);
+  EXPECT_FALSE(still.needsAspectFix);
+  EXPECT_TRUE(still.destFolder.empty() && still.destName.empty());
+}
+
+TEST(ScanCamcorder, ProgramOnTheCardRecordsEachFileOnceUnderTheFirstSteps) {
+  TempDir dir;
+  WriteFiles(dir, "E", {"SD_VIDEO/PRG001/MOV001.MOD", "DCIM/100JVC/PIC_0001.JPG"});
+  WriteFiles(dir, "G", {"SD_VIDEO/PRG001/MOV001.MOD"});
+
+  FileCatalogue catalogue;
+  // The program beside the card's folders: its folder and the drive give the same paths.
+  ScanCamcorder(catalogue, {dir.Path("E"), {dir.Path("E"), dir.Path("G"), dir.Path("G")}});
+
+  EXPECT_THAT(RelativePaths(catalogue, dir.path()),
+              ElementsAre("E/SD_VIDEO/PRG001/MOV001.MOD", "E/DCIM/100JVC/PIC_0001.JPG",
+                          "G/SD_VIDEO/PRG001/MOV001.MOD"));
+}
+
+TEST(ScanCamcorder, OnlyFilesOneLevelBelowMatchingFolders) {
+  TempDir dir;
+  WriteFiles(dir, "card", {
+      "SD_VIDEO/MOV000.MOD",             // directly in SD_VIDEO
+      "SD_VIDEO/PRG001/SUB/MOV009.MOD",  // one level too deep
+      "SD_VIDEO/PRG001/MOV001.MOD",
+      "SD_VIDEO/PRG001/MOV001.MOI",      // other extension
+      "SD_VIDEO/PRG002/MOV002.MODX",
+      "SD_VIDEO/prg003/mov003.mod",      // letters match without regard to case
+      "SD_VIDEO/PRG004/MOV004.moi",      // only files of other kinds
+      "SD_VIDEO/MISC/MOV005.MOD",        // folder not named PRG*
+      "DCIM/PIC_0000.JPG",
+      "DCIM/100jvc/PIC_0001.jpg",
+      "DCIM/100CANON/PIC_0002.JPG",
+      "DCIM/XJVC/SUB/PIC_0003.JPG",
+  });
+  // A plain file named like a folder is searched like one and yields nothing.
+  dir.Write("card/SD_VIDEO/PRG999", "not a folder");
+  dir.Write("card/DCIM/200JVC", "not a folder");
+
+  FileCatalogue catalogue;
+  ScanCamcorder(catalogue, {{}, {dir.Path("card")}});
+
+  auto paths = RelativePaths(catalogue, dir.Path("card"));
+  std::vector<std::string> videos(paths.begin(), paths.begin() + 2);
+  std::sort(videos.begin(), videos.end());  // the folders' order is the search's
+  EXPECT_THAT(videos, ElementsAre("SD_VIDEO/PRG001/MOV001.MOD", "SD_VIDEO/prg003/mov003.mod"));
+  EXPECT_THAT(std::vector<std::string>(paths.begin() + 2, paths.end()),
+              ElementsAre("DCIM/100jvc/PIC_0001.jpg"));
+}
+
+TEST(ScanCamcorder, FoldersAndFilesInSearchOrder) {
+  if (platform::kHasDriveLetters) GTEST_SKIP() << "FindFirstFileW's order is the file system's";
+  TempDir dir;
+  WriteFiles(dir, "card", {"SD_VIDEO/PRG00A/MOV001.MOD", "SD_VIDEO/PRG001/MOV002.MOD",
+                           "SD_VIDEO/PRG001/MOV001.MOD", "SD_VIDEO/PRG001/MOV00B.MOD"});
+  FileCatalogue catalogue;
+  ScanCamcorder(catalogue, {{}, {dir.Path("card")}});
+  EXPECT_THAT(RelativePaths(catalogue, dir.Path("card")),
+              ElementsAre("SD_VIDEO/PRG001/MOV001.MOD", "SD_VIDEO/PRG001/MOV002.MOD",
+                          "SD_VIDEO/PRG001/MOV00B.MOD", "SD_VIDEO/PRG00A/MOV001.MOD"));
+}
+
+TEST(ScanCamcorder, PathsThatDifferInLetterCaseAreDifferentEntries) {
+  TempDir dir;
+  WriteFiles(dir, "card", {"SD_VIDEO/PRG001/MOV001.MOD"});
+  std::string upper = dir.Path("card");
+  std::transform(upper.begin(), upper.end(), upper.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  if (upper == dir.Path("card") || !platform::FileExists(upper)) {
+    GTEST_SKIP() << "the file system tells letter case apart";
+  }
+  FileCatalogue catalogue;
+  ScanCamcorder(catalogue, {{}, {dir.Path("card"), upper}});
+  EXPECT_EQ(catalogue.entries.size(), 2u);
+}
+
+TEST(ScanCamcorder, RescanHoldsOnlyTheNewScan) {
+  TempDir dir;
+  WriteFiles(dir, "A", {"SD_VIDEO/PRG001/MOV001.MOD", "DCIM/100JVC/PIC_0001.JPG"});
+  WriteFiles(dir, "B", {"DCIM/100JVC/PIC_0009.JPG"});
+  FileCatalogue catalogue;
+  ScanCamcorder(catalogue, {{}, {dir.Path("A")}});
+  catalogue.entries[0].destName = "left over";
+  ScanCamcorder(catalogue, {{}, {dir.Path("B")}});
+  EXPECT_THAT(RelativePaths(catalogue, dir.path()), ElementsAre("B/DCIM/100JVC/PIC_0009.JPG"));
+  EXPECT_TRUE(catalogue.entries[0].destName.empty());
+}
+
+TEST(ScanCamcorder, MissingFoldersAddNothing) {
+  TempDir dir;
+  FileCatalogue catalogue;
+  ScanCamcorder(catalogue, {dir.Path("nothing here"), {dir.Path("no card"), dir.path()}});
+  EXPECT_TRUE(catalogue.entries.empty());
+}
+
+TEST(ScanCamcorder, ThousandsOfStillsAreAllRecorded) {
+  TempDir dir;
+  constexpr int kStills = 2500;
+  for (int i = 0; i < kStills; ++i) {
+    dir.Write("card/DCIM/100JVC/PIC_" + std::to_string(i) + ".JPG", "");
+  }
+  FileCatalogue catalogue;
+  ScanCamcorder(catalogue, {{}, {dir.Path("card")}});
+  EXPECT_EQ(catalogue.entries.size(), static_cast<std::size_t>(kStills));
+}
+
+TEST(ScanCamcorder, LongNamesAndPathsAreKeptWhole) {
+  TempDir dir;
+  namespace fs = std::filesystem;
+  // A deep base folder makes paths past 1024 characters; the names are 200 characters long.
+  std::string base = dir.path();
+  while (base.size() < 1100) base = platform::JoinPath(base, std::string(100, 'd'));
+  const std::string folder = "PRG" + std::string(197, '1');
+  const std::string name = "MOV" + std::string(193, '2') + ".MOD";
+  std::error_code error;
+  fs::create_directories(fs::path(base) / "SD_VIDEO" / folder, error);
+  std::FILE* file = error ? nullptr
+                          : platform::OpenFile(platform::JoinPath(platform::JoinPath(
+                                platform::JoinPath(base, "SD_VIDEO"), folder), name), "wb");
+  if (file == nullptr) GTEST_SKIP() << "the file system takes no path this long";
+  std::fclose(file);
+
+  FileCatalogue catalogue;
+  ScanCamcorder(catalogue, {{}, {base}});
+  ASSERT_EQ(catalogue.entries.size(), 1u);
+  EXPECT_EQ(catalogue.entries[0].folderName, folder);
+  EXPECT_EQ(catalogue.entries[0].fileName, name);
+  EXPECT_GT(catalogue.entries[0].sourcePath.size(), 1400u);
+  EXPECT_TRUE(platform::FileExists(catalogue.entries[0].sourcePath));
+}
+
+TEST(ScanCamcorder, SampleCardMarksTheWidescreenVideos) {
+  TempDir dir;
+  std::string error;
+  ASSERT_TRUE(sample::WriteSampleCard(dir.Path("card"), error)) << error;
+  FileCatalogue catalogue;
+  ScanCamcorder(catalogue, {{}, {dir.Path("card")}});
+
+  std::vector<std::string> rows;
+  for (const FileEntry& entry : catalogue.entries) {
+    rows.push_back(entry.folderName + "/" + entry.fileName + " " + FileTypeText(entry));
+  }
+  std::sort(rows.begin(), rows.end());
+  EXPECT_THAT(rows, ElementsAre("100JVCGR/PIC_0001.JPG Image", "100JVCGR/PIC_0002.JPG Image",
+                                "100JVCGR/PIC_1000.JPG Image", "PRG001/MOV001.MOD Video (4:3)",
+                                "PRG001/MOV002.MOD Video (16:9*)",
+                                "PRG00A/MOV00F.MOD Video (16:9*)"));
+}
+
+TEST(ScanFolderSet, RelativeBaseIsBelowTheProgramFolderAndSkipsKnownPaths) {
+  // The program folder is where the test program lives; the tree is made there and removed.
+  namespace fs = std::filesystem;
+  const std::string base = "scan-test-" + std::to_string(std::random_device{}());
+  const fs::path root = fs::path(ProgramFolder()) / base;
+  fs::create_directories(root / "PRG001");
+  std::FILE* file = platform::OpenFile((root / "PRG001" / "MOV001.MOD").string(), "wb");
+  ASSERT_NE(file, nullptr);
+  std::fclose(file);
+
+  FileCatalogue catalogue;
+  ScanFolderSet(catalogue, base, "PRG*", "MOD", false);
+  ScanFolderSet(catalogue, base, "PRG*", "MOD", false);
+  std::error_code error;
+  fs::remove_all(root, error);
+
+  ASSERT_EQ(catalogue.entries.size(), 1u);
+  EXPECT_EQ(catalogue.entries[0].sourcePath,
+            platform::JoinPath(platform::JoinPath(ProgramFolder() + base, "PRG001"), "MOV001.MOD"));
+}
+
+TEST(ScanThread, HandsOverTheFullCatalogueThroughScanDone) {
+  TempDir dir;
+  WriteFiles(dir, "card", {"SD_VIDEO/PRG001/MOV001.MOD", "DCIM/100JVC/PIC_0001.JPG"});
+  FileCatalogue catalogue;
+  AppFlags flags;
+  ScanSources sources{{}, {dir.Path("card")}};
+  std::thread scan([&] { ScanThread(catalogue, flags, sources); });
+  while (flags.scanDone.load() == 0) std::this_thread::yield();
+  EXPECT_EQ(catalogue.entries.size(), 2u);
+  scan.join();
+}
+
+}  // namespace
+}  // namespace camdrop
