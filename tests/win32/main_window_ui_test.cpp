@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -92,13 +93,16 @@ class MainWindowUi : public ::testing::Test {
 TEST_F(MainWindowUi, ListsTheCardBesideTheProgramWithTypesAndStatus) {
   Open();
   ASSERT_EQ(test::ListColumnCount(dialog_), 3);
-  const auto& expected = card_->files();
-  ASSERT_EQ(test::ListRowCount(dialog_), static_cast<int>(expected.size()));
-  for (int row = 0; row < static_cast<int>(expected.size()); ++row) {
-    EXPECT_EQ(ListCell(dialog_, row, 0), expected[row].path);
-    EXPECT_EQ(ListCell(dialog_, row, 1), expected[row].type);
+  // Row i shows catalogue entry i; together they are the card's files with their types.
+  std::map<std::string, std::string> shown, expected;
+  ASSERT_EQ(test::ListRowCount(dialog_), static_cast<int>(catalogue_.entries.size()));
+  for (int row = 0; row < test::ListRowCount(dialog_); ++row) {
+    EXPECT_EQ(ListCell(dialog_, row, 0), catalogue_.entries[row].sourcePath);
+    shown[ListCell(dialog_, row, 0)] = ListCell(dialog_, row, 1);
     EXPECT_EQ(ListCell(dialog_, row, 2), "On Camera");
   }
+  for (const auto& file : card_->files()) expected[file.path] = file.type;
+  EXPECT_EQ(shown, expected);
   EXPECT_EQ(test::ControlText(dialog_, IDC_NOTE), card_->hasWidescreen() ? kAspectNote : "Static");
   EXPECT_EQ(test::ControlText(dialog_, IDC_DESTINATION), platform::JoinPath(profile_.path(), "Desktop"));
   char caption[64] = {};
@@ -179,9 +183,13 @@ TEST_F(MainWindowUi, CopyJobThenOverwriteQuestionOnTheSecondJob) {
     EXPECT_NE(success.text().find("copied successfully"), std::string::npos);
   }
   for (const std::string& status : Column(2)) EXPECT_EQ(status, "Done");
+  // Each copy holds its source; a widescreen video's copy has its aspect code repaired.
   for (const FileEntry& entry : catalogue_.entries) {
-    EXPECT_EQ(test::ReadFile(platform::JoinPath(entry.destFolder, entry.destName)), test::ReadFile(entry.sourcePath))
-        << entry.destName;
+    const std::string copy = test::ReadFile(platform::JoinPath(entry.destFolder, entry.destName));
+    const std::string source = test::ReadFile(entry.sourcePath);
+    ASSERT_FALSE(source.empty());
+    EXPECT_EQ(copy.size(), source.size()) << entry.destName;
+    EXPECT_EQ(copy == source, !entry.needsAspectFix) << entry.destName;
   }
   EXPECT_FALSE(test::IsEnabled(dialog_, IDC_KEEP_ORIGINAL));  // Demux is off
 

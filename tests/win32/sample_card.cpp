@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 
 #include "platform/platform.h"
+#include "sample_card/sample_card.h"
 
 namespace camdrop::test {
 
@@ -22,11 +24,16 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
 SampleCard::SampleCard(std::string root) : root_(std::move(root)) {
   fs::remove_all(fs::path(root_) / "SD_VIDEO");
   fs::remove_all(fs::path(root_) / "DCIM");
-  AddVideo("PRG001", "MOV001.MOD");
-  AddVideo("PRG001", "MOV002.MOD");
-  const std::string still = platform::JoinPath(platform::JoinPath(platform::JoinPath(root_, "DCIM"), "100JVCSO"), "PIC_0001.JPG");
-  WriteBytes(still, "\xFF\xD8\xFF\xE0 still \xFF\xD9");
-  files_.push_back({still, "Image"});
+  std::string error;
+  if (!sample::WriteSampleCard(root_, error)) throw std::runtime_error(error);
+  for (const sample::SampleCardFile& file : sample::SampleCardLayout()) {
+    const std::string content = file.content;
+    std::string path = root_;
+    for (const auto& part : fs::path(file.path)) path = platform::JoinPath(path, part.string());
+    files_.push_back({path, content == "wide-4x3.mod"   ? "Video (16:9*)"
+                            : content == "plain-4x3.mod" ? "Video (4:3)"
+                                                         : "Image"});
+  }
 }
 
 SampleCard::~SampleCard() {
@@ -41,27 +48,18 @@ bool SampleCard::hasWidescreen() const {
 
 void SampleCard::AddVideo(const std::string& folder, const std::string& name) {
   const std::string path = platform::JoinPath(platform::JoinPath(platform::JoinPath(root_, "SD_VIDEO"), folder), name);
-  WriteBytes(path, std::string("\x00\x00\x01\xBA video ", 12) + name);
-  files_.push_back({path, "Video (4:3)"});
-  Sort();
+  // A copy of the card's first video.
+  fs::create_directories(fs::path(path).parent_path());
+  fs::copy_file(files_.at(0).path, path, fs::copy_options::overwrite_existing);
+  files_.push_back({path, files_.at(0).type});
 }
 
 void SampleCard::AddLargeVideo() {
   const std::string path = platform::JoinPath(platform::JoinPath(platform::JoinPath(root_, "SD_VIDEO"), "PRG999"), "MOV999.MOD");
   WriteBytes(path, std::string(96u << 20, '\0'));
   files_.push_back({path, "Video (4:3)"});
-  Sort();
 }
 
 void SampleCard::Rewrite(std::size_t index, const std::string& bytes) { WriteBytes(files_.at(index).path, bytes); }
-
-void SampleCard::Sort() {
-  // Scan order: all videos by folder and name, then the stills.
-  std::stable_sort(files_.begin(), files_.end(), [](const File& a, const File& b) {
-    const bool aImage = a.type == "Image", bImage = b.type == "Image";
-    if (aImage != bImage) return !aImage;
-    return a.path < b.path;
-  });
-}
 
 }  // namespace camdrop::test

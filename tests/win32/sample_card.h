@@ -1,4 +1,4 @@
-// A camcorder card laid out in a folder (SD_VIDEO/PRG*/ *.MOD, DCIM/*JVC*/ *.JPG), removed
+// The sample camcorder card laid out in a folder (SD_VIDEO/PRG*/ *.MOD, DCIM/*JVC*/ *.JPG), removed
 // again when the card goes.
 #pragma once
 
@@ -19,7 +19,7 @@ class SampleCard {
   SampleCard(const SampleCard&) = delete;
   SampleCard& operator=(const SampleCard&) = delete;
 
-  // The files in scan order.
+  // The card's files (the scan's order among folders is the file system's).
   const std::vector<File>& files() const { return files_; }
   bool hasWidescreen() const;
 
@@ -29,8 +29,6 @@ class SampleCard {
   void Rewrite(std::size_t index, const std::string& bytes);
 
  private:
-  void Sort();
-
   std::string root_;
   std::vector<File> files_;
 };

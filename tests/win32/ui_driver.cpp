@@ -64,6 +64,15 @@ std::string ListCell(HWND dialog, int row, int column) {
 
 namespace {
 
+// A window's text without waiting on its thread for long: GetWindowText sends WM_GETTEXT to
+// windows of this process, which would hang while their thread waits for this one.
+std::string TextOf(HWND window) {
+  char text[2048] = {};
+  DWORD_PTR copied = 0;
+  SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 100, &copied);
+  return text;
+}
+
 struct BoxSearch {
   const std::string* caption;
   HWND found = nullptr;
@@ -73,11 +82,10 @@ BOOL CALLBACK FindBox(HWND window, LPARAM data) {
   auto* search = reinterpret_cast<BoxSearch*>(data);
   DWORD process = 0;
   GetWindowThreadProcessId(window, &process);
-  char className[64] = {}, caption[256] = {};
+  char className[64] = {};
   GetClassNameA(window, className, sizeof className);
-  GetWindowTextA(window, caption, sizeof caption);
-  if (process == GetCurrentProcessId() && std::string(className) == "#32770" && *search->caption == caption &&
-      IsWindowVisible(window)) {
+  if (process == GetCurrentProcessId() && std::string(className) == "#32770" && IsWindowVisible(window) &&
+      TextOf(window) == *search->caption) {
     search->found = window;
     return FALSE;
   }
@@ -93,9 +101,7 @@ BoxAnswerer::BoxAnswerer(std::string caption, int button) : caption_(std::move(c
       EnumWindows(FindBox, reinterpret_cast<LPARAM>(&search));
       if (search.found != nullptr) {
         // The message text is the box's static control 0xFFFF.
-        char text[2048] = {};
-        GetDlgItemTextA(search.found, 0xFFFF, text, sizeof text);
-        text_ = text;
+        text_ = TextOf(GetDlgItem(search.found, 0xFFFF));
         answered_ = true;
         // A box found while it is still being set up may miss the first click.
         while (IsWindow(search.found) && !stop_) {
