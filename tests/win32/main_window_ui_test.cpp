@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "app/control_ids.h"
@@ -57,7 +58,8 @@ class MainWindowUi : public ::testing::Test {
     InitCommonControlsEx(&classes);
     context_ = std::make_unique<MainDialogContext>(MainDialogContext{*window_, *logic_});
     dialog_ = CreateMainDialog(*context_);
-    ASSERT_NE(dialog_, nullptr);
+    // Thrown rather than asserted, so that the test ends here.
+    if (dialog_ == nullptr) throw std::runtime_error("the main window could not be created");
     ShowWindow(dialog_, SW_SHOW);
   }
 
