@@ -14,4 +14,7 @@ void AddDemuxCommand(CLI::App& app);
 // copy [--to DIR] [--card DIR]... [--overwrite | --no-overwrite] [option flags]
 void AddCopyCommand(CLI::App& app);
 
+// check-aspect FILE... and fix-aspect FILE...
+void AddAspectCommands(CLI::App& app);
+
 }  // namespace camdrop::cli

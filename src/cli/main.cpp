@@ -7,6 +7,9 @@ int main(int argc, char** argv) {
   CLI::App app{"Camdrop: copies a camcorder's recordings to a folder."};
   app.set_version_flag("--version", "Camdrop " CAMDROP_VERSION);
   app.require_subcommand(0, 1);
+  // "/path" is a file, not a Windows-style option (Wine passes Unix paths as they are).
+  app.allow_windows_style_options(false);
+  camdrop::cli::AddAspectCommands(app);
   camdrop::cli::AddScanCommands(app);
   camdrop::cli::AddDemuxCommand(app);
   camdrop::cli::AddCopyCommand(app);

@@ -224,3 +224,24 @@ TEST(ScanThread, HandsOverTheFullCatalogueThroughScanDone) {
 
 }  // namespace
 }  // namespace camdrop
+
+namespace camdrop {
+namespace {
+
+TEST(CamcorderDrives, FixedDrivesAreNeverSearched) {
+  if (!platform::kHasDriveLetters) {
+    // No letters here: drives come from the mount table, never the root file system.
+    for (const std::string& root : CamcorderDriveRoots()) EXPECT_NE(root, "/");
+    return;
+  }
+  // C: (the system drive) and Z: (Wine's view of the whole file system) are fixed disks.
+  EXPECT_FALSE(IsCamcorderDrive('C'));
+  EXPECT_FALSE(IsCamcorderDrive('Z'));
+  for (const std::string& root : CamcorderDriveRoots()) {
+    EXPECT_NE(root, "C:\\");
+    EXPECT_TRUE(platform::IsRemovableDrive(root[0]));
+  }
+}
+
+}  // namespace
+}  // namespace camdrop

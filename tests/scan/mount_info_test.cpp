@@ -66,6 +66,8 @@ class CamcorderMounts : public ::testing::Test {
 };
 
 TEST_F(CamcorderMounts, RemovableUsbAndCardMountsWithReadableRootsInMountPointOrder) {
+  // sysfs is Linux's; Wine's directory symbolic links don't resolve like the kernel's.
+  if (kHasDriveLetters) GTEST_SKIP() << "no sysfs on Windows";
   try {
     AddDisk("8:1", "pci0000:00/0000:00:17.0/ata1/host0/target0:0:0/0:0:0:0/block/sda/sda1", false, true);
     AddDisk("8:17", "pci0000:00/0000:00:14.0/usb1/1-2/1-2:1.0/host6/target6:0:0/6:0:0:0/block/sdb/sdb1", false, true);

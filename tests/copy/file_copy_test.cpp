@@ -1,0 +1,133 @@
+#include "copy/file_copy.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include "platform/platform.h"
+#include "support/temp_dir.h"
+
+#ifndef _WIN32
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+namespace camdrop {
+namespace {
+
+using test::ReadFile;
+using test::TempDir;
+
+constexpr std::size_t kMiB = 1024 * 1024;
+
+std::string Content(std::size_t size) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 131) >> 7);
+  return bytes;
+}
+
+struct CopyCase {
+  const char* note;
+  std::size_t size;
+  std::vector<int> percents;
+};
+
+TEST(CopyFileWithProgress, CopiesInBlocks) {
+  const CopyCase cases[] = {
+      {"empty", 0, {0, 0}},
+      {"one block", kMiB, {0, 100, 0}},
+      {"two and a half blocks", 5 * kMiB / 2, {0, 40, 80, 100, 0}},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    std::string source = dir.Write("MOV001.MOD", Content(c.size));
+    std::string destination = dir.Path("MOV001001.MPG");
+    std::vector<int> percents;
+    EXPECT_EQ(CopyFileWithProgress(source, destination, [&](int p) { percents.push_back(p); }, nullptr),
+              CopyResult::Copied) << c.note;
+    EXPECT_EQ(percents, c.percents) << c.note;
+    EXPECT_TRUE(ReadFile(destination) == Content(c.size)) << c.note;
+    EXPECT_FALSE(platform::FileExists(PartialCopyPath(destination))) << c.note;
+  }
+}
+
+TEST(CopyFileWithProgress, ReplacesAnEarlierCopyAndReadsReadOnlySource) {
+  TempDir dir;
+  std::string source = dir.Write("MOV001.MOD", Content(3000));
+  std::filesystem::permissions(source, std::filesystem::perms::owner_read);
+  std::string destination = dir.Write("MOV001001.MPG", std::string(5000, 'x'));
+  EXPECT_EQ(CopyFileWithProgress(source, destination, nullptr, nullptr), CopyResult::Copied);
+  EXPECT_EQ(ReadFile(destination), Content(3000));
+}
+
+TEST(CopyFileWithProgress, CancelLeavesNoPartialCopy) {
+  TempDir dir;
+  std::string source = dir.Write("MOV001.MOD", Content(5 * kMiB / 2));
+  std::string destination = dir.Path("MOV001001.MPG");
+
+  CancelFlag cancel{1};
+  std::vector<int> percents;
+  EXPECT_EQ(CopyFileWithProgress(source, destination, [&](int p) { percents.push_back(p); }, &cancel),
+            CopyResult::Cancelled);
+  EXPECT_EQ(percents, (std::vector<int>{0, 40, 0})) << "the first block is copied, then it stops";
+  EXPECT_FALSE(platform::FileExists(destination));
+  EXPECT_FALSE(platform::FileExists(PartialCopyPath(destination)));
+
+  // Cancelled from another thread while the copy runs: an earlier copy stays whole.
+  dir.Write("MOV001001.MPG", "earlier copy");
+  cancel = 0;
+  std::thread canceller;
+  auto progress = [&](int p) {
+    if (p == 40) canceller = std::thread([&] { cancel = 1; }), canceller.join();
+  };
+  EXPECT_EQ(CopyFileWithProgress(source, destination, progress, &cancel), CopyResult::Cancelled);
+  EXPECT_EQ(ReadFile(destination), "earlier copy");
+  EXPECT_FALSE(platform::FileExists(PartialCopyPath(destination)));
+}
+
+TEST(CopyFileWithProgress, FilesThatCantBeOpenedFail) {
+  TempDir dir;
+  std::string destination = dir.Write("MOV001001.MPG", "earlier copy");
+  int calls = 0;
+  EXPECT_EQ(CopyFileWithProgress(dir.Path("missing.MOD"), destination, [&](int) { ++calls; }, nullptr),
+            CopyResult::Failed);
+  EXPECT_EQ(ReadFile(destination), "earlier copy");
+  std::string source = dir.Write("MOV001.MOD", "video");
+  EXPECT_EQ(CopyFileWithProgress(source, dir.Path("no folder/MOV001001.MPG"), [&](int) { ++calls; }, nullptr),
+            CopyResult::Failed);
+  EXPECT_EQ(calls, 0);
+}
+
+TEST(CopyFileWithProgress, FullDiskFailsAndKeepsTheEarlierCopy) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a failing write is made with RLIMIT_FSIZE, which Windows has no equivalent of";
+#else
+  TempDir dir;
+  std::string source = dir.Write("MOV001.MOD", Content(5 * kMiB / 2));
+  std::string destination = dir.Write("MOV001001.MPG", "earlier copy");
+  // In a child process whose files may not grow past 2 MiB, as a nearly full disk.
+  pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{2 * kMiB, 2 * kMiB};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    CopyResult result = CopyFileWithProgress(source, destination, nullptr, nullptr);
+    _exit(result == CopyResult::Failed ? 0 : result == CopyResult::Copied ? 1 : 2);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: reported as copied, 2: as cancelled";
+  EXPECT_EQ(ReadFile(destination), "earlier copy");
+  EXPECT_FALSE(platform::FileExists(PartialCopyPath(destination)));
+#endif
+}
+
+}  // namespace
+}  // namespace camdrop
