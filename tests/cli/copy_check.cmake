@@ -1,0 +1,76 @@
+# camdrop-cli copy of the sample card: names, stream files, time stamps and the exit status;
+# then a destination that can't take the files.
+# Inputs: CLI (the program), EMULATOR (may be empty), DIR (working folder holding sample-card).
+function(run_copy out_var rc_var)
+  execute_process(COMMAND ${EMULATOR} ${CLI} copy --card sample-card ${ARGN}
+                  WORKING_DIRECTORY ${DIR} RESULT_VARIABLE rc OUTPUT_VARIABLE out
+                  ERROR_VARIABLE err)
+  set(${out_var} "${out}" PARENT_SCOPE)
+  set(${rc_var} "${rc}" PARENT_SCOPE)
+endfunction()
+
+# check(<message> <condition>...)
+macro(check message)
+  if(NOT (${ARGN}))
+    message(FATAL_ERROR "${message}")
+  endif()
+endmacro()
+
+set(out_dir ${DIR}/copy-out)
+file(REMOVE_RECURSE ${out_dir})
+file(MAKE_DIRECTORY ${out_dir})
+run_copy(out rc --to copy-out --mpg --demux --keep-original --preserve-time
+         --no-rename-video-by-time --no-rename-image-by-time --no-overwrite)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "copy ended with ${rc}:\n${out}")
+endif()
+
+file(GLOB copies RELATIVE ${out_dir} ${out_dir}/*)
+list(SORT copies)
+set(expected MOV001001.MPG MOV001001.ac3 MOV001001.m2v MOV001002.MPG MOV001002.ac3
+    MOV001002.m2v MOV010015.MPG MOV010015.ac3 MOV010015.m2v PIC_100_001.JPG PIC_100_002.JPG
+    PIC_100_1000.JPG)
+list(SORT expected)
+if(NOT copies STREQUAL expected)
+  message(FATAL_ERROR "copies: ${copies}\nexpected: ${expected}\n${out}")
+endif()
+
+# Unmarked files are copied as they are; marked videos are repaired on the copy only.
+file(SHA256 ${DIR}/sample-card/SD_VIDEO/PRG001/MOV001.MOD plain_source)
+file(SHA256 ${out_dir}/MOV001001.MPG plain_copy)
+check("MOV001001.MPG differs from its source" plain_source STREQUAL plain_copy)
+file(SHA256 ${DIR}/sample-card/DCIM/100JVCGR/PIC_0002.JPG still_source)
+file(SHA256 ${out_dir}/PIC_100_002.JPG still_copy)
+check("PIC_100_002.JPG differs from its source" still_source STREQUAL still_copy)
+file(SHA256 ${DIR}/sample-card/SD_VIDEO/PRG001/MOV002.MOD wide_source)
+file(SHA256 ${out_dir}/MOV001002.MPG wide_copy)
+check("MOV001002.MPG was not repaired" NOT wide_source STREQUAL wide_copy)
+
+foreach(pair "MOV001001.MPG=2006-09-01 10:00:00" "MOV010015.MPG=2006-09-01 23:30:00"
+             "PIC_100_001.JPG=2006-09-01 12:00:00" "PIC_100_1000.JPG=2006-09-02 08:15:00")
+  string(REPLACE "=" ";" pair "${pair}")
+  list(GET pair 0 name)
+  list(GET pair 1 want)
+  file(TIMESTAMP ${out_dir}/${name} got "%Y-%m-%d %H:%M:%S" UTC)
+  check("${name} has time ${got}, expected ${want}" got STREQUAL want)
+endforeach()
+string(REGEX MATCHALL "Done" done "${out}")
+list(LENGTH done done_count)
+check("expected six Done lines:\n${out}" done_count EQUAL 6)
+
+# A second job asks about the copies now there; --no-overwrite declines it.
+run_copy(out rc --to copy-out --no-overwrite)
+check("a declined job ended with ${rc}" rc EQUAL 1)
+check("no overwrite question:\n${out}" out MATCHES "Confirm Overwrite")
+
+# A destination folder that isn't there takes nothing.
+run_copy(out rc --to no-such-folder --no-demux)
+check("a failed job ended with ${rc}:\n${out}" rc EQUAL 1)
+string(REGEX MATCHALL ": Failed" failed "${out}")
+list(LENGTH failed failed_count)
+check("expected six Failed rows:\n${out}" failed_count EQUAL 6)
+check("no Copy Incomplete box:\n${out}" out MATCHES "6 of 6 files could not be copied")
+check("success reported:\n${out}" NOT out MATCHES "Success")
+
+run_copy(out rc --no-such-flag)
+check("bad arguments ended with ${rc}" rc EQUAL 2)
