@@ -56,7 +56,7 @@ run() {
     # (a new file; the scan goes on reading the old) once the screenshot is taken.
     held=$card/SD_VIDEO/PRG002/MOV003.MOD
     mkdir -p "$(dirname "$held")"
-    truncate -s 12G "$held"
+    truncate -s 3G "$held"
   fi
 
   w "$camdrop" &

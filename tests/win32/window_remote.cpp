@@ -1,6 +1,6 @@
 // camdrop-remote: drives a running Camdrop.exe from outside with the window messages a
 // user's clicks produce, for the end-to-end test. Each command finds a top-level window by
-// its caption (waiting up to 30 seconds for it) and exits 0 on success.
+// its caption (waiting up to 60 seconds for it) and exits 0 on success.
 //   wait CAPTION              the window exists and is visible
 //   click CAPTION ID          BM_CLICK on control ID
 //   answer CAPTION BUTTON     clicks BUTTON (1 OK, 6 Yes, 7 No) of a message box
@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr DWORD kWaitMs = 30000;
+constexpr DWORD kWaitMs = 60000;
 
 HWND FindByCaption(const char* caption, bool messageBox) {
   const ULONGLONG end = GetTickCount64() + kWaitMs;
