@@ -1,0 +1,96 @@
+#include "win32/main_dialog.h"
+
+#include <exception>
+#include <functional>
+
+#include "app/control_ids.h"
+#include "win32/app_instance.h"
+
+namespace camdrop {
+
+namespace {
+
+MainDialogContext* ContextOf(HWND dialog) {
+  return reinterpret_cast<MainDialogContext*>(GetWindowLongPtrA(dialog, DWLP_USER));
+}
+
+void OnInitDialog(HWND dialog, MainDialogContext& context) {
+  SetWindowLongPtrA(dialog, DWLP_USER, reinterpret_cast<LONG_PTR>(&context));
+  context.window.Attach(dialog);
+  HICON icon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_CAMCORDER));
+  SendMessageA(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+  context.logic.OnInitDialog();
+}
+
+// The commands this window answers for; every other id is left to the dialog manager.
+bool IsHandledCommand(int id) {
+  switch (id) {
+    case IDC_BROWSE:
+    case IDC_COPY:
+    case IDC_CANCEL:
+    case IDC_ABOUT:
+    case IDC_RESCAN:
+      return true;
+    default:
+      return false;
+  }
+}
+
+INT_PTR Dispatch(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    OnInitDialog(dialog, *reinterpret_cast<MainDialogContext*>(lParam));
+    return TRUE;
+  }
+  MainDialogContext* context = ContextOf(dialog);
+  if (context == nullptr) return FALSE;
+  switch (message) {
+    case kRunOnUiThread:
+      (*reinterpret_cast<const std::function<void()>*>(lParam))();
+      return TRUE;
+    case WM_COMMAND: {
+      const int id = LOWORD(wParam);
+      context->logic.OnCommand(id);
+      return IsHandledCommand(id) ? TRUE : FALSE;
+    }
+    case WM_CLOSE:
+      context->logic.OnClose();
+      return TRUE;
+    case WM_DESTROY:
+      return TRUE;
+    default:
+      return FALSE;
+  }
+}
+
+}  // namespace
+
+HWND CreateMainDialog(MainDialogContext& context) {
+  return CreateDialogParamA(appInstance, MAKEINTRESOURCEA(IDD_MAIN), nullptr, MainDialogProc,
+                            reinterpret_cast<LPARAM>(&context));
+}
+
+INT_PTR CALLBACK MainDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  // Nothing thrown may cross into the system's code.
+  try {
+    return Dispatch(dialog, message, wParam, lParam);
+  } catch (const std::exception& e) {
+    MessageBoxA(dialog, e.what(), "Camdrop", MB_OK | MB_ICONERROR);
+  } catch (...) {
+    MessageBoxA(dialog, "Unexpected error.", "Camdrop", MB_OK | MB_ICONERROR);
+  }
+  return TRUE;
+}
+
+int RunMessageLoop(HWND dialog) {
+  MSG msg;
+  BOOL got;
+  while ((got = GetMessageA(&msg, nullptr, 0, 0)) > 0) {
+    if (!IsDialogMessageA(dialog, &msg)) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+  }
+  return got == 0 ? static_cast<int>(msg.wParam) : -1;
+}
+
+}  // namespace camdrop

@@ -1,0 +1,149 @@
+#include "win32/win32_window.h"
+
+#include <commctrl.h>
+
+#include <exception>
+#include <vector>
+
+#include "app/control_ids.h"
+#include "platform/platform.h"
+#include "win32/folder_picker.h"
+#include "win32/message_wait.h"
+#include "win32/scan_window.h"
+#include "win32/tooltip.h"
+
+namespace camdrop {
+
+Win32Window::Win32Window() : uiThread_(GetCurrentThreadId()) {}
+
+void Win32Window::OnUiThread(const std::function<void()>& call) {
+  if (GetCurrentThreadId() == uiThread_ || dialog_ == nullptr) {
+    call();
+    return;
+  }
+  std::exception_ptr failure;
+  std::function<void()> guarded = [&] {
+    try {
+      call();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  };
+  SendMessageA(dialog_, kRunOnUiThread, 0, reinterpret_cast<LPARAM>(&guarded));
+  if (failure) std::rethrow_exception(failure);
+}
+
+void Win32Window::SetCheck(int controlId, bool checked) {
+  OnUiThread([&] { SendDlgItemMessageA(dialog_, controlId, BM_SETCHECK, checked ? BST_CHECKED : 0, 0); });
+}
+
+bool Win32Window::IsChecked(int controlId) {
+  bool checked = false;
+  OnUiThread([&] { checked = SendDlgItemMessageA(dialog_, controlId, BM_GETCHECK, 0, 0) == BST_CHECKED; });
+  return checked;
+}
+
+void Win32Window::SetText(int controlId, const std::string& text) {
+  OnUiThread([&] { SendDlgItemMessageA(dialog_, controlId, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str())); });
+}
+
+std::string Win32Window::GetText(int controlId) {
+  std::string text;
+  OnUiThread([&] {
+    const LRESULT length = SendDlgItemMessageA(dialog_, controlId, WM_GETTEXTLENGTH, 0, 0);
+    if (length <= 0) return;
+    std::vector<char> buffer(static_cast<std::size_t>(length) + 1);
+    const LRESULT got = SendDlgItemMessageA(dialog_, controlId, WM_GETTEXT, buffer.size(),
+                                            reinterpret_cast<LPARAM>(buffer.data()));
+    text.assign(buffer.data(), static_cast<std::size_t>(got > 0 ? got : 0));
+  });
+  return text;
+}
+
+void Win32Window::Enable(int controlId, bool enabled) {
+  OnUiThread([&] { EnableWindow(GetDlgItem(dialog_, controlId), enabled ? TRUE : FALSE); });
+}
+
+void Win32Window::SetProgress(int percent) {
+  OnUiThread([&] { SendDlgItemMessageA(dialog_, IDC_PROGRESS, PBM_SETPOS, static_cast<WPARAM>(percent), 0); });
+}
+
+void Win32Window::DeleteAllRows() {
+  OnUiThread([&] { SendDlgItemMessageA(dialog_, IDC_FILE_LIST, LVM_DELETEALLITEMS, 0, 0); });
+}
+
+void Win32Window::InsertColumn(int column, const std::string& heading, int widthPixels) {
+  OnUiThread([&] {
+    LVCOLUMNA description{};
+    description.mask = LVCF_TEXT | LVCF_WIDTH;
+    description.pszText = const_cast<char*>(heading.c_str());
+    description.cx = widthPixels;
+    SendDlgItemMessageA(dialog_, IDC_FILE_LIST, LVM_INSERTCOLUMNA, static_cast<WPARAM>(column),
+                        reinterpret_cast<LPARAM>(&description));
+  });
+}
+
+void Win32Window::InsertRow(int row, const std::string& text) {
+  OnUiThread([&] {
+    LVITEMA item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = row;
+    item.pszText = const_cast<char*>(text.c_str());
+    SendDlgItemMessageA(dialog_, IDC_FILE_LIST, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+  });
+}
+
+void Win32Window::SetCell(int row, int column, const std::string& text) {
+  OnUiThread([&] {
+    LVITEMA item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = row;
+    item.iSubItem = column;
+    item.pszText = const_cast<char*>(text.c_str());
+    SendDlgItemMessageA(dialog_, IDC_FILE_LIST, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+  });
+}
+
+bool Win32Window::AskYesNo(const std::string& caption, const std::string& text) {
+  bool yes = false;
+  OnUiThread([&] { yes = MessageBoxA(dialog_, text.c_str(), caption.c_str(), MB_YESNO) == IDYES; });
+  return yes;
+}
+
+void Win32Window::ShowMessage(const std::string& caption, const std::string& text) {
+  OnUiThread([&] { MessageBoxA(dialog_, text.c_str(), caption.c_str(), MB_OK); });
+}
+
+void Win32Window::AddTooltip(int controlId, const char* text) {
+  OnUiThread([&] { camdrop::AddTooltip(GetDlgItem(dialog_, controlId), text); });
+}
+
+std::optional<std::string> Win32Window::BrowseForFolder(const std::string& initialFolder) {
+  std::optional<std::string> chosen;
+  OnUiThread([&] {
+    std::vector<char> buffer(platform::kMaxWorkPath);
+    if (camdrop::BrowseForFolder(dialog_, initialFolder.empty() ? nullptr : initialFolder.c_str(),
+                                 buffer.data(), static_cast<int>(buffer.size())) == 1) {
+      chosen = std::string(buffer.data());
+    }
+  });
+  return chosen;
+}
+
+void Win32Window::RunScanWindow(const std::function<void()>& scan, const std::atomic<int>& scanDone) {
+  OnUiThread([&] { camdrop::RunScanWindow(scan, scanDone); });
+}
+
+void Win32Window::Quit() {
+  OnUiThread([] { PostQuitMessage(0); });
+}
+
+void Win32Window::ServeEvents(std::chrono::milliseconds duration) {
+  if (GetCurrentThreadId() == uiThread_) {
+    ServeSentMessages(duration);
+  } else {
+    Sleep(static_cast<DWORD>(duration.count()));
+  }
+}
+
+}  // namespace camdrop

@@ -1,0 +1,53 @@
+// The Window port on a Win32 dialog: each call is a message to a control of the main
+// window. Calls from other threads are sent to the dialog as kRunOnUiThread and carried
+// out by MainDialogProc, so the caller resumes only once the call has been carried out.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+
+#include "app/window.h"
+
+namespace camdrop {
+
+// Private message of the main window: lParam points to a std::function<void()> to run.
+inline constexpr UINT kRunOnUiThread = WM_APP + 1;
+
+class Win32Window final : public Window {
+ public:
+  // To be made on the user-interface thread.
+  Win32Window();
+
+  // The main window's dialog, once it exists (set from WM_INITDIALOG).
+  void Attach(HWND dialog) { dialog_ = dialog; }
+  HWND handle() const { return dialog_; }
+
+  void SetCheck(int controlId, bool checked) override;
+  bool IsChecked(int controlId) override;
+  void SetText(int controlId, const std::string& text) override;
+  std::string GetText(int controlId) override;
+  void Enable(int controlId, bool enabled) override;
+  void SetProgress(int percent) override;
+  void DeleteAllRows() override;
+  void InsertColumn(int column, const std::string& heading, int widthPixels) override;
+  void InsertRow(int row, const std::string& text) override;
+  void SetCell(int row, int column, const std::string& text) override;
+  bool AskYesNo(const std::string& caption, const std::string& text) override;
+  void ShowMessage(const std::string& caption, const std::string& text) override;
+  void AddTooltip(int controlId, const char* text) override;
+  std::optional<std::string> BrowseForFolder(const std::string& initialFolder) override;
+  void RunScanWindow(const std::function<void()>& scan, const std::atomic<int>& scanDone) override;
+  void Quit() override;
+  void ServeEvents(std::chrono::milliseconds duration) override;
+
+ private:
+  // Runs `call` on the user-interface thread and returns when it has run; exceptions are
+  // carried back to the caller.
+  void OnUiThread(const std::function<void()>& call);
+
+  DWORD uiThread_;
+  HWND dialog_ = nullptr;
+};
+
+}  // namespace camdrop

@@ -1,0 +1,160 @@
+#!/usr/bin/env bash
+# End-to-end runs of the real Camdrop.exe under Wine, driven from outside by window
+# messages (camdrop-remote): a sample card on a Wine drive configured as removable, then
+# one beside the program. Checks the list, the copies with their names and time stamps,
+# the settings file written at exit and the exit status 18, and takes screenshots.
+# Needs an X display (with_display.sh gives one).
+# Usage: end_to_end.sh Camdrop.exe camdrop-remote.exe camdrop-cli.exe WORK_FOLDER
+set -euo pipefail
+
+camdrop=$(realpath "$1")
+remote=$(realpath "$2")
+cli=$(realpath "$3")
+work=$4
+here=$(cd "$(dirname "$0")" && pwd)
+wine_run=$here/../../scripts/wine-run.sh
+
+rm -rf "$work"
+mkdir -p "$work/screenshots"
+work=$(realpath "$work")
+export CAMDROP_WINEPREFIX=$work/wineprefix WINEPREFIX=$work/wineprefix WINEDEBUG=-all
+shots=$work/screenshots
+
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+expect_eq() { [ "$1" = "$2" ] || fail "$3: expected '$2', got '$1'"; }
+w() { "$wine_run" "$@"; }
+remote() { w "$remote" "$@" | tr -d '\r'; }
+winpath() { winepath -w "$1" 2>/dev/null | tr -d '\r'; }
+
+# A prefix of this test's own, its windows in a Wine desktop so that the screenshots show
+# them with their frames.
+w "$cli" --version >/dev/null
+w reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null
+w reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 800x600 /f >/dev/null
+profile=$(winepath -u "$(w cmd /c 'echo %USERPROFILE%' | tr -d '\r')" | tr -d '\r')
+settings=$profile/Camdrop.ini
+
+# Takes a screenshot of the rectangle WxH+X+Y of the Wine desktop.
+shoot() {
+  local rect=$1 out=$2
+  import -window root -crop "$rect" +repage "$out" || fail "screenshot $out"
+}
+
+# One run: writes the settings, starts Camdrop.exe, copies, closes; checks all of it.
+#   run NAME CARD_ROOT DESTINATION [hold]   (hold: keep the scan window up for a screenshot)
+run() {
+  local name=$1 card=$2 dest=$3 hold=${4:-}
+  mkdir -p "$dest"
+  printf 'Destination %s\r\nChangeFileExtension 1\r\nDemux 0\r\nDemuxKeepOriginal 1\r\nPreserveTime 1\r\nRenameVideoUsingTime 0\r\nRenameImageUsingTime 0\r\n' \
+    "$(winpath "$dest")" >"$settings"
+
+  local held=""
+  if [ -n "$hold" ]; then
+    # A large sparse video keeps the scan, and with it the scan window, busy for a few
+    # seconds: its widescreen test reads it to the end. It is swapped for a small one
+    # (a new file; the scan goes on reading the old) once the screenshot is taken.
+    held=$card/SD_VIDEO/PRG002/MOV003.MOD
+    mkdir -p "$(dirname "$held")"
+    truncate -s 3G "$held"
+  fi
+
+  w "$camdrop" &
+  local pid=$!
+
+  if [ -n "$hold" ]; then
+    local scan_rect
+    scan_rect=$(remote scan-rect "Retrieving the file list") || fail "$name: no scan window"
+    sleep 0.5  # let the bar sweep a little
+    [ -n "$scan_rect" ] && shoot "$scan_rect" "$shots/scan-window.png"
+    cp -p "$card/SD_VIDEO/PRG001/MOV001.MOD" "$held.new"
+    mv "$held.new" "$held"
+  fi
+
+  remote wait "Camdrop 1.5" >/dev/null || fail "$name: no main window"
+  local rows
+  rows=$(remote rows "Camdrop 1.5")
+  expect_eq "$rows" "$(find "$card" -type f \( -name '*.MOD' -o -name '*.JPG' \) | wc -l)" "$name: rows"
+  for ((i = 0; i < rows; i++)); do
+    expect_eq "$(remote cell "Camdrop 1.5" "$i" 2)" "On Camera" "$name: status of row $i before"
+  done
+  local rect
+  rect=$(remote rect "Camdrop 1.5")
+  sleep 0.5
+  shoot "$rect" "$shots/$name-before.png"
+
+  # Copy, as a click on the default button does; the job ends with the Success box.
+  remote click "Camdrop 1.5" 1003
+  remote answer "Success" 1 || fail "$name: no Success box"
+  for ((i = 0; i < rows; i++)); do
+    expect_eq "$(remote cell "Camdrop 1.5" "$i" 2)" "Done" "$name: status of row $i after"
+  done
+  expect_eq "$(remote enabled "Camdrop 1.5" 1003)" "1" "$name: Copy enabled again"
+  sleep 0.5
+  shoot "$rect" "$shots/$name-after.png"
+
+  remote close "Camdrop 1.5"
+  local status=0
+  wait "$pid" || status=$?
+  expect_eq "$status" "18" "$name: exit status"
+
+  # The copies: names from folder and file numbers, MPG for videos, the card's times.
+  check_copy "$name" "$card/SD_VIDEO/PRG001/MOV001.MOD" "$dest/MOV001001.MPG" same
+  check_copy "$name" "$card/SD_VIDEO/PRG001/MOV002.MOD" "$dest/MOV001002.MPG" patched
+  check_copy "$name" "$card/SD_VIDEO/PRG00A/MOV00F.MOD" "$dest/MOV010015.MPG" patched
+  check_copy "$name" "$card/DCIM/100JVCGR/PIC_0001.JPG" "$dest/PIC_100_001.JPG" same
+  check_copy "$name" "$card/DCIM/100JVCGR/PIC_0002.JPG" "$dest/PIC_100_002.JPG" same
+  check_copy "$name" "$card/DCIM/100JVCGR/PIC_1000.JPG" "$dest/PIC_100_1000.JPG" same
+  [ -n "$hold" ] && check_copy "$name" "$held" "$dest/MOV002003.MPG" same
+  expect_eq "$(find "$dest" -type f | wc -l)" "$rows" "$name: number of copies"
+
+  # The settings file, rewritten at exit with its seven lines.
+  expect_eq "$(wc -l <"$settings" | tr -d ' ')" "7" "$name: settings lines"
+  grep -q '^PreserveTime 1' "$settings" || fail "$name: settings content"
+}
+
+check_copy() {
+  local name=$1 source=$2 copy=$3 kind=$4
+  if [ ! -f "$copy" ]; then
+    fail "$name: missing $(basename "$copy")"
+    return
+  fi
+  expect_eq "$(stat -c %s "$copy")" "$(stat -c %s "$source")" "$name: size of $(basename "$copy")"
+  expect_eq "$(stat -c %Y "$copy")" "$(stat -c %Y "$source")" "$name: time of $(basename "$copy")"
+  if [ "$kind" = same ]; then
+    cmp -s "$source" "$copy" || fail "$name: content of $(basename "$copy")"
+  else
+    # A widescreen video labelled 4:3: the copy carries the repaired aspect code.
+    cmp -s "$source" "$copy" && fail "$name: $(basename "$copy") not repaired"
+  fi
+  return 0
+}
+
+# 1. A card on drive R:, which Wine reports as removable.
+card=$work/card
+w "$cli" sample-card "$(winpath "$card")"
+ln -sfn "$card" "$WINEPREFIX/dosdevices/r:"
+# Wine's drive type "floppy" is what GetDriveType reports as DRIVE_REMOVABLE.
+w reg add 'HKLM\Software\Wine\Drives' /v 'r:' /d floppy /f >/dev/null
+wineserver -k || true
+wineserver -w || true
+run removable-drive "$card" "$work/dest-drive" hold
+
+# 2. A card beside the program (the camcorder's own folders next to Camdrop.exe); the
+#    drive is gone.
+rm -f "$WINEPREFIX/dosdevices/r:"
+w reg delete 'HKLM\Software\Wine\Drives' /v 'r:' /f >/dev/null || true
+wineserver -k || true
+wineserver -w || true
+beside=$work/beside
+mkdir -p "$beside"
+cp "$camdrop" "$beside/Camdrop.exe"
+w "$cli" sample-card "$(winpath "$beside")"
+camdrop=$beside/Camdrop.exe
+run beside-program "$beside" "$work/dest-beside"
+
+if ((failures)); then
+  echo "$failures check(s) failed" >&2
+  exit 1
+fi
+echo "end-to-end: all checks passed; screenshots in $shots"

@@ -1,0 +1,258 @@
+// The real main window and scan window under the real message loop, driven by the
+// messages a user's clicks produce.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "app/control_ids.h"
+#include "app/main_window.h"
+#include "app/options.h"
+#include "app/settings.h"
+#include "common/app_flags.h"
+#include "platform/platform.h"
+#include "sample_card.h"
+#include "support/fixtures.h"
+#include "support/temp_dir.h"
+#include "ui_driver.h"
+#include "win32/main_dialog.h"
+#include "win32/win32_window.h"
+
+namespace camdrop {
+namespace {
+
+namespace fs = std::filesystem;
+using test::BoxAnswerer;
+using test::ListCell;
+
+constexpr const char* kAspectNote =
+    "* 16:9 video files will be fixed to display the aspect ratio properly. Windows Media "
+    "Player may still ignore it.";
+
+class MainWindowUi : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetOptions();
+    card_ = std::make_unique<test::SampleCard>(test::ProgramFolder());
+    platform::SetEnv("USERPROFILE", profile_.path().c_str());
+  }
+
+  void TearDown() override {
+    Close();
+    test::TakeQuitMessage();
+    ResetOptions();
+  }
+
+  // Starts the program's way: scan behind the scan window, then the main window.
+  void Open() {
+    window_ = std::make_unique<Win32Window>();
+    logic_ = std::make_unique<MainWindow>(*window_, catalogue_, flags_);
+    logic_->RunScan();
+    INITCOMMONCONTROLSEX classes{sizeof classes, ICC_LISTVIEW_CLASSES | ICC_TREEVIEW_CLASSES | ICC_BAR_CLASSES | ICC_PROGRESS_CLASS};
+    InitCommonControlsEx(&classes);
+    context_ = std::make_unique<MainDialogContext>(MainDialogContext{*window_, *logic_});
+    dialog_ = CreateMainDialog(*context_);
+    // Thrown rather than asserted, so that the test ends here.
+    if (dialog_ == nullptr) throw std::runtime_error("the main window could not be created");
+    ShowWindow(dialog_, SW_SHOW);
+  }
+
+  void Close() {
+    logic_.reset();  // waits for a job still running
+    if (dialog_ != nullptr) DestroyWindow(dialog_);
+    dialog_ = nullptr;
+  }
+
+  // Clicks Copy and runs the loop until the job has ended.
+  void RunCopyJob() {
+    test::Click(dialog_, IDC_COPY);
+    ASSERT_TRUE(test::PumpUntil(dialog_, [&] { return flags_.copyInProgress == 0 && test::IsEnabled(dialog_, IDC_COPY); }));
+  }
+
+  std::vector<std::string> Column(int column) {
+    std::vector<std::string> cells;
+    for (int row = 0; row < test::ListRowCount(dialog_); ++row) cells.push_back(ListCell(dialog_, row, column));
+    return cells;
+  }
+
+  test::TempDir profile_;
+  test::TempDir destination_;
+  std::unique_ptr<test::SampleCard> card_;
+  FileCatalogue catalogue_;
+  AppFlags flags_;
+  std::unique_ptr<Win32Window> window_;
+  std::unique_ptr<MainWindow> logic_;
+  std::unique_ptr<MainDialogContext> context_;
+  HWND dialog_ = nullptr;
+};
+
+TEST_F(MainWindowUi, ListsTheCardBesideTheProgramWithTypesAndStatus) {
+  Open();
+  ASSERT_EQ(test::ListColumnCount(dialog_), 3);
+  // Row i shows catalogue entry i; together they are the card's files with their types.
+  std::map<std::string, std::string> shown, expected;
+  ASSERT_EQ(test::ListRowCount(dialog_), static_cast<int>(catalogue_.entries.size()));
+  for (int row = 0; row < test::ListRowCount(dialog_); ++row) {
+    EXPECT_EQ(ListCell(dialog_, row, 0), catalogue_.entries[row].sourcePath);
+    shown[ListCell(dialog_, row, 0)] = ListCell(dialog_, row, 1);
+    EXPECT_EQ(ListCell(dialog_, row, 2), "On Camera");
+  }
+  for (const auto& file : card_->files()) expected[file.path] = file.type;
+  EXPECT_EQ(shown, expected);
+  EXPECT_EQ(test::ControlText(dialog_, IDC_NOTE), card_->hasWidescreen() ? kAspectNote : "Static");
+  EXPECT_EQ(test::ControlText(dialog_, IDC_DESTINATION), platform::JoinPath(profile_.path(), "Desktop"));
+  char caption[64] = {};
+  GetWindowTextA(dialog_, caption, sizeof caption);
+  EXPECT_STREQ(caption, "Camdrop 1.5");
+}
+
+TEST_F(MainWindowUi, OptionControlsFollowTheSettingsFile) {
+  profile_.Write("Camdrop.ini",
+                 "Destination " + destination_.path() +
+                     "\r\nChangeFileExtension 1\r\nDemux 0\r\nDemuxKeepOriginal 1\r\nPreserveTime 0\r\n"
+                     "RenameVideoUsingTime 1\r\nRenameImageUsingTime 0\r\n");
+  LoadSettings();
+  Open();
+  EXPECT_EQ(test::ControlText(dialog_, IDC_DESTINATION), destination_.path());
+  EXPECT_TRUE(test::IsChecked(dialog_, IDC_CHANGE_EXTENSION));
+  EXPECT_FALSE(test::IsChecked(dialog_, IDC_DEMUX));
+  EXPECT_TRUE(test::IsChecked(dialog_, IDC_KEEP_ORIGINAL));
+  EXPECT_FALSE(test::IsChecked(dialog_, IDC_PRESERVE_TIME));
+  EXPECT_TRUE(test::IsChecked(dialog_, IDC_RENAME_VIDEO));
+  EXPECT_FALSE(test::IsChecked(dialog_, IDC_RENAME_IMAGE));
+
+  // 1015 follows 1014, and the clicks reach the option variables.
+  EXPECT_FALSE(test::IsEnabled(dialog_, IDC_KEEP_ORIGINAL));
+  test::Click(dialog_, IDC_DEMUX);
+  EXPECT_TRUE(test::IsEnabled(dialog_, IDC_KEEP_ORIGINAL));
+  EXPECT_EQ(Demux, 1);
+  test::Click(dialog_, IDC_DEMUX);
+  EXPECT_FALSE(test::IsEnabled(dialog_, IDC_KEEP_ORIGINAL));
+  EXPECT_EQ(Demux, 0);
+  test::Click(dialog_, IDC_PRESERVE_TIME);
+  EXPECT_EQ(PreserveTime, 1);
+}
+
+TEST_F(MainWindowUi, EscapeClosesNothingAndCloseWithoutJobQuits) {
+  Open();
+  SetFocus(GetDlgItem(dialog_, IDC_COPY));
+  PostMessageA(GetFocus(), WM_KEYDOWN, VK_ESCAPE, 0);
+  PostMessageA(GetFocus(), WM_KEYUP, VK_ESCAPE, 0);
+  test::PumpUntil(dialog_, [] { return false; }, std::chrono::milliseconds(300));
+  EXPECT_FALSE(test::TakeQuitMessage());
+  EXPECT_TRUE(IsWindowVisible(dialog_));
+
+  // The Cancel button and the close box: no question, the quit message.
+  test::Click(dialog_, IDC_CANCEL);
+  EXPECT_TRUE(test::TakeQuitMessage());
+  SendMessageA(dialog_, WM_CLOSE, 0, 0);
+  EXPECT_TRUE(test::TakeQuitMessage());
+  EXPECT_TRUE(IsWindow(dialog_));
+}
+
+TEST_F(MainWindowUi, RescanRefillsTheListWithoutAddingColumns) {
+  Open();
+  const int before = test::ListRowCount(dialog_);
+  card_->AddVideo("PRG002", "MOV009.MOD");
+  test::Click(dialog_, IDC_RESCAN);
+  EXPECT_EQ(test::ListColumnCount(dialog_), 3);
+  ASSERT_EQ(test::ListRowCount(dialog_), before + 1);
+  for (const std::string& status : Column(2)) EXPECT_EQ(status, "On Camera");
+  EXPECT_EQ(flags_.scanDone, 0);
+}
+
+TEST_F(MainWindowUi, AboutBoxShowsTheVersion) {
+  Open();
+  BoxAnswerer about("About Camdrop", IDOK);
+  test::Click(dialog_, IDC_ABOUT);
+  ASSERT_TRUE(about.answered());
+  EXPECT_EQ(about.text().rfind("Camdrop 1.5", 0), 0u) << about.text();
+}
+
+TEST_F(MainWindowUi, CopyJobThenOverwriteQuestionOnTheSecondJob) {
+  Destination = destination_.path();
+  Open();
+  {
+    BoxAnswerer success("Success", IDOK);
+    RunCopyJob();
+    ASSERT_TRUE(test::PumpUntil(dialog_, [&] { return success.answered(); }));
+    EXPECT_NE(success.text().find("copied successfully"), std::string::npos);
+  }
+  for (const std::string& status : Column(2)) EXPECT_EQ(status, "Done");
+  // Each copy holds its source; a widescreen video's copy has its aspect code repaired.
+  for (const FileEntry& entry : catalogue_.entries) {
+    const std::string copy = test::ReadFile(platform::JoinPath(entry.destFolder, entry.destName));
+    const std::string source = test::ReadFile(entry.sourcePath);
+    ASSERT_FALSE(source.empty());
+    EXPECT_EQ(copy.size(), source.size()) << entry.destName;
+    EXPECT_EQ(copy == source, !entry.needsAspectFix) << entry.destName;
+  }
+  EXPECT_FALSE(test::IsEnabled(dialog_, IDC_KEEP_ORIGINAL));  // Demux is off
+
+  // The copies exist now: one question; No copies nothing and shows no success.
+  card_->Rewrite(0, "changed");
+  BoxAnswerer overwrite("Confirm Overwrite", IDNO);
+  BoxAnswerer success("Success", IDOK);
+  RunCopyJob();
+  ASSERT_TRUE(test::PumpUntil(dialog_, [&] { return overwrite.answered(); }));
+  test::PumpUntil(dialog_, [] { return false; }, std::chrono::milliseconds(300));
+  EXPECT_FALSE(success.answered());
+  const FileEntry& first = catalogue_.entries.at(0);
+  EXPECT_NE(test::ReadFile(platform::JoinPath(first.destFolder, first.destName)), "changed");
+}
+
+TEST_F(MainWindowUi, CopyIncompleteWhenTheDestinationCannotBeWritten) {
+  Destination = destination_.Path("missing-folder");
+  Open();
+  BoxAnswerer incomplete("Copy Incomplete", IDOK);
+  RunCopyJob();
+  ASSERT_TRUE(test::PumpUntil(dialog_, [&] { return incomplete.answered(); }));
+  for (const std::string& status : Column(2)) EXPECT_EQ(status, "Failed");
+}
+
+TEST_F(MainWindowUi, ClosingDuringAJobAsksAndNoGoesOn) {
+  card_->AddLargeVideo();
+  Destination = destination_.path();
+  Open();
+  BoxAnswerer confirm("Confirm Exit", IDNO);
+  BoxAnswerer success("Success", IDOK);
+  test::Click(dialog_, IDC_COPY);
+  SendMessageA(dialog_, WM_CLOSE, 0, 0);  // the job runs: copyInProgress is set by Copy
+  EXPECT_TRUE(confirm.answered());
+  EXPECT_EQ(flags_.cancelRequested, 0);
+  ASSERT_TRUE(test::PumpUntil(dialog_, [&] { return success.answered(); }, std::chrono::seconds(60)));
+  EXPECT_FALSE(test::TakeQuitMessage());
+  for (const std::string& status : Column(2)) EXPECT_EQ(status, "Done");
+}
+
+TEST_F(MainWindowUi, ClosingDuringAJobWithYesCancelsWaitsAndQuits) {
+  card_->AddLargeVideo();
+  Destination = destination_.path();
+  Open();
+  BoxAnswerer confirm("Confirm Exit", IDYES);
+  BoxAnswerer success("Success", IDOK);
+  test::Click(dialog_, IDC_COPY);
+  test::Click(dialog_, IDC_CANCEL);  // returns only once the job has stopped
+  EXPECT_TRUE(confirm.answered());
+  EXPECT_EQ(flags_.cancelRequested, 1);
+  EXPECT_EQ(flags_.copyInProgress, 0);
+  EXPECT_TRUE(test::TakeQuitMessage());
+  test::PumpUntil(dialog_, [] { return false; }, std::chrono::milliseconds(300));
+  EXPECT_FALSE(success.answered());
+  EXPECT_NE(Column(2).back(), "Done");
+  // The large video's copy, partial or whole, is gone.
+  for (const FileEntry& entry : catalogue_.entries) {
+    if (entry.fileName == "MOV999.MOD") {
+      EXPECT_FALSE(fs::exists(platform::JoinPath(entry.destFolder, entry.destName)));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace camdrop
