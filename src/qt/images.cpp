@@ -2,8 +2,8 @@
 
 namespace camdrop::qt {
 
-QIcon CamcorderIcon() { return QIcon(QStringLiteral(":/images/icon")); }
+QIcon CamcorderIcon() { return QIcon(QStringLiteral(":/images/icon.ico")); }
 
-QPixmap CamcorderBitmap() { return QPixmap(QStringLiteral(":/images/bitmap")); }
+QPixmap CamcorderBitmap() { return QPixmap(QStringLiteral(":/images/bitmap.bmp")); }
 
 }  // namespace camdrop::qt
