@@ -3,7 +3,7 @@
 # messages (camdrop-remote): a sample card on a Wine drive configured as removable, then
 # one beside the program. Checks the list, the copies with their names and time stamps,
 # the settings file written at exit and the exit status 18, and takes screenshots.
-# Needs an X display (with_display.sh gives one).
+# Needs an X display (tests/support/with_display.sh gives one).
 # Usage: end_to_end.sh Camdrop.exe camdrop-remote.exe camdrop-cli.exe WORK_FOLDER
 set -euo pipefail
 
