@@ -4,7 +4,9 @@
 
 #include "cli/commands.h"
 #include "cli/option_flags.h"
+#include "copy/copy_path.h"
 #include "copy/destination_names.h"
+#include "copy/unique_names.h"
 #include "platform/platform.h"
 #include "sample_card/sample_card.h"
 #include "scan/camcorder_scan.h"
@@ -25,11 +27,15 @@ void RunScan(const ScanArguments& arguments) {
                                                 : ScanSources{{}, arguments.cards};
   FileCatalogue catalogue;
   ScanCamcorder(catalogue, sources);
-  if (arguments.names) AssignDestinationNames(catalogue);
+  if (arguments.names) {
+    // The names a copy job would give now, collisions within the job included.
+    AssignDestinationNames(catalogue);
+    MakeDestinationNamesUnique(catalogue);
+  }
   for (const FileEntry& entry : catalogue.entries) {
     if (arguments.names) {
       std::printf("%s\t%s\t%s\n", entry.sourcePath.c_str(), FileTypeText(entry),
-                  platform::JoinPath(entry.destFolder, entry.destName).c_str());
+                  CopyPath(entry).c_str());
     } else {
       std::printf("%s\t%s\n", entry.sourcePath.c_str(), FileTypeText(entry));
     }
