@@ -20,6 +20,8 @@ if [ -z "$("$bin/camdrop-cli" scan 2>/dev/null)" ]; then
   echo "No camcorder found: starting $program beside a sample card."
   card=(--card "$demo")
   to=$demo/copies
+  # The demo's copies are the demo's own: start each run with none.
+  rm -rf "$to"
 else
   card=()
   to=build/copies
