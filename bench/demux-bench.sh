@@ -29,7 +29,7 @@ if [ ! -f "$input" ]; then
 fi
 
 python3 - "$input" "$work" "$cli" "$rounds" <<'PY'
-import os, statistics, subprocess, sys, tempfile, time
+import hashlib, os, statistics, subprocess, sys, tempfile, time
 src, work, cli, rounds = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
 
 def run(cmd):
@@ -53,17 +53,29 @@ ffmpeg = ["ffmpeg", "-hide_banner", "-loglevel", "error", "-y", "-i", src,
           "-map", "0:v", "-c", "copy", "-f", "mpeg2video", os.path.join(work, "ff.m2v"),
           "-map", "0:a", "-c", "copy", "-f", "ac3", os.path.join(work, "ff.ac3")]
 demux = [cli, "demux", "--quiet", src]
+def digest(name):
+    h = hashlib.sha256()
+    with open(os.path.join(work, name), "rb") as f:
+        for block in iter(lambda: f.read(1 << 20), b""):
+            h.update(block)
+    return h.hexdigest()
+
+# Each timed command starts from the same state: the input in the page cache and no
+# output of any earlier command left (a gigabyte of another tool's fresh output makes the
+# next writer pay for it).
 to_cp, to_ff, same = [], [], True
 for _ in range(rounds):
     clean()
-    t_cp = run(["cp", src, os.path.join(work, "copy.mpg")])
     t_ff = run(ffmpeg)
+    reference = (digest("ff.m2v"), digest("ff.ac3"))
+    clean()
     t_cd = run(demux)
+    same = same and (digest("big.m2v"), digest("big.ac3")) == reference
+    clean()
+    t_cp = run(["cp", src, os.path.join(work, "copy.mpg")])
     to_cp.append(t_cd / t_cp)
     to_ff.append(t_cd / t_ff)
-    same = same and all(
-        open(os.path.join(work, a), "rb").read() == open(os.path.join(work, b), "rb").read()
-        for a, b in (("big.m2v", "ff.m2v"), ("big.ac3", "ff.ac3")))
+clean()
 with tempfile.NamedTemporaryFile("r") as peak:
     run(["/usr/bin/time", "-q", "-f", "%M", "-o", peak.name] + demux)
     rss = int(peak.read().split()[-1])  # KiB

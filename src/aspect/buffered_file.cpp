@@ -11,7 +11,7 @@ namespace camdrop {
 std::unique_ptr<BufferedFile> BufferedFile::Open(const std::string& path, const char* mode) {
   std::FILE* file = platform::OpenFile(path, mode);
   if (file == nullptr) return nullptr;
-  std::unique_ptr<std::uint8_t[]> buffer(new (std::nothrow) std::uint8_t[kCapacity]);
+  AlignedBuffer buffer = MakeAlignedBuffer(kCapacity);
   if (!buffer) {
     std::fclose(file);
     return nullptr;
@@ -19,7 +19,7 @@ std::unique_ptr<BufferedFile> BufferedFile::Open(const std::string& path, const 
   return std::unique_ptr<BufferedFile>(new BufferedFile(file, std::move(buffer)));
 }
 
-BufferedFile::BufferedFile(std::FILE* file, std::unique_ptr<std::uint8_t[]> buffer)
+BufferedFile::BufferedFile(std::FILE* file, AlignedBuffer buffer)
     : file_(file), buffer_(std::move(buffer)) {}
 
 BufferedFile::~BufferedFile() { Close(); }

@@ -9,6 +9,8 @@
 #include <span>
 #include <string>
 
+#include "common/aligned_buffer.h"
+
 namespace camdrop {
 
 class BufferedFile {
@@ -49,12 +51,12 @@ class BufferedFile {
   bool Close();
 
  private:
-  BufferedFile(std::FILE* file, std::unique_ptr<std::uint8_t[]> buffer);
+  BufferedFile(std::FILE* file, AlignedBuffer buffer);
   std::size_t Refill();
   void DiscardBuffer();
 
   std::FILE* file_;
-  std::unique_ptr<std::uint8_t[]> buffer_;
+  AlignedBuffer buffer_;
   std::int64_t position_ = 0;
   std::int64_t bufferStart_ = 0;      // file offset of buffer_[0]
   std::int64_t streamPosition_ = -1;  // where the stream stands, -1 when unknown

@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "common/aligned_buffer.h"
 #include "common/percent.h"
 #include "platform/platform.h"
 
@@ -30,7 +31,7 @@ CopyResult CopyFileWithProgress(const std::string& source, const std::string& de
   const std::string partial = PartialCopyPath(destination);
   FilePtr out(platform::OpenFile(partial, "wb"));
   if (!out) return CopyResult::Failed;
-  std::unique_ptr<char[]> block(new (std::nothrow) char[kBlockSize]);
+  AlignedBuffer block = MakeAlignedBuffer(kBlockSize);
   if (!block) {
     out.reset();
     platform::RemoveFile(partial);
@@ -41,7 +42,8 @@ CopyResult CopyFileWithProgress(const std::string& source, const std::string& de
   bool failed = false;
   ReportProgress(progress, 0);
   for (;;) {
-    std::int64_t got = platform::CopyFileBytes(in.get(), out.get(), kBlockSize, block.get());
+    std::int64_t got = platform::CopyFileBytes(in.get(), out.get(), kBlockSize,
+                                               reinterpret_cast<char*>(block.get()));
     if (got < 0) {
       failed = true;  // a read error or a short write
       break;

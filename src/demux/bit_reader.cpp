@@ -26,7 +26,9 @@ void NextBlock(BitReader& reader) {
   reader.bytePos = 0;
 }
 
-BitReader::BitReader() : buffer(new std::uint8_t[kReaderBlockSize]) {}
+BitReader::BitReader() : buffer(MakeAlignedBuffer(kReaderBlockSize)) {
+  if (!buffer) throw std::bad_alloc();
+}
 
 BitReader::~BitReader() { CloseReader(*this); }
 

@@ -9,6 +9,8 @@
 #include <span>
 #include <string>
 
+#include "common/aligned_buffer.h"
+
 namespace camdrop {
 
 inline constexpr int kReaderBlockSize = 1 << 20;
@@ -20,7 +22,7 @@ struct BitReader {
   BitReader& operator=(const BitReader&) = delete;
 
   std::FILE* file = nullptr;
-  std::unique_ptr<std::uint8_t[]> buffer;  // kReaderBlockSize bytes
+  AlignedBuffer buffer;                    // kReaderBlockSize bytes
   int bytesInBuffer = 0;                   // valid bytes in buffer
   int bytePos = 0;                         // byte that holds the next bit
   int bitIndex = 8;                        // next bit of that byte, 8 (MSB) down to 1

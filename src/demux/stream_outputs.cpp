@@ -56,7 +56,7 @@ bool ReleaseSlot(OutputSlot& slot) {
 void OpenSlot(StreamOutputs& outputs, int slot) {
   OutputSlot& out = outputs.slots[slot];
   std::string name = OutputName(outputs, slot);
-  out.buffer.reset(new (std::nothrow) std::uint8_t[kOutputBufferSize]);
+  out.buffer = MakeAlignedBuffer(kOutputBufferSize);
   if (!out.buffer) throw DemuxError("Can't get memory for buffer\n");
   out.file = platform::OpenFile(name, "wb");
   if (out.file == nullptr) {

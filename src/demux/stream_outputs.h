@@ -11,6 +11,8 @@
 #include <span>
 #include <string>
 
+#include "common/aligned_buffer.h"
+
 namespace camdrop {
 
 inline constexpr int kOutputSlotCount = 512;
@@ -19,7 +21,7 @@ inline constexpr int kOutputBufferSize = 1 << 20;
 
 struct OutputSlot {
   std::FILE* file = nullptr;
-  std::unique_ptr<std::uint8_t[]> buffer;  // kOutputBufferSize bytes once the slot has data
+  AlignedBuffer buffer;                    // kOutputBufferSize bytes once the slot has data
   int fill = -1;                           // index of the last byte stored; -1 when none
   std::string name;                        // the file's path while it is open
 };
