@@ -35,20 +35,27 @@ std::string WriteFailure(const OutputSlot& slot) {
   return "Error writing to output file " + slot.name + ".";
 }
 
-bool WriteBuffered(OutputSlot& slot) {
-  if (slot.fill < 0) return true;
-  std::size_t count = static_cast<std::size_t>(slot.fill) + 1;
+// Hands the half being filled to the writer and moves to the other half once the writer
+// is done with it; false when an earlier block of the other half was not written whole.
+bool SwitchHalves(BackgroundWriter& writer, OutputSlot& slot) {
+  if (slot.fill >= 0) {
+    writer.Submit(slot.file, slot.buffer.get() + slot.half * kOutputHalfSize,
+                  static_cast<std::size_t>(slot.fill) + 1, slot.written[slot.half]);
+  }
+  slot.half ^= 1;
   slot.fill = -1;
-  return std::fwrite(slot.buffer.get(), 1, count, slot.file) == count;
+  return writer.Wait(slot.written[slot.half]);
 }
 
 // Gives up the slot's file and buffer; false when a byte could not be written.
-bool ReleaseSlot(OutputSlot& slot) {
+bool ReleaseSlot(BackgroundWriter& writer, OutputSlot& slot) {
   if (slot.file == nullptr) return true;
-  bool written = WriteBuffered(slot);
+  bool written = SwitchHalves(writer, slot);
+  written = SwitchHalves(writer, slot) && written;
   written = std::fclose(slot.file) == 0 && written;
   slot.file = nullptr;
   slot.buffer.reset();
+  slot.half = 0;
   slot.fill = -1;
   return written;
 }
@@ -63,21 +70,26 @@ void OpenSlot(StreamOutputs& outputs, int slot) {
     out.buffer.reset();
     throw DemuxError("Unable to open " + name + " for output\n");
   }
-  // The slot buffers whole megabytes itself; a second buffer in stdio would only copy.
+  // The slot buffers half megabytes itself; a second buffer in stdio would only copy.
   std::setvbuf(out.file, nullptr, _IONBF, 0);
   out.name = std::move(name);
+  out.half = 0;
   out.fill = -1;
 }
 
 }  // namespace
 
 StreamOutputs::~StreamOutputs() {
-  for (OutputSlot& slot : slots) ReleaseSlot(slot);
+  for (OutputSlot& slot : slots) ReleaseSlot(writer, slot);
 }
 
 void ResetOutputs(StreamOutputs& outputs) {
   for (OutputSlot& slot : outputs.slots) {
+    // The writer may still hold a block of this buffer.
+    outputs.writer.Wait(slot.written[0]);
+    outputs.writer.Wait(slot.written[1]);
     slot.file = nullptr;
+    slot.half = 0;
     slot.buffer.reset();
     slot.fill = -1;
     slot.name.clear();
@@ -138,12 +150,12 @@ void WriteStreamBytes(StreamOutputs& outputs, int slot, std::span<const std::uin
   OutputSlot& out = outputs.slots[slot];
   if (out.file == nullptr) OpenSlot(outputs, slot);
   while (!bytes.empty()) {
-    std::size_t room = static_cast<std::size_t>(kOutputBufferSize - 1 - out.fill);
+    std::size_t room = static_cast<std::size_t>(kOutputHalfSize - 1 - out.fill);
     std::size_t k = bytes.size() < room ? bytes.size() : room;
-    std::memcpy(out.buffer.get() + out.fill + 1, bytes.data(), k);
+    std::memcpy(out.buffer.get() + out.half * kOutputHalfSize + out.fill + 1, bytes.data(), k);
     out.fill += static_cast<int>(k);
     bytes = bytes.subspan(k);
-    if (out.fill == kOutputBufferSize - 1 && !WriteBuffered(out)) {
+    if (out.fill == kOutputHalfSize - 1 && !SwitchHalves(outputs.writer, out)) {
       throw DemuxError(WriteFailure(out));
     }
   }
@@ -154,7 +166,7 @@ void CloseOutput(StreamOutputs& outputs, int slot) {
   OutputSlot& out = outputs.slots[slot];
   if (out.file == nullptr) return;
   std::string failure = WriteFailure(out);
-  if (!ReleaseSlot(out)) throw DemuxError(failure);
+  if (!ReleaseSlot(outputs.writer, out)) throw DemuxError(failure);
 }
 
 void CloseAllOutputs(StreamOutputs& outputs) {

@@ -1,6 +1,7 @@
 // Collects demultiplexed bytes per stream in 1 MiB buffers and writes each stream to a
 // file beside the input: "<input without extension>.<kind>". A file appears only when its
-// stream delivers a byte.
+// stream delivers a byte. Each buffer is two halves: while one fills, a background writer
+// writes the other.
 #pragma once
 
 #include <array>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "common/aligned_buffer.h"
+#include "demux/background_writer.h"
 
 namespace camdrop {
 
@@ -19,10 +21,14 @@ inline constexpr int kOutputSlotCount = 512;
 inline constexpr int kSubstreamSlotBase = 256;  // 256 + substream id of private stream 1
 inline constexpr int kOutputBufferSize = 1 << 20;
 
+inline constexpr int kOutputHalfSize = kOutputBufferSize / 2;
+
 struct OutputSlot {
   std::FILE* file = nullptr;
   AlignedBuffer buffer;                    // kOutputBufferSize bytes once the slot has data
-  int fill = -1;                           // index of the last byte stored; -1 when none
+  int half = 0;                            // the half being filled, 0 or 1
+  int fill = -1;                           // its last byte stored; -1 when none
+  std::array<WriteTicket, 2> written;      // each half's block at the writer
   std::string name;                        // the file's path while it is open
 };
 
@@ -37,6 +43,7 @@ struct StreamOutputs {
 
   std::string basePath;   // the input path without its extension
   std::string inputPath;  // never to be replaced by an output
+  BackgroundWriter writer;  // declared before the slots: it outlives their buffers
   std::array<OutputSlot, kOutputSlotCount> slots;
 };
 

@@ -98,3 +98,47 @@ TEST(Demultiplex, ReportsAMissingInput) {
 
 }  // namespace
 }  // namespace camdrop::test
+
+namespace camdrop::test {
+namespace {
+
+// A video stream of several megabytes: its output is written in many blocks while the
+// input is still being read.
+std::string LongVideoStream(std::string& payloadOut) {
+  std::string stream;
+  for (int i = 0; i < 1500; ++i) {
+    std::string payload = Payload(1800 + i % 200);
+    payload[0] = static_cast<char>(i & 0x7F);  // every packet's bytes differ a little
+    payloadOut += payload;
+    stream += Mpeg2PackHeader() + Mpeg2Pes(0xE0, payload);
+  }
+  return stream + ProgramEndCode();
+}
+
+TEST(Demultiplex, LongStreamsAreWrittenWholeAndInOrder) {
+  TempDir dir;
+  std::string video;
+  DemuxRun run = RunDemux(dir, LongVideoStream(video));
+  ASSERT_FALSE(run.error) << *run.error;
+  ASSERT_GT(video.size(), 2u * 1024 * 1024);
+  EXPECT_TRUE(run.outputs["clip.m2v"] == video);
+}
+
+#ifndef _WIN32
+// A full disk during a run is a fatal error naming the output, not a short file.
+TEST(Demultiplex, AFullDiskEndsTheRunWithTheOutputsName) {
+  TempDir dir;
+  std::string video;
+  std::string input = dir.Write("clip.mod", LongVideoStream(video));
+  std::filesystem::create_symlink("/dev/full", dir.Path("clip.m2v"));
+  try {
+    Demultiplex(input, {}, nullptr, nullptr);
+    ADD_FAILURE() << "no error";
+  } catch (const DemuxError& error) {
+    EXPECT_EQ(std::string(error.what()), "Error writing to output file " + dir.Path("clip.m2v") + ".");
+  }
+}
+#endif
+
+}  // namespace
+}  // namespace camdrop::test
