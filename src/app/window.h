@@ -40,6 +40,11 @@ class Window {
   virtual void InsertRow(int row, const std::string& text) = 0;
   virtual void SetCell(int row, int column, const std::string& text) = 0;
 
+  // Why the entry of `row` failed, one short phrase ("it could not be read"); called just
+  // before its status becomes "Failed". The windows show reasons in the "Copy Incomplete"
+  // box, so they need not keep them; the console prints the reason on the file's line.
+  virtual void ReportFailure(int /*row*/, const std::string& /*reason*/) {}
+
   // Message boxes owned by the main window. AskYesNo is true for Yes.
   virtual bool AskYesNo(const std::string& caption, const std::string& text) = 0;
   virtual void ShowMessage(const std::string& caption, const std::string& text) = 0;

@@ -1,0 +1,14 @@
+// The short reasons that a failed entry carries to its row, the "Copy Incomplete" box and
+// camdrop-cli. Each completes "NAME: ...".
+#pragma once
+
+namespace camdrop::reason {
+
+inline constexpr const char* kUnreadable = "it could not be read";
+inline constexpr const char* kDiskFull = "the destination disk is full";
+inline constexpr const char* kUnwritable = "it could not be written";
+inline constexpr const char* kDamaged = "it is damaged and could not be split";
+inline constexpr const char* kNoStreams = "no video or audio was found in it";
+inline constexpr const char* kDiffers = "its copy differs from the original";
+
+}  // namespace camdrop::reason
