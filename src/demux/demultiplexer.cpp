@@ -5,12 +5,13 @@
 #include "demux/stream_ids.h"
 #include "demux/stream_outputs.h"
 #include "demux/transport_stream.h"
+#include "platform/platform.h"
 
 namespace camdrop {
 
 using namespace demux;
 
-int Demultiplex(const std::string& path, const ProgressCallback& progress,
+DemuxResult Demultiplex(const std::string& path, const ProgressCallback& progress,
                 const CancelFlag* cancelFlag, std::FILE* messages) {
   // Both close what they hold if an error ends the run early.
   StreamOutputs outputs;
@@ -36,7 +37,18 @@ int Demultiplex(const std::string& path, const ProgressCallback& progress,
   } else {
     DemuxProgramStream(reader, outputs, path, progress, cancelFlag, messages);
   }
-  return 0;
+  return DemuxResult{outputs.opened};
+}
+
+std::vector<std::string> ExistingStreamFiles(const std::string& copyPath) {
+  StreamOutputs outputs;
+  SetOutputBase(outputs, copyPath);
+  std::vector<std::string> found;
+  for (const char* extension : {"m2v", "m2a", "ac3", "dts", "pcm", "mpg"}) {
+    std::string name = outputs.basePath + "." + extension;
+    if (name != copyPath && platform::FileExists(name)) found.push_back(name);
+  }
+  return found;
 }
 
 }  // namespace camdrop

@@ -72,6 +72,7 @@ void OpenSlot(StreamOutputs& outputs, int slot) {
   }
   // The slot buffers half megabytes itself; a second buffer in stdio would only copy.
   std::setvbuf(out.file, nullptr, _IONBF, 0);
+  outputs.opened.push_back(name);
   out.name = std::move(name);
   out.half = 0;
   out.fill = -1;
@@ -94,6 +95,7 @@ void ResetOutputs(StreamOutputs& outputs) {
     slot.fill = -1;
     slot.name.clear();
   }
+  outputs.opened.clear();
 }
 
 void SetOutputBase(StreamOutputs& outputs, const std::string& inputPath) {

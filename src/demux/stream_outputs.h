@@ -11,6 +11,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "common/aligned_buffer.h"
 #include "demux/background_writer.h"
@@ -45,6 +46,7 @@ struct StreamOutputs {
   std::string inputPath;  // never to be replaced by an output
   BackgroundWriter writer;  // declared before the slots: it outlives their buffers
   std::array<OutputSlot, kOutputSlotCount> slots;
+  std::vector<std::string> opened;  // every output file's path, in the order they appeared
 };
 
 void ResetOutputs(StreamOutputs& outputs);
