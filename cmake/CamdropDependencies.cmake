@@ -1,5 +1,5 @@
 # Third-party libraries. Natively they come from Debian's packages; the cross build
-# compiles GoogleTest from Debian's sources and uses CLI11's headers directly.
+# compiles GoogleTest from Debian's sources and uses the headers of CLI11 and xxHash directly.
 
 if(CMAKE_CROSSCOMPILING)
   # CLI11 is header-only. Its folder is linked into the build tree on its own so that
@@ -11,6 +11,15 @@ if(CMAKE_CROSSCOMPILING)
   add_library(CLI11::CLI11 INTERFACE IMPORTED)
   target_include_directories(CLI11::CLI11 SYSTEM INTERFACE ${cli11_dir})
 
+  # xxHash in its header-only form, linked in the same way.
+  find_file(CAMDROP_XXHASH_HOST_HEADER xxhash.h PATHS /usr/include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+  set(xxhash_dir ${CMAKE_BINARY_DIR}/third_party/xxhash)
+  file(MAKE_DIRECTORY ${xxhash_dir})
+  file(CREATE_LINK ${CAMDROP_XXHASH_HOST_HEADER} ${xxhash_dir}/xxhash.h SYMBOLIC)
+  add_library(camdrop_xxhash INTERFACE)
+  target_include_directories(camdrop_xxhash SYSTEM INTERFACE ${xxhash_dir})
+  target_compile_definitions(camdrop_xxhash INTERFACE XXH_INLINE_ALL)
+
   if(CAMDROP_TESTS)
     set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
     set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
@@ -18,6 +27,10 @@ if(CMAKE_CROSSCOMPILING)
   endif()
 else()
   find_package(CLI11 CONFIG REQUIRED)
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(XXHASH REQUIRED IMPORTED_TARGET libxxhash)
+  add_library(camdrop_xxhash INTERFACE)
+  target_link_libraries(camdrop_xxhash INTERFACE PkgConfig::XXHASH)
   if(CAMDROP_TESTS)
     find_package(GTest REQUIRED)
   endif()
