@@ -1,7 +1,8 @@
-// Runs under the corrupt_write layer (tests/support/corrupt_write), which CTest preloads
-// for these cases with CORRUPT_WRITE_PATH=damaged and CORRUPT_WRITE_OFFSET=1048577; in a
-// plain run they are skipped.
+// Linux only. Runs under the corrupt_write layer (tests/support/corrupt_write), which
+// CTest preloads for these cases with CORRUPT_WRITE_PATH=damaged and
+// CORRUPT_WRITE_OFFSET=1048577; in a plain run they are skipped.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -10,10 +11,6 @@
 #include "copy/read_back.h"
 #include "platform/platform.h"
 #include "support/temp_dir.h"
-
-#ifndef _WIN32
-#include <unistd.h>
-#endif
 
 namespace camdrop {
 namespace {
@@ -29,9 +26,6 @@ std::string Content(std::size_t size) {
 bool UnderTheLayer() { return platform::GetEnv("CORRUPT_WRITE_PATH").has_value(); }
 
 TEST(CorruptWrite, TheDiskGetsADamagedByteTheWriterNeverSees) {
-#ifdef _WIN32
-  GTEST_SKIP() << "the layer is a Linux preload library";
-#else
   if (!UnderTheLayer()) GTEST_SKIP() << "runs only under the corrupt_write layer";
   test::TempDir dir;
   const std::string content = Content(3 * 1024 * 1024);
@@ -70,7 +64,6 @@ TEST(CorruptWrite, TheDiskGetsADamagedByteTheWriterNeverSees) {
               damaged ? ReadBackResult::Differs : ReadBackResult::Same)
         << c.name;
   }
-#endif
 }
 
 }  // namespace
