@@ -5,17 +5,11 @@
 #include <span>
 #include <string>
 
+#include "common/byte_patch.h"
 #include "common/content_hash.h"
 #include "common/progress.h"
 
 namespace camdrop {
-
-// One byte that was changed in place after the file was written (the aspect repair's).
-struct BytePatch {
-  std::uint64_t offset = 0;
-  std::uint8_t original = 0;  // the byte as it was written first
-  std::uint8_t written = 0;   // the byte that replaced it
-};
 
 enum class ReadBackResult { Same, Differs, Unreadable, Cancelled };
 

@@ -33,7 +33,7 @@ bool PushToDisk(std::FILE* file, WriteBehind& state, std::uint64_t written);
 // --- Read-back ------------------------------------------------------------------------
 
 // Reads are made in whole multiples of this, into page-aligned blocks, so that they can
-// bypass the cache (O_DIRECT, FILE_FLAG_NO_BUFFERING need whole sectors).
+// bypass the cache (FILE_FLAG_NO_BUFFERING needs whole sectors).
 inline constexpr std::size_t kReadBackUnit = 4096;
 
 // A file opened to be read from the disk rather than from the cache.
@@ -46,9 +46,9 @@ class ReadBackFile {
 
   bool IsOpen() const { return handle_ != kClosed; }
 
-  // Linux: O_DIRECT; where the file system refuses it, the file's cached pages are
-  // flushed and dropped first and again behind every read, so the bytes come from the
-  // disk all the same. Windows: FILE_FLAG_NO_BUFFERING. Not open when it can't be opened.
+  // Linux: the file's data is flushed and its cached pages dropped, before the first read
+  // and behind every read, so each byte read comes from the disk. Windows:
+  // FILE_FLAG_NO_BUFFERING. Not open when the file can't be opened.
   static ReadBackFile Open(const std::string& path);
 
   // Reads the next bytes into `block` (page-aligned, `count` a multiple of
@@ -59,7 +59,6 @@ class ReadBackFile {
   static constexpr std::intptr_t kClosed = -1;
   std::intptr_t handle_ = kClosed;
   std::uint64_t position_ = 0;
-  bool cached_ = false;  // read through the cache, whose pages are dropped behind
 };
 
 }  // namespace camdrop::platform

@@ -45,23 +45,21 @@ ReadBackFile::~ReadBackFile() {
 
 ReadBackFile::ReadBackFile(ReadBackFile&& other) noexcept
     : handle_(std::exchange(other.handle_, kClosed)),
-      position_(other.position_),
-      cached_(other.cached_) {}
+      position_(other.position_) {}
 
 ReadBackFile& ReadBackFile::operator=(ReadBackFile&& other) noexcept {
   if (this != &other) {
     if (IsOpen()) close(static_cast<int>(handle_));
     handle_ = std::exchange(other.handle_, kClosed);
     position_ = other.position_;
-    cached_ = other.cached_;
   }
   return *this;
 }
 
 namespace {
 
-// Writes out and drops the cached pages of `fd` from `offset` on (0 length: to the end),
-// so the next read of them goes to the disk. Dirty pages would stay: they are flushed.
+// Drops the clean cached pages of `fd` from `offset` on (0 length: to the end), so the
+// next read of them goes to the disk.
 void DropCachedPages(int fd, std::uint64_t offset, std::uint64_t length) {
   posix_fadvise(fd, static_cast<off_t>(offset), static_cast<off_t>(length), POSIX_FADV_DONTNEED);
 }
@@ -70,17 +68,15 @@ void DropCachedPages(int fd, std::uint64_t offset, std::uint64_t length) {
 
 ReadBackFile ReadBackFile::Open(const std::string& path) {
   ReadBackFile file;
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_DIRECT);
-  if (fd < 0 && errno == EINVAL) {
-    fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-      file.cached_ = true;
-      fdatasync(fd);  // clean pages are the ones that can be dropped
-      DropCachedPages(fd, 0, 0);
-      posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    }
-  }
-  if (fd >= 0) file.handle_ = fd;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return file;
+  file.handle_ = fd;
+  // Pages that are still dirty can't be dropped: they are written out first. Reading with
+  // O_DIRECT instead would be as sure but a third as fast, a block at a time without
+  // read-ahead.
+  fdatasync(fd);
+  DropCachedPages(fd, 0, 0);
+  posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   return file;
 }
 
@@ -90,22 +86,13 @@ std::int64_t ReadBackFile::Read(std::uint8_t* block, std::size_t count) {
   while (done < count) {
     ssize_t got = read(fd, block + done, count - done);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0 && errno == EINVAL && !cached_ && position_ + done == 0) {
-      // O_DIRECT opened but refused on read (some file systems): read through the cache.
-      int flags = fcntl(fd, F_GETFL);
-      if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_DIRECT) != 0) return -1;
-      cached_ = true;
-      fdatasync(fd);
-      DropCachedPages(fd, 0, 0);
-      continue;
-    }
     if (got < 0) return -1;
     if (got == 0) break;
     done += static_cast<std::size_t>(got);
-    // A direct read that ends off a sector boundary is the end of the file.
-    if (!cached_ && done % kReadBackUnit != 0) break;
   }
-  if (cached_ && done > 0) DropCachedPages(fd, position_, done);
+  // What was read leaves the cache again: a later read-back of it goes to the disk too,
+  // and a whole card's copies don't push other programs' pages out.
+  if (done > 0) DropCachedPages(fd, position_, done);
   position_ += done;
   return static_cast<std::int64_t>(done);
 }

@@ -34,15 +34,13 @@ ReadBackFile::~ReadBackFile() {
 
 ReadBackFile::ReadBackFile(ReadBackFile&& other) noexcept
     : handle_(std::exchange(other.handle_, kClosed)),
-      position_(other.position_),
-      cached_(other.cached_) {}
+      position_(other.position_) {}
 
 ReadBackFile& ReadBackFile::operator=(ReadBackFile&& other) noexcept {
   if (this != &other) {
     if (IsOpen()) CloseHandle(AsHandle(handle_));
     handle_ = std::exchange(other.handle_, kClosed);
     position_ = other.position_;
-    cached_ = other.cached_;
   }
   return *this;
 }
