@@ -34,21 +34,23 @@ PatchOutcome PatchSequenceHeaders(const std::string& path, const ProgressCallbac
       truncated = true;
       break;
     }
+    std::uint8_t byte3;
+    if (file->Read(&byte3, 1) == 0) {
+      truncated = true;
+      break;
+    }
+    file->Seek(-1, SEEK_CUR);
     if (frameRateCode == 0) {
-      std::uint8_t byte3;
-      if (file->Read(&byte3, 1) == 0) {
-        truncated = true;
-        break;
-      }
-      file->Seek(-1, SEEK_CUR);
       frameRateCode = byte3 & 0x0F;
       newByte = static_cast<std::uint8_t>((mpeg::kAspect16By9 << 4) | frameRateCode);
     }
+    const auto offset = static_cast<std::uint64_t>(file->Tell());
     if (file->Write(&newByte, 1) == 0) {
       outcome.writeFailed = true;
       break;
     }
     ++outcome.headersWritten;
+    if (byte3 != newByte) outcome.patches.push_back(BytePatch{offset, byte3, newByte});
   }
   // A file cut off inside a header keeps the bar at its last percent.
   if (!truncated) ReportProgress(progress, 0);

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "common/byte_patch.h"
 #include "common/progress.h"
 
 namespace camdrop {
@@ -14,6 +16,8 @@ struct PatchOutcome {
   std::uint64_t headersWritten = 0;  // sequence headers rewritten
   bool writeFailed = false;          // a write (or the final flush) failed; the patch stopped
   bool cancelled = false;
+  std::vector<BytePatch> patches;    // each byte changed, by increasing offset, so a
+                                     // read-back of the file can check them
 };
 
 // Rewrites byte 3 of every sequence header (aspect_ratio_information 3 and the

@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+#include "aspect/aspect_patch.h"
+#include "support/fixtures.h"
 #include "support/temp_dir.h"
 
 namespace camdrop {
@@ -93,6 +95,22 @@ TEST(ReadBackAndCompare, ReportsProgressPerBlockAndStopsWhenCancelled) {
   };
   EXPECT_EQ(ReadBackAndCompare(path, expected, cancelAt40, &cancel), ReadBackResult::Cancelled);
   EXPECT_EQ(percents, (std::vector<int>{0, 40, 0}));
+}
+
+TEST(ReadBackAndCompare, ARepairedCopyComparesWithItsSourceThroughTheRepairsBytes) {
+  TempDir dir;
+  const std::string source = test::ReadFile(test::FixturePath("aspect/ps_4x3.mpg"));
+  ASSERT_FALSE(source.empty());
+  const std::string path = dir.Write("MOV001001.MPG.part", source);
+  PatchOutcome repair = PatchSequenceHeaders(path, nullptr, nullptr);
+  ASSERT_GT(repair.headersWritten, 0u);
+  ASSERT_EQ(repair.patches.size(), repair.headersWritten) << "every header said 4:3";
+
+  ExpectedContent expected{source.size(), DigestOfText(source), repair.patches};
+  EXPECT_EQ(ReadBackAndCompare(path, expected, nullptr, nullptr), ReadBackResult::Same);
+  expected.patches = std::span(repair.patches).first(repair.patches.size() - 1);
+  EXPECT_EQ(ReadBackAndCompare(path, expected, nullptr, nullptr), ReadBackResult::Differs)
+      << "a changed byte the repair did not tell of";
 }
 
 TEST(ReadBackAndCompare, AMissingFileIsUnreadable) {
