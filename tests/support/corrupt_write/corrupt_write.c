@@ -2,6 +2,8 @@
 //
 //   CORRUPT_WRITE_PATH    a part of the path of the files to damage ("MOV001001.MPG")
 //   CORRUPT_WRITE_OFFSET  the file offset of the byte to change (decimal, default 0)
+//   CORRUPT_WRITE_AT_MOST only writes of at most this many bytes are damaged (default: all),
+//                         so that an in-place change of a written file can be aimed at
 //
 // Every write(), pwrite() and fwrite() to such a file that covers the offset passes on a
 // copy of the caller's bytes with that one byte inverted: the file gets the damaged byte,
@@ -40,6 +42,8 @@ static off_t TargetOffset(void) {
 static void* DamagedCopy(const void* bytes, size_t count, off_t at) {
   off_t target = TargetOffset();
   if (at < 0 || target < at || target >= at + (off_t)count) return NULL;
+  const char* most = getenv("CORRUPT_WRITE_AT_MOST");
+  if (most != NULL && *most != '\0' && count > (size_t)strtoull(most, NULL, 10)) return NULL;
   unsigned char* copy = malloc(count);
   if (copy == NULL) return NULL;
   memcpy(copy, bytes, count);
