@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # The whole copy job, verification included, against `cp -r` of the card followed by `sync`,
 # on the same disk and in the same run. The card: two 1 GiB videos (MOV001 widescreen
-# labelled 4:3, so it is repaired; MOV002 plain 4:3), made by repeating the sample card's
-# clips, and fifty 3 MB stills. Before every timed command the copies of the round before
-# are removed and the page cache is dropped (as root: /proc/sys/vm/drop_caches; otherwise
-# the card's pages are dropped with posix_fadvise), so the card is read from the disk.
+# labelled 4:3, so it is repaired; MOV002 plain 4:3), each twenty seconds of DVD-rate video
+# made by ffmpeg (720x480, 8 Mbit/s, a sequence header every 15 frames, AC-3) repeated, with
+# MOV001's display extensions marked as the camcorder marks widescreen (see
+# resources/sample-card/make-sample-card.sh), and fifty 3 MB stills. Before every timed
+# command the copies of the round before are removed and the page cache is dropped (as
+# root: /proc/sys/vm/drop_caches; otherwise the card's pages are dropped with
+# posix_fadvise), so the card is read from the disk.
 #
 # Prints, over ROUNDS rounds (A B A B ...): the median of camdrop-cli copy / (cp -r + sync),
 # camdrop-cli's peak resident memory (GNU time), and, from one more run under strace, the
@@ -28,6 +31,21 @@ cli, work, rounds, sample = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv
 card = os.path.join(work, "offload-card")
 GIB, STILL = 1 << 30, 3_000_000
 
+def marked_widescreen(video):
+    # display_horizontal_size of each sequence display extension (00 00 01 B5, id 2) set
+    # to three quarters of the coded width.
+    data = bytearray(video)
+    i = data.find(b"\x00\x00\x01\xb5")
+    while i >= 0:
+        p = i + 4
+        if data[p] >> 4 == 2:
+            p += 4 if data[p] & 1 else 1
+            width = 540
+            data[p] = (width >> 6) & 0xFF
+            data[p + 1] = ((width & 0x3F) << 2) | (data[p + 1] & 0x03)
+        i = data.find(b"\x00\x00\x01\xb5", i + 4)
+    return bytes(data)
+
 def make_card():
     done = os.path.join(card, ".complete")
     if os.path.exists(done):
@@ -38,12 +56,20 @@ def make_card():
     stills = os.path.join(card, "DCIM", "100JVCSO")
     os.makedirs(videos)
     os.makedirs(stills)
-    for name, clip in (("MOV001.MOD", "wide-4x3.mod"), ("MOV002.MOD", "plain-4x3.mod")):
-        data = open(os.path.join(sample, clip), "rb").read()
-        block = data * (8 * (1 << 20) // len(data))
+    clip = os.path.join(work, "offload-clip.mpg")
+    subprocess.run(["ffmpeg", "-hide_banner", "-loglevel", "error", "-y",
+                    "-f", "lavfi", "-i", "testsrc2=size=720x480:rate=30000/1001",
+                    "-f", "lavfi", "-i", "sine=frequency=440:sample_rate=48000", "-t", "20",
+                    "-c:v", "mpeg2video", "-b:v", "8M", "-maxrate", "9M", "-bufsize", "1835k",
+                    "-g", "15", "-aspect", "4:3", "-seq_disp_ext", "always",
+                    "-c:a", "ac3", "-b:a", "256k", "-f", "vob", clip], check=True)
+    plain = open(clip, "rb").read()
+    os.remove(clip)
+    wide = marked_widescreen(plain)
+    for name, data in (("MOV001.MOD", wide), ("MOV002.MOD", plain)):
         with open(os.path.join(videos, name), "wb") as out:
             while out.tell() < GIB:
-                out.write(block)
+                out.write(data)
             out.truncate(GIB)
     jpeg = open(os.path.join(sample, "still-a.jpg"), "rb").read()
     for i in range(1, 51):
