@@ -14,6 +14,14 @@ namespace {
 // stay a small part of the job's memory.
 constexpr std::size_t kBlockSize = 1024 * 1024;
 
+// A full disk, or a full quota, is told from other write errors.
+HashedCopyStatus WriteFailure(int error) {
+#ifdef EDQUOT
+  if (error == EDQUOT) return HashedCopyStatus::DiskFull;
+#endif
+  return error == ENOSPC ? HashedCopyStatus::DiskFull : HashedCopyStatus::WriteFailed;
+}
+
 }  // namespace
 
 HashedCopy CopyAndHash(std::FILE* from, std::FILE* to, std::uint64_t total,
@@ -39,7 +47,7 @@ HashedCopy CopyAndHash(std::FILE* from, std::FILE* to, std::uint64_t total,
       hash.Update(block.get(), got);
       errno = 0;
       if (std::fwrite(block.get(), 1, got, to) != got) {
-        result.status = errno == ENOSPC ? HashedCopyStatus::DiskFull : HashedCopyStatus::WriteFailed;
+        result.status = WriteFailure(errno);
         break;
       }
       result.bytes += got;
@@ -59,7 +67,7 @@ HashedCopy CopyAndHash(std::FILE* from, std::FILE* to, std::uint64_t total,
 
   errno = 0;
   if (!platform::SyncFile(to)) {
-    result.status = errno == ENOSPC ? HashedCopyStatus::DiskFull : HashedCopyStatus::WriteFailed;
+    result.status = WriteFailure(errno);
     return result;
   }
   result.digest = hash.Digest();
