@@ -21,8 +21,8 @@ add_custom_command(OUTPUT ${zip_file}
   COMMAND ${CAMDROP_MINGW_STRIP} -o ${contents}/camdrop-cli.exe $<TARGET_FILE:camdrop-cli>
   COMMAND ${CMAKE_COMMAND} -E copy ${zip_dir}/text/LICENSE ${zip_dir}/text/README.txt ${contents}
   # -X: no Unix owners or extra times; -D: no folder entries.
-  COMMAND ${CAMDROP_ZIP} -q -X -D ${zip_file} Camdrop.exe camdrop-cli.exe LICENSE README.txt
-  WORKING_DIRECTORY ${contents}
+  COMMAND ${CMAKE_COMMAND} -E chdir ${contents}
+          ${CAMDROP_ZIP} -q -X -D ${zip_file} Camdrop.exe camdrop-cli.exe LICENSE README.txt
   DEPENDS Camdrop camdrop-cli ${zip_dir}/text/LICENSE ${zip_dir}/text/README.txt
   COMMENT "Packing ${zip_name}"
   VERBATIM)
