@@ -56,7 +56,7 @@ grep -q '<release version="1.5"' "$metainfo" || fail "the metainfo has no releas
 
 # Manual pages: they render without a warning, and name every subcommand and option that
 # the program's help lists, and every exit status.
-render() { MANWIDTH=100 LC_ALL=C.UTF-8 man --warnings -E UTF-8 -l "$1" 2>"$work/man-warnings.txt" | col -b; }
+render() { MANWIDTH=100 LC_ALL=C.UTF-8 man --warnings -E UTF-8 -l "$1" 2>"$work/man-warnings.txt"; }
 for page in camdrop camdrop-cli; do
   render "$stage/share/man/man1/$page.1.gz" >"$work/$page.txt" || fail "man -l $page.1"
   [ -s "$work/man-warnings.txt" ] && { cat "$work/man-warnings.txt" >&2; fail "man -l $page.1 warns"; }
