@@ -139,6 +139,27 @@ bool CanReadFolder(const std::string& path) {
   return true;
 }
 
+bool IsRegularFile(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string ResolveLinks(const std::string& path) {
+  std::string current = path;
+  // 40 is the kernel's own limit on links in one lookup; a longer chain is a loop.
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat st {};
+    if (lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+    std::string target(PATH_MAX, '\0');
+    ssize_t n = readlink(current.c_str(), target.data(), target.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) return path;
+    target.resize(static_cast<std::size_t>(n));
+    // A relative target is relative to the folder that holds the link.
+    current = target.front() == '/' ? target : JoinPath(ParentFolder(current), target);
+  }
+  return path;
+}
+
 bool IsDriveQualified(std::string_view path) { return !path.empty() && path.front() == '/'; }
 
 std::string DriveRoot(char letter) { return std::string(1, letter) + ":/"; }
