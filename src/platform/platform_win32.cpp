@@ -129,12 +129,19 @@ bool CreateFolders(const std::string& path) {
          GetLastError() == ERROR_ALREADY_EXISTS;
 }
 
-std::vector<std::string> FindMatches(const std::string& folder, const std::string& pattern) {
+namespace {
+
+std::vector<std::string> ListFolder(const std::string& folder, const std::string& pattern,
+                                    bool regularOnly) {
   std::vector<std::string> names;
   WIN32_FIND_DATAW data;
   HANDLE search = FindFirstFileW(Widen(JoinPath(folder, pattern)).c_str(), &data);
   if (search == INVALID_HANDLE_VALUE) return names;
   do {
+    if (regularOnly &&
+        (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0) {
+      continue;
+    }
     std::string name = Narrow(data.cFileName);
     // The search also matches 8.3 short names ("*.MOD" finds "CLIP.MODX"): keep the names
     // that match themselves.
@@ -142,6 +149,16 @@ std::vector<std::string> FindMatches(const std::string& folder, const std::strin
   } while (FindNextFileW(search, &data));
   FindClose(search);
   return names;
+}
+
+}  // namespace
+
+std::vector<std::string> FindMatches(const std::string& folder, const std::string& pattern) {
+  return ListFolder(folder, pattern, false);
+}
+
+std::vector<std::string> FindRegularFiles(const std::string& folder, const std::string& pattern) {
+  return ListFolder(folder, pattern, true);
 }
 
 bool CanReadFolder(const std::string& path) {

@@ -20,13 +20,12 @@ void ScanFolderSetAt(FileCatalogue& catalogue, std::unordered_set<std::string>& 
   // A plain file that matches the folder pattern is searched too, and yields nothing.
   for (const std::string& folder : platform::FindMatches(basePath, folderPattern)) {
     const std::string folderPath = platform::JoinPath(basePath, folder);
-    for (const std::string& name : platform::FindMatches(folderPath, "*." + extension)) {
+    // A FIFO or device named like a recording would block the widescreen test and the copy
+    // for ever; a folder so named holds no recording either.
+    for (const std::string& name : platform::FindRegularFiles(folderPath, "*." + extension)) {
       if (IsForeignMetadata(name)) continue;
       std::string path = platform::JoinPath(folderPath, name);
-      // A FIFO or device named like a recording would block the widescreen test and the
-      // copy for ever; a folder so named holds no recording either.
-      if (known.count(path) != 0 || !platform::IsRegularFile(path)) continue;
-      known.insert(path);
+      if (!known.insert(path).second) continue;
       FileEntry entry;
       entry.sourcePath = std::move(path);
       entry.fileName = name;
