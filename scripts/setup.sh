@@ -10,6 +10,8 @@ packages=(
   wine wine64
   xvfb xauth xdotool imagemagick
   ffmpeg time
+  lintian desktop-file-utils appstream man-db dpkg-dev file zip unzip
+  librsvg2-bin bash-completion libimage-exiftool-perl
   clang libclang-rt-14-dev
 )
 

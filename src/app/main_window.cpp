@@ -26,7 +26,9 @@ constexpr const char* kAboutText =
     "by the Camdrop developers\r\n"
     "\r\n"
     "The newest version is always published at https://camdrop.example/. Copies on other "
-    "download sites usually lag about two weeks behind.";
+    "download sites usually lag about two weeks behind.\r\n"
+    "\r\n"
+    "Camdrop is free software under the MIT licence.";
 
 // Reads one option's control into its variable.
 void ReadOption(Window& window, const OptionEntry& row) {

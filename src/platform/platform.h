@@ -94,6 +94,22 @@ std::vector<std::string> FindMatches(const std::string& folder, const std::strin
 // True when `path` is a folder whose entries can be listed.
 bool CanReadFolder(const std::string& path);
 
+// FindMatches for the regular files and links to them alone (see IsRegularFile), in the
+// same order. The type comes with the folder's listing where the system gives it there
+// (readdir's d_type, FindFirstFileW's attributes), so most names cost no extra call.
+std::vector<std::string> FindRegularFiles(const std::string& folder, const std::string& pattern);
+
+// True when `path` names a regular file, or a symbolic link that leads to one: never a
+// folder, FIFO, socket or device, which would block or mislead a reader (stat's S_ISREG;
+// on Windows, attributes that mark neither a folder nor a device).
+bool IsRegularFile(const std::string& path);
+
+// The file that `path` names once the symbolic links to it have been followed; `path`
+// itself when it is no link or the links can't be read. On Linux a last link that leads
+// nowhere yet still gives its target. Saving to the result replaces the target and leaves
+// the link in place.
+std::string ResolveLinks(const std::string& path);
+
 // True when `path` names an absolute location: "X:..." on Windows (drive-qualified), "/..."
 // on Linux.
 bool IsDriveQualified(std::string_view path);

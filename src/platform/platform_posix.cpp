@@ -118,18 +118,40 @@ bool CreateFolders(const std::string& path) {
   return mkdir(path.c_str(), 0777) == 0 || (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
 }
 
-std::vector<std::string> FindMatches(const std::string& folder, const std::string& pattern) {
+namespace {
+
+// d_type saves a stat per name; links, and file systems that leave the type out, are asked.
+bool IsListedRegular(const std::string& folder, const dirent& entry) {
+  if (entry.d_type == DT_REG) return true;
+  if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) return false;
+  return IsRegularFile(JoinPath(folder, entry.d_name));
+}
+
+std::vector<std::string> ListFolder(const std::string& folder, const std::string& pattern,
+                                    bool regularOnly) {
   std::vector<std::string> names;
   DIR* dir = opendir(folder.c_str());
   if (dir == nullptr) return names;
   while (const dirent* entry = readdir(dir)) {
     std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
-    if (MatchesWildcard(pattern, name)) names.emplace_back(name);
+    if (!MatchesWildcard(pattern, name)) continue;
+    if (regularOnly && !IsListedRegular(folder, *entry)) continue;
+    names.emplace_back(name);
   }
   closedir(dir);
   std::sort(names.begin(), names.end());
   return names;
+}
+
+}  // namespace
+
+std::vector<std::string> FindMatches(const std::string& folder, const std::string& pattern) {
+  return ListFolder(folder, pattern, false);
+}
+
+std::vector<std::string> FindRegularFiles(const std::string& folder, const std::string& pattern) {
+  return ListFolder(folder, pattern, true);
 }
 
 bool CanReadFolder(const std::string& path) {
@@ -137,6 +159,27 @@ bool CanReadFolder(const std::string& path) {
   if (dir == nullptr) return false;
   closedir(dir);
   return true;
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string ResolveLinks(const std::string& path) {
+  std::string current = path;
+  // 40 is the kernel's own limit on links in one lookup; a longer chain is a loop.
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat st {};
+    if (lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+    std::string target(PATH_MAX, '\0');
+    ssize_t n = readlink(current.c_str(), target.data(), target.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) return path;
+    target.resize(static_cast<std::size_t>(n));
+    // A relative target is relative to the folder that holds the link.
+    current = target.front() == '/' ? target : JoinPath(ParentFolder(current), target);
+  }
+  return path;
 }
 
 bool IsDriveQualified(std::string_view path) { return !path.empty() && path.front() == '/'; }
