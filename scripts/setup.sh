@@ -10,6 +10,7 @@ packages=(
   wine wine64
   xvfb xauth xdotool imagemagick
   ffmpeg time
+  util-linux mount
   clang libclang-rt-14-dev
 )
 
