@@ -197,6 +197,47 @@ std::vector<std::string> RemovableMountPoints() {
   return CamcorderMountPoints(text.str(), "/sys");
 }
 
+namespace {
+
+// The whole table from its start: the kernel re-arms the change signal on a read.
+std::optional<std::string> ReadWholeTable(int descriptor) {
+  std::string text;
+  char block[8192];
+  for (off_t offset = 0;;) {
+    ssize_t got = pread(descriptor, block, sizeof block, offset);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return std::nullopt;
+    if (got == 0) return text;
+    text.append(block, static_cast<std::size_t>(got));
+    offset += got;
+  }
+}
+
+}  // namespace
+
+VolumeWatch OpenVolumeWatch() {
+  VolumeWatch watch;
+  watch.descriptor = open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+  if (watch.descriptor < 0) return watch;
+  if (auto text = ReadWholeTable(watch.descriptor)) watch.removable = CamcorderMountPoints(*text, "/sys");
+  return watch;
+}
+
+bool RemovableVolumesChanged(VolumeWatch& watch) {
+  if (watch.descriptor < 0) return false;
+  auto text = ReadWholeTable(watch.descriptor);
+  if (!text) return false;
+  std::vector<std::string> removable = CamcorderMountPoints(*text, "/sys");
+  if (removable == watch.removable) return false;
+  watch.removable = std::move(removable);
+  return true;
+}
+
+void CloseVolumeWatch(VolumeWatch& watch) {
+  if (watch.descriptor >= 0) close(watch.descriptor);
+  watch.descriptor = -1;
+}
+
 bool ToLocalCalendarTime(std::uint64_t fileTime, CalendarTime& local) {
   // 100 ns units since 1601 to seconds since 1970.
   constexpr std::uint64_t kUnitsPerSecond = 10000000;

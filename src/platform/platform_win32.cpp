@@ -222,6 +222,13 @@ bool HasReadableVolume(char letter) {
 
 std::vector<std::string> RemovableMountPoints() { return {}; }
 
+// The main window's WM_DEVICECHANGE tells of volumes here.
+VolumeWatch OpenVolumeWatch() { return {}; }
+
+bool RemovableVolumesChanged(VolumeWatch&) { return false; }
+
+void CloseVolumeWatch(VolumeWatch& watch) { watch.descriptor = -1; }
+
 bool ToLocalCalendarTime(std::uint64_t fileTime, CalendarTime& local) {
   FILETIME utc;
   utc.dwLowDateTime = static_cast<DWORD>(fileTime & 0xFFFFFFFFu);
