@@ -44,7 +44,7 @@ TEST(StreamOutputs, BaseIsThePathUpToTheLastDotOfTheFileName) {
   }
 }
 
-// The buffer is written whole the moment it fills, and the rest at close.
+// Each stream goes whole into its temporary; only the commit gives it its name.
 TEST(StreamOutputs, WritesStreamsAroundTheBufferSize) {
   TempDir dir;
   for (int size : {1, kOutputBufferSize - 1, kOutputBufferSize, kOutputBufferSize + 1,
@@ -69,12 +69,18 @@ TEST(StreamOutputs, WritesStreamsAroundTheBufferSize) {
         done = end;
       }
     }
-    if (size == kOutputBufferSize) {
-      EXPECT_EQ(ReadFile(dir.Path("clip.m2v")).size(), static_cast<std::size_t>(size));
-    }
     CloseAllOutputs(outputs);
-    EXPECT_EQ(ReadFile(dir.Path("clip.m2v")), video);
-    EXPECT_EQ(ReadFile(dir.Path("clip.ac3")), audio);
+    EXPECT_TRUE(ReadFile(dir.Path("clip.m2v.part")) == video);
+    EXPECT_TRUE(ReadFile(dir.Path("clip.ac3.part")) == audio);
+    EXPECT_FALSE(platform::FileExists(dir.Path("clip.m2v")));
+    EXPECT_EQ(CommitOutputs(outputs),
+              (std::vector<std::string>{dir.Path("clip.m2v"), dir.Path("clip.ac3")}));
+    EXPECT_TRUE(ReadFile(dir.Path("clip.m2v")) == video);
+    EXPECT_TRUE(ReadFile(dir.Path("clip.ac3")) == audio);
+    EXPECT_FALSE(platform::FileExists(dir.Path("clip.m2v.part")));
+    EXPECT_FALSE(platform::FileExists(dir.Path("clip.ac3.part")));
+    platform::RemoveFile(dir.Path("clip.m2v"));
+    platform::RemoveFile(dir.Path("clip.ac3"));
   }
 }
 
@@ -87,7 +93,7 @@ TEST(StreamOutputs, OnlyStreamsWithDataReplaceFiles) {
   SetOutputBase(outputs, dir.Path("clip.mod"));
   WriteStreamByte(outputs, 0xE0, 'v');
   for (int id = 0; id < 0x80; ++id) WriteStreamByte(outputs, 256 + id, 's');  // subpictures and such
-  CloseAllOutputs(outputs);
+  CommitOutputs(outputs);
   EXPECT_EQ(ReadFile(dir.Path("clip.m2v")), "v");
   EXPECT_EQ(ReadFile(dir.Path("clip.m2a")), "older audio");
   EXPECT_FALSE(platform::FileExists(dir.Path("clip.mpg")));
@@ -103,7 +109,7 @@ TEST(StreamOutputs, NeverReplacesTheInputOrAnotherOutput) {
   WriteStreamByte(outputs, 0xBD, 'a');
   WriteStreamByte(outputs, 256 + 0x90, 'b');
   WriteStreamByte(outputs, 0xE0, 'c');
-  CloseAllOutputs(outputs);
+  CommitOutputs(outputs);
   EXPECT_EQ(ReadFile(input), "the input");
   EXPECT_EQ(ReadFile(dir.Path("clip-bd.mpg")), "a");
   EXPECT_EQ(ReadFile(dir.Path("clip-bd90.mpg")), "b");
@@ -112,7 +118,7 @@ TEST(StreamOutputs, NeverReplacesTheInputOrAnotherOutput) {
 
 TEST(StreamOutputs, ReportsAnOutputThatCannotBeCreated) {
   TempDir dir;
-  platform::CreateFolders(dir.Path("clip.m2v"));  // a folder where the file would go
+  platform::CreateFolders(dir.Path("clip.m2v.part/inside"));  // a folder where the file would go
   StreamOutputs outputs;
   ResetOutputs(outputs);
   SetOutputBase(outputs, dir.Path("clip.mod"));
@@ -121,6 +127,69 @@ TEST(StreamOutputs, ReportsAnOutputThatCannotBeCreated) {
     FAIL() << "no error";
   } catch (const DemuxError& error) {
     EXPECT_EQ(std::string(error.what()), "Unable to open " + dir.Path("clip.m2v") + " for output\n");
+    EXPECT_STREQ(error.reason(), reason::kUnwritable);
+  }
+  EXPECT_FALSE(platform::FileExists(dir.Path("clip.m2v")));
+}
+
+// Outputs that are not committed are removed with their temporaries; final names are
+// never touched.
+TEST(StreamOutputs, UncommittedOutputsLeaveNothing) {
+  TempDir dir;
+  dir.Write("clip.m2v", "earlier video");
+  for (bool discard : {true, false}) {
+    SCOPED_TRACE(discard ? "discarded" : "destroyed");
+    {
+      StreamOutputs outputs;
+      ResetOutputs(outputs);
+      SetOutputBase(outputs, dir.Path("clip.mod"));
+      std::string block(kOutputBufferSize + 5, 'v');
+      WriteStreamBytes(outputs, 0xE0, {reinterpret_cast<const std::uint8_t*>(block.data()), block.size()});
+      WriteStreamByte(outputs, 256 + 0x80, 'a');
+      CloseOutput(outputs, 256 + 0x80);
+      ASSERT_TRUE(platform::FileExists(dir.Path("clip.m2v.part")));
+      ASSERT_TRUE(platform::FileExists(dir.Path("clip.ac3.part")));
+      if (discard) DiscardOutputs(outputs);
+    }
+    EXPECT_EQ(ReadFile(dir.Path("clip.m2v")), "earlier video");
+    EXPECT_FALSE(platform::FileExists(dir.Path("clip.m2v.part")));
+    EXPECT_FALSE(platform::FileExists(dir.Path("clip.ac3.part")));
+    EXPECT_FALSE(platform::FileExists(dir.Path("clip.ac3")));
+  }
+}
+
+// A rename that fails (the final name is a folder with something in it) ends the commit:
+// what was renamed before it stays, complete; the rest is removed, nothing else renamed.
+TEST(StreamOutputs, AFailedRenameStopsTheCommit) {
+  struct Case {
+    const char* blocked;
+    const char* renamed;  // the output before it, or none
+  } cases[] = {{"clip.m2v", nullptr}, {"clip.ac3", "clip.m2v"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.blocked);
+    TempDir dir;
+    dir.Write(std::string(c.blocked) + "/kept", "inside");
+    StreamOutputs outputs;
+    ResetOutputs(outputs);
+    SetOutputBase(outputs, dir.Path("clip.mod"));
+    WriteStreamByte(outputs, 0xE0, 'v');
+    WriteStreamByte(outputs, 256 + 0x80, 'a');
+    try {
+      CommitOutputs(outputs);
+      ADD_FAILURE() << "no error";
+    } catch (const DemuxError& error) {
+      std::string blocked = dir.Path(c.blocked);
+      EXPECT_EQ(std::string(error.what()), "Unable to rename " + blocked + ".part to " + blocked + ".\n");
+      EXPECT_STREQ(error.reason(), reason::kUnwritable);
+    }
+    EXPECT_EQ(ReadFile(dir.Path(std::string(c.blocked) + "/kept")), "inside");
+    if (c.renamed != nullptr) {
+      EXPECT_EQ(ReadFile(dir.Path(c.renamed)), "v");
+    } else {
+      EXPECT_FALSE(platform::FileExists(dir.Path("clip.ac3")));
+    }
+    EXPECT_FALSE(platform::FileExists(dir.Path("clip.m2v.part")));
+    EXPECT_FALSE(platform::FileExists(dir.Path("clip.ac3.part")));
   }
 }
 
