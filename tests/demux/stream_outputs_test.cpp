@@ -8,6 +8,14 @@
 #include "platform/platform.h"
 #include "support/temp_dir.h"
 
+#ifndef _WIN32
+#include <sys/resource.h>
+
+#include <fstream>
+
+#include "child_process.h"
+#endif
+
 namespace camdrop {
 namespace {
 
@@ -191,6 +199,41 @@ TEST(StreamOutputs, AFailedRenameStopsTheCommit) {
     EXPECT_FALSE(platform::FileExists(dir.Path("clip.m2v.part")));
     EXPECT_FALSE(platform::FileExists(dir.Path("clip.ac3.part")));
   }
+}
+
+// Low memory: the writer's thread can't be started. The stream fails like a failed write
+// instead of ending the program, and leaves nothing.
+TEST(StreamOutputs, AWriterThreadThatCannotStartFailsTheStream) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the address space is limited with RLIMIT_AS, which Windows has no equivalent of";
+#else
+  TempDir dir;
+  std::string report = test::InChild([&] {
+    StreamOutputs outputs;
+    ResetOutputs(outputs);
+    SetOutputBase(outputs, dir.Path("clip.mod"));
+    WriteStreamByte(outputs, 0xE0, 'v');  // its buffer is there; the thread starts with the first block
+    std::string block(kOutputHalfSize, 'v');
+    // A megabyte more than the process has now: a thread's stack takes several.
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    rlimit limit{};
+    getrlimit(RLIMIT_AS, &limit);
+    rlimit tight{static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (1 << 20), limit.rlim_max};
+    setrlimit(RLIMIT_AS, &tight);
+    std::string result = "no error";
+    try {
+      WriteStreamBytes(outputs, 0xE0, {reinterpret_cast<const std::uint8_t*>(block.data()), block.size()});
+      CommitOutputs(outputs);
+    } catch (const DemuxError& error) {
+      result = std::string(error.what()) + " / " + error.reason();
+    }
+    setrlimit(RLIMIT_AS, &limit);
+    DiscardOutputs(outputs);
+    return result + "\n" + test::Listing(dir.path());
+  });
+  EXPECT_EQ(report, "Error writing to output file " + dir.Path("clip.m2v") + ". / " + reason::kUnwritable + "\n");
+#endif
 }
 
 }  // namespace
