@@ -1,20 +1,26 @@
 // Runs a piece of a test in a forked child, for faults that must not reach the test
-// program itself: a file size limit, a private mount, an address space limit.
+// program itself (a file size limit, a private mount, an address space limit), and lists
+// what a run left in a folder.
 #pragma once
 
-#ifndef _WIN32
-
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "support/temp_dir.h"
 
+#ifndef _WIN32
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 namespace camdrop::test {
+
+#ifndef _WIN32
 
 // What `body` returned in the child; the child ends without running any exit handler.
 inline std::string InChild(const std::function<std::string()>& body) {
@@ -44,6 +50,7 @@ inline std::string InChild(const std::function<std::string()>& body) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child ended with status " << status;
   return report;
 }
+#endif
 
 // The entries of a folder, one a line in name order: "name/" for a folder, "name: text"
 // for a small file, "name: N bytes" for a larger one.
@@ -65,5 +72,3 @@ inline std::string Listing(const std::string& folder) {
 }
 
 }  // namespace camdrop::test
-
-#endif
