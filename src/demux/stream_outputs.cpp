@@ -64,16 +64,18 @@ void OpenSlot(StreamOutputs& outputs, int slot) {
   // A temporary left by an interrupted run is replaced, not written through: it may be a
   // link to some other file.
   platform::RemoveFile(partial);
+  // Listed before it exists, so that whatever fails from here on removes it.
+  outputs.files.push_back(OutputFile{name, partial});
   errno = 0;
   out.file = platform::OpenFile(partial, "wb");
   if (out.file == nullptr) {
     int error = errno;
     out.buffer.reset();
+    outputs.files.pop_back();
     throw DemuxError("Unable to open " + name + " for output\n", WriteFailureReason(error));
   }
   // The slot buffers half megabytes itself; a second buffer in stdio would only copy.
   std::setvbuf(out.file, nullptr, _IONBF, 0);
-  outputs.files.push_back(OutputFile{name, partial});
   out.entry = outputs.files.size() - 1;
   out.name = std::move(name);
   out.half = 0;

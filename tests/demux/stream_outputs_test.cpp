@@ -12,6 +12,9 @@
 #include <sys/resource.h>
 
 #include <fstream>
+#include <future>
+#include <thread>
+#include <vector>
 
 #include "child_process.h"
 #endif
@@ -214,6 +217,12 @@ TEST(StreamOutputs, AWriterThreadThatCannotStartFailsTheStream) {
     SetOutputBase(outputs, dir.Path("clip.mod"));
     WriteStreamByte(outputs, 0xE0, 'v');  // its buffer is there; the thread starts with the first block
     std::string block(kOutputHalfSize, 'v');
+    // Threads that ended earlier in the test program left their stacks for reuse: these
+    // take them, so that the writer's thread needs a new one.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::vector<std::thread> holders;
+    for (int i = 0; i < 16; ++i) holders.emplace_back([released] { released.wait(); });
     // A megabyte more than the process has now: a thread's stack takes several.
     long pages = 0;
     std::ifstream("/proc/self/statm") >> pages;
@@ -229,6 +238,8 @@ TEST(StreamOutputs, AWriterThreadThatCannotStartFailsTheStream) {
       result = std::string(error.what()) + " / " + error.reason();
     }
     setrlimit(RLIMIT_AS, &limit);
+    release.set_value();
+    for (std::thread& holder : holders) holder.join();
     DiscardOutputs(outputs);
     return result + "\n" + test::Listing(dir.path());
   });
