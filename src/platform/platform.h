@@ -71,6 +71,13 @@ std::int64_t TellFile(std::FILE* file);
 // Renames `from` to `to`, replacing an existing `to` in one step.
 bool MoveReplacing(const std::string& from, const std::string& to);
 
+// Makes the entries of a folder (names made or changed by renames) durable: fsync of the
+// folder on Linux ("" is the current folder). Windows can flush a folder only with backup
+// privileges; there MoveReplacing writes through (MOVEFILE_WRITE_THROUGH), the documented
+// way to have a move on the disk when it returns, and this only checks that the folder is
+// there. False when the folder can't be opened or flushed.
+bool SyncFolder(const std::string& path);
+
 // Removes a file; false when it could not be removed.
 bool RemoveFile(const std::string& path);
 

@@ -97,6 +97,13 @@ bool MoveReplacing(const std::string& from, const std::string& to) {
   return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
+bool SyncFolder(const std::string& path) {
+  int folder = open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return false;
+  bool synced = fsync(folder) == 0;
+  return close(folder) == 0 && synced;
+}
+
 bool RemoveFile(const std::string& path) { return unlink(path.c_str()) == 0; }
 
 bool FileExists(const std::string& path) {
