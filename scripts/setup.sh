@@ -12,6 +12,7 @@ packages=(
   ffmpeg time
   lintian desktop-file-utils appstream man-db dpkg-dev file zip unzip
   librsvg2-bin bash-completion libimage-exiftool-perl
+  util-linux mount
   clang libclang-rt-14-dev
 )
 

@@ -37,10 +37,11 @@ std::string IncompleteText(int failed, int total) {
   return text;
 }
 
-// The Copy and Browse buttons and every option checkbox; 1015 only goes with Demux.
+// The Copy, Browse and Rescan buttons and every option checkbox; 1015 only goes with Demux.
 void EnableCopyControls(Window& window, bool enabled) {
   window.Enable(IDC_COPY, enabled);
   window.Enable(IDC_BROWSE, enabled);
+  window.Enable(IDC_RESCAN, enabled);
   for (const OptionEntry* row = OptionTable; row->key != nullptr; ++row) {
     if (row->type != OptionType::OptionInteger) continue;
     bool enable = enabled && (row->controlId != IDC_KEEP_ORIGINAL || Demux != 0);

@@ -71,6 +71,13 @@ std::int64_t TellFile(std::FILE* file);
 // Renames `from` to `to`, replacing an existing `to` in one step.
 bool MoveReplacing(const std::string& from, const std::string& to);
 
+// Makes the entries of a folder (names made or changed by renames) durable: fsync of the
+// folder on Linux ("" is the current folder). Windows can flush a folder only with backup
+// privileges; there MoveReplacing writes through (MOVEFILE_WRITE_THROUGH), the documented
+// way to have a move on the disk when it returns, and this only checks that the folder is
+// there. False when the folder can't be opened or flushed.
+bool SyncFolder(const std::string& path);
+
 // Removes a file; false when it could not be removed.
 bool RemoveFile(const std::string& path);
 
@@ -135,6 +142,26 @@ bool HasReadableVolume(char letter);
 // SD/MMC card, and whose root can be read, in mount-point order (see mount_info.h).
 // Empty on Windows.
 std::vector<std::string> RemovableMountPoints();
+
+// --- Volume watch ----------------------------------------------------------------------
+
+// Linux: the mount table (/proc/self/mountinfo) held open to be watched. Its descriptor
+// reports an exceptional condition (poll's POLLPRI, QSocketNotifier::Exception) after any
+// mount or unmount, until the table is read again. Windows tells of volumes through the
+// window's WM_DEVICECHANGE instead, and has no such descriptor.
+struct VolumeWatch {
+  int descriptor = -1;                 // -1: no watch
+  std::vector<std::string> removable;  // RemovableMountPoints() as the table showed it last
+};
+
+// Opens the watch and notes the removable volumes; descriptor -1 when it can't be opened.
+VolumeWatch OpenVolumeWatch();
+
+// Reads the table again, which also re-arms its signal, and notes the removable volumes;
+// true when they differ from those noted before.
+bool RemovableVolumesChanged(VolumeWatch& watch);
+
+void CloseVolumeWatch(VolumeWatch& watch);
 
 // --- Calendar time ----------------------------------------------------------------------
 

@@ -97,6 +97,13 @@ bool MoveReplacing(const std::string& from, const std::string& to) {
   return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
+bool SyncFolder(const std::string& path) {
+  int folder = open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return false;
+  bool synced = fsync(folder) == 0;
+  return close(folder) == 0 && synced;
+}
+
 bool RemoveFile(const std::string& path) { return unlink(path.c_str()) == 0; }
 
 bool FileExists(const std::string& path) {
@@ -195,6 +202,47 @@ std::vector<std::string> RemovableMountPoints() {
   std::ostringstream text;
   text << in.rdbuf();
   return CamcorderMountPoints(text.str(), "/sys");
+}
+
+namespace {
+
+// The whole table from its start: the kernel re-arms the change signal on a read.
+std::optional<std::string> ReadWholeTable(int descriptor) {
+  std::string text;
+  char block[8192];
+  for (off_t offset = 0;;) {
+    ssize_t got = pread(descriptor, block, sizeof block, offset);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return std::nullopt;
+    if (got == 0) return text;
+    text.append(block, static_cast<std::size_t>(got));
+    offset += got;
+  }
+}
+
+}  // namespace
+
+VolumeWatch OpenVolumeWatch() {
+  VolumeWatch watch;
+  watch.descriptor = open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+  if (watch.descriptor < 0) return watch;
+  if (auto text = ReadWholeTable(watch.descriptor)) watch.removable = CamcorderMountPoints(*text, "/sys");
+  return watch;
+}
+
+bool RemovableVolumesChanged(VolumeWatch& watch) {
+  if (watch.descriptor < 0) return false;
+  auto text = ReadWholeTable(watch.descriptor);
+  if (!text) return false;
+  std::vector<std::string> removable = CamcorderMountPoints(*text, "/sys");
+  if (removable == watch.removable) return false;
+  watch.removable = std::move(removable);
+  return true;
+}
+
+void CloseVolumeWatch(VolumeWatch& watch) {
+  if (watch.descriptor >= 0) close(watch.descriptor);
+  watch.descriptor = -1;
 }
 
 bool ToLocalCalendarTime(std::uint64_t fileTime, CalendarTime& local) {

@@ -107,6 +107,11 @@ bool MoveReplacing(const std::string& from, const std::string& to) {
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
+bool SyncFolder(const std::string& path) {
+  DWORD attributes = GetFileAttributesW(Widen(path.empty() ? "." : path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 bool RemoveFile(const std::string& path) { return DeleteFileW(Widen(path).c_str()) != 0; }
 
 bool FileExists(const std::string& path) {
@@ -221,6 +226,13 @@ bool HasReadableVolume(char letter) {
 }
 
 std::vector<std::string> RemovableMountPoints() { return {}; }
+
+// The main window's WM_DEVICECHANGE tells of volumes here.
+VolumeWatch OpenVolumeWatch() { return {}; }
+
+bool RemovableVolumesChanged(VolumeWatch&) { return false; }
+
+void CloseVolumeWatch(VolumeWatch& watch) { watch.descriptor = -1; }
 
 bool ToLocalCalendarTime(std::uint64_t fileTime, CalendarTime& local) {
   FILETIME utc;

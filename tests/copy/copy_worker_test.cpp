@@ -110,17 +110,18 @@ TEST_F(CopyWorkerTest, DisablesTheCopyControlsAndRestoresThemWith1015FollowingDe
     AddStill("100JVC", "PIC_0001.JPG", kStill);
     CopyWorker(fresh, catalogue, flags);
 
-    const Strings disabled = {"Enable 1003 0", "Enable 1001 0", "Enable 1007 0", "Enable 1014 0",
-                              "Enable 1015 0", "Enable 1016 0", "Enable 1018 0", "Enable 1017 0"};
+    const Strings disabled = {"Enable 1003 0", "Enable 1001 0", "Enable 1011 0", "Enable 1007 0",
+                              "Enable 1014 0", "Enable 1015 0", "Enable 1016 0", "Enable 1018 0",
+                              "Enable 1017 0"};
     Strings calls = fresh.Calls();
     ASSERT_GE(calls.size(), disabled.size());
     EXPECT_EQ(Strings(calls.begin(), calls.begin() + disabled.size()), disabled);
-    for (int id : {IDC_COPY, IDC_BROWSE, IDC_CHANGE_EXTENSION, IDC_DEMUX, IDC_PRESERVE_TIME,
-                   IDC_RENAME_IMAGE, IDC_RENAME_VIDEO}) {
+    for (int id : {IDC_COPY, IDC_BROWSE, IDC_RESCAN, IDC_CHANGE_EXTENSION, IDC_DEMUX,
+                   IDC_PRESERVE_TIME, IDC_RENAME_IMAGE, IDC_RENAME_VIDEO}) {
       EXPECT_EQ(fresh.Enabled(id), true) << id;
     }
     EXPECT_EQ(fresh.Enabled(IDC_KEEP_ORIGINAL), demux != 0);
-    for (int id : {IDC_DESTINATION, IDC_CANCEL, IDC_ABOUT, IDC_RESCAN}) {
+    for (int id : {IDC_DESTINATION, IDC_CANCEL, IDC_ABOUT}) {
       EXPECT_EQ(fresh.Enabled(id), std::nullopt) << id;
     }
     // The box comes after the controls are back.
