@@ -29,19 +29,16 @@ PatchOutcome PatchSequenceHeaders(const std::string& path, const ProgressCallbac
     }
     ReportProgress(progress, PercentOf(static_cast<std::uint64_t>(file->Tell()), total));
     // The sizes are passed over; byte 3 holds aspect_ratio_information and frame_rate_code.
-    std::uint8_t sizes[3];
-    if (file->Read(sizes, 3) == 0) {
+    // It is read even when its new value is known: a file that ends before it must not
+    // grow by the byte written.
+    std::uint8_t header[4];
+    if (file->Read(header, 4) == 0) {
       truncated = true;
       break;
     }
+    file->Seek(-1, SEEK_CUR);
     if (frameRateCode == 0) {
-      std::uint8_t byte3;
-      if (file->Read(&byte3, 1) == 0) {
-        truncated = true;
-        break;
-      }
-      file->Seek(-1, SEEK_CUR);
-      frameRateCode = byte3 & 0x0F;
+      frameRateCode = header[3] & 0x0F;
       newByte = static_cast<std::uint8_t>((mpeg::kAspect16By9 << 4) | frameRateCode);
     }
     if (file->Write(&newByte, 1) == 0) {

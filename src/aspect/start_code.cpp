@@ -1,6 +1,7 @@
 #include "aspect/start_code.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 
 #if defined(__SSE2__)
@@ -16,7 +17,7 @@
 namespace camdrop {
 namespace {
 
-constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+constexpr std::size_t kNone = kNoStartCodePrefix;
 
 // The first j >= from with b[j..j+2] = 00 00 01 and j + 2 < n, or kNone; one byte at a time.
 std::size_t FindPrefixBytewise(const std::uint8_t* b, std::size_t from, std::size_t n) {
@@ -67,9 +68,10 @@ __attribute__((target("avx2"))) std::size_t FindPrefixAvx2(const std::uint8_t* b
     __m256i any = _mm256_cmpeq_epi16(_mm256_min_epu16(_mm256_min_epu16(w0, w1), _mm256_min_epu16(w2, w3)), zero);
     if (_mm256_testz_si256(any, any)) continue;
     // The words of this block cover the prefixes at j - 1 to j + 126: the one at j + 127
-    // shows in the next block's first word.
+    // shows in the next block's first word. Four loads of 32 cover them and reach b[j + 128]
+    // at most; a fifth would read past the valid bytes.
     const std::size_t first = j == 0 ? 0 : j - 1;
-    for (std::size_t at = first; at < j + 128; at += 32) {
+    for (std::size_t at = first; at < j + 127; at += 32) {
       __m256i pair = _mm256_or_si256(Load32(b, at), Load32(b, at + 1));
       __m256i hit = _mm256_and_si256(_mm256_cmpeq_epi8(pair, zero), _mm256_cmpeq_epi8(Load32(b, at + 2), one));
       if (auto bits = static_cast<unsigned>(_mm256_movemask_epi8(hit)); bits != 0) {
@@ -88,18 +90,59 @@ __attribute__((target("avx2"))) std::size_t FindPrefixAvx2(const std::uint8_t* b
 }
 #endif
 
-// The first j with b[j..j+2] = 00 00 01 and j + 2 < n, or kNone.
-std::size_t FindPrefix(const std::uint8_t* b, std::size_t n) {
+PrefixSearch FastestPrefixSearch() {
 #if defined(CAMDROP_AVX2_SEARCH)
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2) return FindPrefixAvx2(b, n);
+  if (__builtin_cpu_supports("avx2")) return PrefixSearch::kAvx2;
 #endif
 #if defined(__SSE2__)
-  return FindPrefixSse2(b, n);
+  return PrefixSearch::kSse2;
 #else
-  return FindPrefixBytewise(b, 0, n);
+  return PrefixSearch::kBytewise;
 #endif
 }
+
+// Read on every search; relaxed is enough, a change only has to be seen by later searches.
+std::atomic<PrefixSearch>& ChosenSearch() {
+  static std::atomic<PrefixSearch> chosen{FastestPrefixSearch()};
+  return chosen;
+}
+
+}  // namespace
+
+bool IsPrefixSearchAvailable(PrefixSearch search) {
+  switch (search) {
+    case PrefixSearch::kBytewise: return true;
+#if defined(__SSE2__)
+    case PrefixSearch::kSse2: return true;
+#endif
+#if defined(CAMDROP_AVX2_SEARCH)
+    case PrefixSearch::kAvx2: return __builtin_cpu_supports("avx2");
+#endif
+    default: return false;
+  }
+}
+
+bool ChoosePrefixSearch(PrefixSearch search) {
+  if (!IsPrefixSearchAvailable(search)) return false;
+  ChosenSearch().store(search, std::memory_order_relaxed);
+  return true;
+}
+
+PrefixSearch ChosenPrefixSearch() { return ChosenSearch().load(std::memory_order_relaxed); }
+
+std::size_t FindStartCodePrefix(const std::uint8_t* b, std::size_t n) {
+  switch (ChosenSearch().load(std::memory_order_relaxed)) {
+#if defined(CAMDROP_AVX2_SEARCH)
+    case PrefixSearch::kAvx2: return FindPrefixAvx2(b, n);
+#endif
+#if defined(__SSE2__)
+    case PrefixSearch::kSse2: return FindPrefixSse2(b, n);
+#endif
+    default: return FindPrefixBytewise(b, 0, n);
+  }
+}
+
+namespace {
 
 // The start-code search that NextStartCode and FindStartCode share: the next start code
 // from the position on, or with `wanted` >= 0 the next whose value byte is `wanted`. Each
@@ -123,7 +166,7 @@ bool SearchStartCode(BufferedFile& file, int wanted, std::uint8_t& value) {
     bool valueBeyond = false;  // the value byte comes with the next refill
     for (;;) {
       if (one == kNone) {
-        std::size_t at = FindPrefix(b + from, n - from);
+        std::size_t at = FindStartCodePrefix(b + from, n - from);
         if (at == kNone) break;
         one = from + at + 2;
       }
