@@ -18,7 +18,7 @@ std::string ReadFailure(const std::string& path) {
 // Called the moment the last byte of the block has been consumed, never later, so that
 // bytePos < bytesInBuffer holds while the reader is not at its end.
 void NextBlock(BitReader& reader) {
-  if (reader.bytesInBuffer == kReaderBlockSize) {
+  if (reader.bytesInBuffer == reader.blockSize) {
     FillReader(reader);
   } else {
     reader.atEnd = true;
@@ -26,7 +26,9 @@ void NextBlock(BitReader& reader) {
   reader.bytePos = 0;
 }
 
-BitReader::BitReader() : buffer(MakeAlignedBuffer(kReaderBlockSize)) {
+BitReader::BitReader(int blockBytes)
+    : blockSize(blockBytes > 0 ? blockBytes : kReaderBlockSize),
+      buffer(MakeAlignedBuffer(static_cast<std::size_t>(blockSize))) {
   if (!buffer) throw std::bad_alloc();
 }
 
@@ -52,7 +54,7 @@ void OpenReader(BitReader& reader, const std::string& path) {
 
 bool FillReader(BitReader& reader) {
   std::size_t got = reader.file != nullptr
-                        ? std::fread(reader.buffer.get(), 1, kReaderBlockSize, reader.file)
+                        ? std::fread(reader.buffer.get(), 1, static_cast<std::size_t>(reader.blockSize), reader.file)
                         : 0;
   if (got > 0) {
     reader.bytesInBuffer = static_cast<int>(got);
@@ -112,7 +114,7 @@ std::uint32_t PeekBits(BitReader& reader, int n) {
     if (++pos < count) continue;
     // End of the block: a full block may be followed by more of the file, which is read
     // beside the buffer and then given back, so the block itself stays as it is.
-    if (data == reader.buffer.get() && count == kReaderBlockSize) {
+    if (data == reader.buffer.get() && count == reader.blockSize) {
       std::size_t got = std::fread(ahead, 1, sizeof ahead, reader.file);
       if (got == sizeof ahead) {
         data = ahead;
