@@ -1,5 +1,5 @@
 // Cut-off videos, as a battery pulled during recording leaves them: on every cut of real
-// ffmpeg-made clips, at each pack boundary and around each refill boundary, the widescreen
+// ffmpeg-made clips, at each pack boundary and around the end of each read, the widescreen
 // test and the patch give the same answers with every prefix search, and the patch never
 // makes a file longer.
 #include <gtest/gtest.h>
@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "aspect/aspect_patch.h"
-#include "aspect/buffered_file.h"
 #include "aspect/start_code.h"
+#include "aspect/video_stream.h"
 #include "aspect/widescreen.h"
 #include "support/fixtures.h"
 #include "support/temp_dir.h"
@@ -44,22 +44,11 @@ Answer TestAndPatch(const TempDir& dir, const std::string& bytes) {
   return answer;
 }
 
-// Where the refills of a file end, up to `size`.
-std::vector<std::size_t> RefillEnds(BufferedFile::RefillSizes sizes, std::size_t size) {
-  std::vector<std::size_t> ends;
-  std::size_t end = 0;
-  for (std::size_t refill = sizes.first; end + refill < size; refill = std::min(refill * 2, sizes.capacity)) {
-    end += refill;
-    ends.push_back(end);
-  }
-  return ends;
-}
-
-// Restores the usual refill sizes and search when a test ends, also a failed one.
+// Restores the usual read size and search when a test ends, also a failed one.
 struct Restore {
   PrefixSearch search = ChosenPrefixSearch();
   ~Restore() {
-    BufferedFile::SetRefillSizes({});
+    SetVideoReadBlockSize(0);
     ChoosePrefixSearch(search);
   }
 };
@@ -73,27 +62,25 @@ TEST(CutVideo, EverySearchGivesTheByteByByteAnswer) {
   if (!IsPrefixSearchAvailable(PrefixSearch::kAvx2)) {
     std::printf("this processor has no AVX2: only the other searches are compared\n");
   }
-  const BufferedFile::RefillSizes refills[] = {
-      {},              // the program's own: a clip lies within the first refill
-      {2048, 8192},    // refills end on pack boundaries
-      {1000, 3000},    // and between them
-      {7, 61},         // within every header
+  const int blockSizes[] = {
+      kVideoReadBlockSize,  // the program's own, a multiple of the pack size
+      1000,                 // reads that end inside packs
+      7,                    // within every header
   };
   TempDir dir;
   for (const char* fixture : {"aspect/dvd_4x3.mpg", "demux/dvd.mpg"}) {
     const std::string clip = test::ReadFile(test::FixturePath(fixture));
     ASSERT_GT(clip.size(), 30000u) << fixture;
     int widescreen = 0, patched = 0;
-    for (const auto& sizes : refills) {
-      BufferedFile::SetRefillSizes(sizes);
+    for (const int blockSize : blockSizes) {
+      SetVideoReadBlockSize(blockSize);
       std::set<std::size_t> cuts;
       for (std::size_t cut = 0; cut <= clip.size(); cut += 2048) cuts.insert(cut);
-      for (std::size_t end : RefillEnds(sizes, clip.size())) {
-        for (std::size_t at = end - std::min<std::size_t>(end, 4); at <= end + 4 && at <= clip.size(); ++at) {
-          cuts.insert(at);
-        }
+      const auto block = static_cast<std::size_t>(blockSize);
+      for (std::size_t end = block; end < clip.size() && block >= 1000; end += block) {
+        for (std::size_t at = end - 2; at <= end + 2 && at <= clip.size(); ++at) cuts.insert(at);
       }
-      if (sizes.capacity < 100) cuts = {0, 2048, 4096, 20480, clip.size() / 2, clip.size()};
+      if (block < 100) cuts = {0, 2048, 4096, 20480, clip.size() / 2, clip.size()};
       for (std::size_t cut : cuts) {
         const std::string bytes = clip.substr(0, cut);
         ChoosePrefixSearch(PrefixSearch::kBytewise);
@@ -105,9 +92,8 @@ TEST(CutVideo, EverySearchGivesTheByteByByteAnswer) {
         for (PrefixSearch search : searches) {
           ChoosePrefixSearch(search);
           const Answer answer = TestAndPatch(dir, bytes);
-          const std::string where = std::string(fixture) + " cut at " + std::to_string(cut) + ", refills " +
-                                    std::to_string(sizes.first) + "/" + std::to_string(sizes.capacity) +
-                                    ", search " + std::to_string(static_cast<int>(search));
+          const std::string where = std::string(fixture) + " cut at " + std::to_string(cut) + ", reads of " +
+                                    std::to_string(blockSize) + ", search " + std::to_string(static_cast<int>(search));
           ASSERT_EQ(answer.widescreen, expected.widescreen) << where;
           ASSERT_EQ(answer.headersWritten, expected.headersWritten) << where;
           ASSERT_EQ(answer.writeFailed, expected.writeFailed) << where;

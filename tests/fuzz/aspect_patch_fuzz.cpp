@@ -1,4 +1,4 @@
-// libFuzzer target: any bytes, as a file, through the aspect patch, with the refill sizes
+// libFuzzer target: any bytes, as a file, through the aspect patch, with the read size
 // the input's length picks and every prefix search. Each must leave the same bytes and
 // the same outcome, and the file its length.
 #include <cstddef>
@@ -22,7 +22,7 @@ std::string Contents(const std::string& path) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace camdrop;
   const auto input = fuzz::WorkFolder("aspect-patch-fuzz") / "copy.mod";
-  BufferedFile::SetRefillSizes(fuzz::RefillSizesFor(size));
+  SetVideoReadBlockSize(fuzz::ReadBlockSizeFor(size));
   std::string first;
   PatchOutcome firstOutcome;
   bool haveFirst = false;

@@ -1,5 +1,5 @@
 // What the aspect fuzz targets share: the input as a real file in a folder of the
-// process's own, and the refill sizes and searches each input is run with.
+// process's own, and the read sizes and searches each input is run with.
 #pragma once
 
 #include <cstddef>
@@ -11,8 +11,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "aspect/buffered_file.h"
 #include "aspect/start_code.h"
+#include "aspect/video_stream.h"
 
 namespace camdrop::fuzz {
 
@@ -37,14 +37,14 @@ inline std::string WriteInput(const std::filesystem::path& path, const std::uint
   return ok ? path.string() : std::string();
 }
 
-// The input's length picks the refill sizes, so that the corpus and its mutations meet
-// the program's own sizes and small ones whose refills end inside every header.
-inline BufferedFile::RefillSizes RefillSizesFor(std::size_t size) {
+// The input's length picks the size of the reads, so that the corpus and its mutations
+// meet the program's own size and small ones whose reads end inside every header.
+inline int ReadBlockSizeFor(std::size_t size) {
   switch (size % 4) {
-    case 1: return {7, 61};
-    case 2: return {64, 512};
-    case 3: return {1000, 3000};
-    default: return {};
+    case 1: return 7;
+    case 2: return 61;
+    case 3: return 1000;
+    default: return kVideoReadBlockSize;
   }
 }
 

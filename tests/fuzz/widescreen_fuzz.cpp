@@ -1,5 +1,5 @@
-// libFuzzer target: any bytes, as a file, through IsMislabelledWidescreen, with the refill
-// sizes the input's length picks and every prefix search, which must all agree.
+// libFuzzer target: any bytes, as a file, through IsMislabelledWidescreen, with the read
+// size the input's length picks and every prefix search, which must all agree.
 #include <cstddef>
 #include <cstdint>
 
@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace camdrop;
   const std::string path = fuzz::WriteInput(fuzz::WorkFolder("widescreen-fuzz") / "input.mod", data, size);
   if (path.empty()) return 0;
-  BufferedFile::SetRefillSizes(fuzz::RefillSizesFor(size));
+  SetVideoReadBlockSize(fuzz::ReadBlockSizeFor(size));
   bool first = false;
   bool haveFirst = false;
   for (PrefixSearch search : fuzz::Searches()) {
