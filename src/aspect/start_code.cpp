@@ -55,38 +55,48 @@ __attribute__((target("avx2"))) inline __m256i Load32(const std::uint8_t* b, std
 // 0xFEFF: a prefix 00 00 01 at an even offset makes its word 00 00, one at an odd offset
 // makes the next word 00 01, and both mask to 0. Words of random bytes do so once in
 // 32768, and only then are the positions looked at closely.
-__attribute__((target("avx2"))) std::size_t FindPrefixAvx2(const std::uint8_t* b, std::size_t n) {
+// The block at j, j + 130 <= n: the first prefix from `first` (j or j - 1) to j + 126, or
+// kNone. The words cover the prefixes at j - 1 to j + 126; the one at j + 127 shows in the
+// next block's first word. Four loads of 32 cover them and reach b[j + 129] at most.
+__attribute__((target("avx2"))) inline std::size_t FindPrefixInBlock(const std::uint8_t* b, std::size_t j,
+                                                                     std::size_t first) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i one = _mm256_set1_epi8(1);
   const __m256i mask = _mm256_set1_epi16(static_cast<short>(0xFEFF));
-  std::size_t j = 0;
-  for (; j + 130 <= n; j += 128) {
-    __m256i w0 = _mm256_and_si256(Load32(b, j), mask);
-    __m256i w1 = _mm256_and_si256(Load32(b, j + 32), mask);
-    __m256i w2 = _mm256_and_si256(Load32(b, j + 64), mask);
-    __m256i w3 = _mm256_and_si256(Load32(b, j + 96), mask);
-    __m256i any = _mm256_cmpeq_epi16(_mm256_min_epu16(_mm256_min_epu16(w0, w1), _mm256_min_epu16(w2, w3)), zero);
-    if (_mm256_testz_si256(any, any)) continue;
-    // The words of this block cover the prefixes at j - 1 to j + 126: the one at j + 127
-    // shows in the next block's first word. Four loads of 32 cover them and reach b[j + 128]
-    // at most; a fifth would read past the valid bytes.
-    const std::size_t first = j == 0 ? 0 : j - 1;
-    for (std::size_t at = first; at < j + 127; at += 32) {
-      __m256i pair = _mm256_or_si256(Load32(b, at), Load32(b, at + 1));
-      __m256i hit = _mm256_and_si256(_mm256_cmpeq_epi8(pair, zero), _mm256_cmpeq_epi8(Load32(b, at + 2), one));
-      if (auto bits = static_cast<unsigned>(_mm256_movemask_epi8(hit)); bits != 0) {
-        return at + static_cast<std::size_t>(__builtin_ctz(bits));
-      }
+  __m256i w0 = _mm256_and_si256(Load32(b, j), mask);
+  __m256i w1 = _mm256_and_si256(Load32(b, j + 32), mask);
+  __m256i w2 = _mm256_and_si256(Load32(b, j + 64), mask);
+  __m256i w3 = _mm256_and_si256(Load32(b, j + 96), mask);
+  __m256i any = _mm256_cmpeq_epi16(_mm256_min_epu16(_mm256_min_epu16(w0, w1), _mm256_min_epu16(w2, w3)), zero);
+  if (_mm256_testz_si256(any, any)) return kNone;
+  for (std::size_t at = first; at < j + 127; at += 32) {
+    __m256i pair = _mm256_or_si256(Load32(b, at), Load32(b, at + 1));
+    __m256i hit = _mm256_and_si256(_mm256_cmpeq_epi8(pair, zero), _mm256_cmpeq_epi8(Load32(b, at + 2), one));
+    if (auto bits = static_cast<unsigned>(_mm256_movemask_epi8(hit)); bits != 0) {
+      return at + static_cast<std::size_t>(__builtin_ctz(bits));
     }
   }
-  // Positions from j - 1 on are still to be looked at.
-  if (j > 0) --j;
-#if defined(__SSE2__)
-  if (std::size_t at = FindPrefixSse2(b + j, n - j); at != kNone) return j + at;
   return kNone;
+}
+
+__attribute__((target("avx2"))) std::size_t FindPrefixAvx2(const std::uint8_t* b, std::size_t n) {
+  if (n < 130) {
+#if defined(__SSE2__)
+    return FindPrefixSse2(b, n);
 #else
-  return FindPrefixBytewise(b, j, n);
+    return FindPrefixBytewise(b, 0, n);
 #endif
+  }
+  std::size_t j = 0;
+  for (; j + 130 <= n; j += 128) {
+    if (std::size_t at = FindPrefixInBlock(b, j, j == 0 ? 0 : j - 1); at != kNone) return at;
+  }
+  // The prefixes from j - 1 on are left: the last 130 bytes as one more block, which
+  // looks again at positions already ruled out, then the last position alone.
+  const std::size_t last = n - 130;
+  if (std::size_t at = FindPrefixInBlock(b, last, last == 0 ? 0 : last - 1); at != kNone) return at;
+  if (b[n - 3] == 0 && b[n - 2] == 0 && b[n - 1] == 0x01) return n - 3;
+  return kNone;
 }
 #endif
 

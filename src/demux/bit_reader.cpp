@@ -82,6 +82,19 @@ int ReadBit(BitReader& reader) {
 std::uint32_t ReadBits(BitReader& reader, int n) {
   std::uint32_t result = 0;
   if (n <= 0) return 0;
+  // The bits lie in the block, short of its last byte: taken at once from the bytes that
+  // hold them. Only the slow paths below reach the end of a block.
+  const int used = 8 - reader.bitIndex;  // bits of the current byte already read
+  const int bytes = (used + n + 7) / 8;
+  if (!reader.atEnd && n <= 32 && reader.bytePos + bytes < reader.bytesInBuffer) {
+    const std::uint8_t* at = reader.buffer.get() + reader.bytePos;
+    std::uint64_t window = 0;
+    for (int i = 0; i < bytes; ++i) window = (window << 8) | at[i];
+    result = static_cast<std::uint32_t>((window >> (bytes * 8 - used - n)) & ((std::uint64_t{1} << n) - 1));
+    reader.bytePos += (used + n) / 8;
+    reader.bitIndex = 8 - (used + n) % 8;
+    return result;
+  }
   if (reader.bitIndex == 8 && n % 8 == 0) {
     for (int i = 0; i < n / 8; ++i) {
       if (reader.atEnd) {

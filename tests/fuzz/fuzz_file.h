@@ -16,9 +16,15 @@
 
 namespace camdrop::fuzz {
 
+// In memory where the machine has it: the patch flushes what it writes, which on a disk
+// would make each input cost milliseconds.
 inline const std::filesystem::path& WorkFolder(const char* target) {
   static const std::filesystem::path folder = [target] {
-    auto path = std::filesystem::temp_directory_path() /
+    std::error_code error;
+    const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", error)
+                                           ? std::filesystem::path("/dev/shm")
+                                           : std::filesystem::temp_directory_path();
+    auto path = base /
                 ("camdrop-" + std::string(target) + "-" + std::to_string(getpid()));
     std::filesystem::create_directories(path);
     return path;
