@@ -72,6 +72,9 @@ PatchOutcome PatchSequenceHeaders(const std::string& path, const ProgressCallbac
   // Opened for writing first: a read-only file is left alone and no progress is shown.
   std::FILE* file = platform::OpenFile(path, "r+b");
   if (file == nullptr) return outcome;
+  // Unbuffered: a buffered stream reads a block after each seek, and the file is read
+  // once already, by the search.
+  std::setvbuf(file, nullptr, _IONBF, 0);
   ReportProgress(progress, 0);
 
   HeaderPatch patch(file, total, progress, cancelFlag, outcome);
