@@ -53,9 +53,8 @@ void OpenReader(BitReader& reader, const std::string& path) {
 }
 
 bool FillReader(BitReader& reader) {
-  std::size_t got = reader.file != nullptr
-                        ? std::fread(reader.buffer.get(), 1, static_cast<std::size_t>(reader.blockSize), reader.file)
-                        : 0;
+  const auto block = static_cast<std::size_t>(reader.blockSize);
+  std::size_t got = reader.file != nullptr ? std::fread(reader.buffer.get(), 1, block, reader.file) : 0;
   if (got > 0) {
     reader.bytesInBuffer = static_cast<int>(got);
     reader.fileOffset += static_cast<std::int64_t>(got);

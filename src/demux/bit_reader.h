@@ -1,5 +1,6 @@
 // Reads a file as a string of bits, most significant bit first, through a block buffer
-// (1 MiB unless the reader is made with another size). Reads past the end return 0 and set the end flag; no index leaves the buffer.
+// (1 MiB unless the reader is made with another size). Reads past the end return 0 and
+// set the end flag; no index leaves the buffer.
 #pragma once
 
 #include <cstddef>
