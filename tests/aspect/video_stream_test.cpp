@@ -163,6 +163,21 @@ TEST(VideoStream, Mpeg1ProgramStreamIsNeverChanged) {
   EXPECT_TRUE(test::ReadFile(path) == original);
 }
 
+TEST(VideoStream, PacksAfterALongRunOfOtherBytes) {
+  // More than one read of bytes before the first pack header: the packets are looked for
+  // further on, and each byte 3 is written where it lies.
+  TempDir dir;
+  const std::string clip = test::ReadFile(test::FixturePath("aspect/dvd_4x3.mpg"));
+  const std::string junk(3 * kVideoReadBlockSize + 5, '\x02');
+  const std::string plain = dir.Write("plain.mod", clip);
+  const std::string path = dir.Write("late.mod", junk + clip);
+  EXPECT_TRUE(IsMislabelledWidescreen(path));
+  const PatchOutcome expected = PatchSequenceHeaders(plain, nullptr, nullptr);
+  ASSERT_GT(expected.headersWritten, 0u);
+  EXPECT_EQ(PatchSequenceHeaders(path, nullptr, nullptr).headersWritten, expected.headersWritten);
+  EXPECT_TRUE(test::ReadFile(path) == junk + test::ReadFile(plain));
+}
+
 TEST(VideoStream, ContainerStart) {
   const std::string pack = Bytes({0x00, 0x00, 0x01, 0xBA, 0x44});
   auto packets = [](std::size_t count) {
