@@ -1,5 +1,5 @@
-// Speed of the aspect patch, the widescreen test and the file copy against plain reads
-// and cp on the same files in the same run. Linux only (bytes read from /proc/self/io).
+// Speed of the aspect patch, the widescreen test and the file copy against cat and cp on
+// the same files in the same run. Linux only (bytes read from /proc/self/io).
 // Usage: camdrop_bench FOLDER [SIZE_MIB]
 #include <algorithm>
 #include <chrono>
@@ -39,31 +39,51 @@ const unsigned char kHeader[] = {0x00, 0x00, 0x01, 0xB3, 0x2D, 0x01, 0xE0, 0x23,
                                  0x12, 0x34, 0x57, 0xE0};
 const unsigned char kDisplay[] = {0x00, 0x00, 0x01, 0xB5, 0x24, 0x08, 0x72, 0x0F, 0x00};
 
-// A video of `size` bytes with a sequence header every GOP (half a second at DVD rate).
+// A DVD-style program stream of `size` bytes: 2048-byte packs of video 0xE0 and, one in
+// eight, AC-3 in private stream 1, with a sequence header every 512 KiB of video.
 void MakeVideo(const std::string& path, std::uint64_t size) {
-  const std::size_t gop = 512 * 1024;
-  std::vector<unsigned char> block(gop);
+  constexpr std::size_t kPack = 2048, kGop = 512 * 1024;
+  const unsigned char packHeader[] = {0x00, 0x00, 0x01, 0xBA, 0x44, 0x00, 0x04,
+                                      0x00, 0x04, 0x01, 0x01, 0x89, 0xC3, 0xF8};
+  const unsigned char length[] = {(kPack - sizeof packHeader - 6) >> 8, (kPack - sizeof packHeader - 6) & 0xFF};
+  std::vector<unsigned char> video(kGop);
   std::mt19937 random(1);
+  std::size_t videoAt = kGop;
   std::FILE* f = std::fopen(path.c_str(), "wb");
-  for (std::uint64_t written = 0; written < size; written += gop) {
-    for (auto& b : block) b = static_cast<unsigned char>(random());
-    std::copy(std::begin(kHeader), std::end(kHeader), block.begin());
-    std::copy(std::begin(kDisplay), std::end(kDisplay), block.begin() + sizeof kHeader);
-    std::fwrite(block.data(), 1, block.size(), f);
+  std::vector<unsigned char> pack;
+  for (std::uint64_t written = 0, n = 0; written < size; written += kPack, ++n) {
+    pack.assign(std::begin(packHeader), std::end(packHeader));
+    const bool audio = n % 8 == 7;
+    pack.insert(pack.end(), {0x00, 0x00, 0x01, static_cast<unsigned char>(audio ? 0xBD : 0xE0)});
+    pack.insert(pack.end(), std::begin(length), std::end(length));
+    pack.insert(pack.end(), {0x81, 0x00, 0x00});  // no time stamps
+    if (audio) {
+      pack.insert(pack.end(), {0x80, 0x01, 0x00, 0x01});  // AC-3 substream header
+      while (pack.size() < kPack) pack.push_back(static_cast<unsigned char>(random()));
+    } else {
+      while (pack.size() < kPack) {
+        if (videoAt == kGop) {
+          for (auto& b : video) b = static_cast<unsigned char>(random());
+          std::copy(std::begin(kHeader), std::end(kHeader), video.begin());
+          std::copy(std::begin(kDisplay), std::end(kDisplay), video.begin() + sizeof kHeader);
+          videoAt = 0;
+        }
+        const std::size_t take = std::min(kPack - pack.size(), kGop - videoAt);
+        pack.insert(pack.end(), video.begin() + static_cast<std::ptrdiff_t>(videoAt),
+                    video.begin() + static_cast<std::ptrdiff_t>(videoAt + take));
+        videoAt += take;
+      }
+    }
+    std::fwrite(pack.data(), 1, pack.size(), f);
   }
   std::fclose(f);
 }
 
-// One read of the whole file as the patch reads it: a fresh 5 MiB buffer from the heap
-// (whose pages the first read faults in) and fread calls that fill it.
-double SequentialRead(const std::string& path) {
-  constexpr std::size_t kBuffer = 5 * 1024 * 1024;
+// One read of the whole file by cat into /dev/null, warm cache.
+double CatRead(const std::string& path) {
+  const std::string command = "cat '" + path + "' > /dev/null";
   auto start = Clock::now();
-  std::unique_ptr<char[]> buffer(new char[kBuffer]);
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  while (std::fread(buffer.get(), 1, kBuffer, f) == kBuffer) {
-  }
-  std::fclose(f);
+  if (std::system(command.c_str()) != 0) return 0;
   return Seconds(start);
 }
 
@@ -80,7 +100,7 @@ int main(int argc, char** argv) {
   const std::string copy = folder + "/camdrop-bench-copy.mpg";
   const std::string cpCopy = folder + "/camdrop-bench-cp.mpg";
   MakeVideo(video, size);
-  std::printf("video: %llu MiB, a sequence header every 512 KiB\n",
+  std::printf("video: %llu MiB program stream, a sequence header every 512 KiB of video\n",
               static_cast<unsigned long long>(size >> 20));
 
   std::uint64_t before = BytesRead();
@@ -89,26 +109,35 @@ int main(int argc, char** argv) {
               widescreen ? "yes" : "no",
               static_cast<unsigned long long>((BytesRead() - before) >> 10));
 
-  SequentialRead(video);  // both runs from the same cache state
-  double read = SequentialRead(video);
-  before = BytesRead();
-  auto start = Clock::now();
-  camdrop::PatchOutcome outcome = camdrop::PatchSequenceHeaders(video, nullptr, nullptr);
-  double patch = Seconds(start);
-  std::uint64_t patchRead = BytesRead() - before;
-  std::printf("patch: %llu headers, read %.3f x the file size (limit: size + 5 MiB = %.3f)\n",
+  // Alternating runs from the same cache state, the median ratio; the first patch writes
+  // its headers, the later ones write the same bytes again.
+  CatRead(video);
+  std::vector<double> ratios;
+  std::uint64_t patchRead = 0;
+  camdrop::PatchOutcome outcome;
+  double patch = 0, read = 0;
+  for (int run = 0; run < 5; ++run) {
+    read = CatRead(video);
+    before = BytesRead();
+    auto start = Clock::now();
+    outcome = camdrop::PatchSequenceHeaders(video, nullptr, nullptr);
+    patch = Seconds(start);
+    patchRead = BytesRead() - before;
+    ratios.push_back(patch / read);
+  }
+  std::sort(ratios.begin(), ratios.end());
+  std::printf("patch: %llu headers, read %.4f x the file size (target: each byte once)\n",
               static_cast<unsigned long long>(outcome.headersWritten),
-              static_cast<double>(patchRead) / static_cast<double>(size),
-              static_cast<double>(size + (5 << 20)) / static_cast<double>(size));
-  std::printf("patch / sequential read: %.2f (target at most 1.30; %.3f s / %.3f s)\n",
-              patch / read, patch, read);
+              static_cast<double>(patchRead) / static_cast<double>(size));
+  std::printf("patch / cat: %.2f median of 5 (target at most 1.10; last %.3f s / %.3f s)\n", ratios[2],
+              patch, read);
 
   // Alternating runs, the best of each, so that writeback of one doesn't land on the other.
   std::string command = "cp '" + video + "' '" + cpCopy + "' && sync '" + cpCopy + "'";
   double cp = 1e9, ours = 1e9;
   bool copied = true;
   for (int run = 0; run < 2; ++run) {
-    start = Clock::now();
+    auto start = Clock::now();
     if (std::system(command.c_str()) != 0) return 1;
     cp = std::min(cp, Seconds(start));
     start = Clock::now();

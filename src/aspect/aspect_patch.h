@@ -1,5 +1,8 @@
-// Repairs the copy of a widescreen video labelled 4:3: every MPEG-2 sequence header is
-// made to say 16:9, in place, and nothing else in the file changes.
+// Repairs the copy of a widescreen video labelled 4:3: every MPEG-2 sequence header of its
+// video stream is made to say 16:9, in place, and nothing else in the file changes. The
+// headers are found through the packet structure (aspect/video_stream.h), also those that
+// packets split; the bytes of other streams are never touched. MPEG-1 program streams are
+// left as they are.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +18,7 @@ struct PatchOutcome {
   bool opened = false;               // false: missing, read-only or no memory
   std::uint64_t headersWritten = 0;  // sequence headers rewritten
   bool writeFailed = false;          // a write (or the final flush) failed; the patch stopped
+  bool readFailed = false;           // a read error ended the search early: later headers unseen
   bool cancelled = false;
   std::vector<BytePatch> patches;    // each byte changed, by increasing offset, so a
                                      // read-back of the file can check them
@@ -23,10 +27,13 @@ struct PatchOutcome {
 // Rewrites byte 3 of every sequence header (aspect_ratio_information 3 and the
 // frame_rate_code of the first header whose code is not 0). Progress goes from 0 to the
 // percent of the file passed and back to 0; the cancel flag is looked at once per header.
+// When a header was written, the file's data is flushed to the disk (SyncFile) before it
+// is closed, so a copy reported repaired stays repaired after a power cut.
 PatchOutcome PatchSequenceHeaders(const std::string& path, const ProgressCallback& progress,
                                   const CancelFlag* cancelFlag);
 
-// True when at least one sequence header was rewritten and no write failed.
+// True when at least one sequence header was rewritten, no write or read failed and the
+// writes were flushed to the disk.
 bool PatchAspectRatio(const std::string& path, const ProgressCallback& progress,
                       const CancelFlag* cancelFlag);
 

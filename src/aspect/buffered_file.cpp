@@ -1,6 +1,7 @@
 #include "aspect/buffered_file.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -8,19 +9,37 @@
 
 namespace camdrop {
 
+namespace {
+
+std::atomic<std::size_t> firstRefill{BufferedFile::kFirstRefill};
+std::atomic<std::size_t> refillCapacity{BufferedFile::kCapacity};
+
+}  // namespace
+
+void BufferedFile::SetRefillSizes(RefillSizes sizes) {
+  const std::size_t capacity = std::max<std::size_t>(sizes.capacity, 1);
+  refillCapacity = capacity;
+  firstRefill = std::clamp<std::size_t>(sizes.first, 1, capacity);
+}
+
+BufferedFile::RefillSizes BufferedFile::CurrentRefillSizes() {
+  return RefillSizes{firstRefill.load(), refillCapacity.load()};
+}
+
 std::unique_ptr<BufferedFile> BufferedFile::Open(const std::string& path, const char* mode) {
+  const RefillSizes sizes = CurrentRefillSizes();
   std::FILE* file = platform::OpenFile(path, mode);
   if (file == nullptr) return nullptr;
-  AlignedBuffer buffer = MakeAlignedBuffer(kCapacity);
+  AlignedBuffer buffer = MakeAlignedBuffer(sizes.capacity);
   if (!buffer) {
     std::fclose(file);
     return nullptr;
   }
-  return std::unique_ptr<BufferedFile>(new BufferedFile(file, std::move(buffer)));
+  return std::unique_ptr<BufferedFile>(new BufferedFile(file, std::move(buffer), sizes));
 }
 
-BufferedFile::BufferedFile(std::FILE* file, AlignedBuffer buffer)
-    : file_(file), buffer_(std::move(buffer)) {}
+BufferedFile::BufferedFile(std::FILE* file, AlignedBuffer buffer, RefillSizes sizes)
+    : file_(file), buffer_(std::move(buffer)), capacity_(sizes.capacity), nextRefill_(sizes.first) {}
 
 BufferedFile::~BufferedFile() { Close(); }
 
@@ -47,7 +66,7 @@ std::size_t BufferedFile::Refill() {
     }
   }
   std::size_t got = std::fread(buffer_.get(), 1, nextRefill_, file_);
-  nextRefill_ = std::min(nextRefill_ * 2, kCapacity);
+  nextRefill_ = std::min(nextRefill_ * 2, capacity_);
   bytesInBuffer_ = got;
   streamPosition_ = position_ + static_cast<std::int64_t>(got);
   // At the end of the file the stream's end flag is set; clear it so that the next read

@@ -20,6 +20,16 @@ class BufferedFile {
   // a test that finds its answer near the start of a file reads little of it.
   static constexpr std::size_t kFirstRefill = 64 * 1024;
 
+  // The refill sizes that later opens take; tests and fuzzing make them small (a capacity
+  // of a few bytes) so that refills come often; SetRefillSizes({}) brings back the
+  // constants above.
+  struct RefillSizes {
+    std::size_t first = kFirstRefill;
+    std::size_t capacity = kCapacity;
+  };
+  static void SetRefillSizes(RefillSizes sizes);
+  static RefillSizes CurrentRefillSizes();
+
   // Opens `path` with a C stream mode ("rb" to read only, "r+b" to patch in place).
   // Nothing when the file can't be opened or the buffer can't be allocated.
   static std::unique_ptr<BufferedFile> Open(const std::string& path, const char* mode);
@@ -51,7 +61,7 @@ class BufferedFile {
   bool Close();
 
  private:
-  BufferedFile(std::FILE* file, AlignedBuffer buffer);
+  BufferedFile(std::FILE* file, AlignedBuffer buffer, RefillSizes sizes);
   std::size_t Refill();
   void DiscardBuffer();
 
@@ -62,7 +72,8 @@ class BufferedFile {
   std::int64_t streamPosition_ = -1;  // where the stream stands, -1 when unknown
   std::size_t readIndex_ = 0;
   std::size_t bytesInBuffer_ = 0;
-  std::size_t nextRefill_ = kFirstRefill;
+  std::size_t capacity_;
+  std::size_t nextRefill_;
 };
 
 }  // namespace camdrop

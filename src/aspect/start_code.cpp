@@ -1,6 +1,7 @@
 #include "aspect/start_code.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 
 #if defined(__SSE2__)
@@ -16,7 +17,7 @@
 namespace camdrop {
 namespace {
 
-constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+constexpr std::size_t kNone = kNoStartCodePrefix;
 
 // The first j >= from with b[j..j+2] = 00 00 01 and j + 2 < n, or kNone; one byte at a time.
 std::size_t FindPrefixBytewise(const std::uint8_t* b, std::size_t from, std::size_t n) {
@@ -54,52 +55,104 @@ __attribute__((target("avx2"))) inline __m256i Load32(const std::uint8_t* b, std
 // 0xFEFF: a prefix 00 00 01 at an even offset makes its word 00 00, one at an odd offset
 // makes the next word 00 01, and both mask to 0. Words of random bytes do so once in
 // 32768, and only then are the positions looked at closely.
-__attribute__((target("avx2"))) std::size_t FindPrefixAvx2(const std::uint8_t* b, std::size_t n) {
+// The block at j, j + 130 <= n: the first prefix from `first` (j or j - 1) to j + 126, or
+// kNone. The words cover the prefixes at j - 1 to j + 126; the one at j + 127 shows in the
+// next block's first word. Four loads of 32 cover them and reach b[j + 129] at most.
+__attribute__((target("avx2"))) inline std::size_t FindPrefixInBlock(const std::uint8_t* b, std::size_t j,
+                                                                     std::size_t first) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i one = _mm256_set1_epi8(1);
   const __m256i mask = _mm256_set1_epi16(static_cast<short>(0xFEFF));
-  std::size_t j = 0;
-  for (; j + 130 <= n; j += 128) {
-    __m256i w0 = _mm256_and_si256(Load32(b, j), mask);
-    __m256i w1 = _mm256_and_si256(Load32(b, j + 32), mask);
-    __m256i w2 = _mm256_and_si256(Load32(b, j + 64), mask);
-    __m256i w3 = _mm256_and_si256(Load32(b, j + 96), mask);
-    __m256i any = _mm256_cmpeq_epi16(_mm256_min_epu16(_mm256_min_epu16(w0, w1), _mm256_min_epu16(w2, w3)), zero);
-    if (_mm256_testz_si256(any, any)) continue;
-    // The words of this block cover the prefixes at j - 1 to j + 126: the one at j + 127
-    // shows in the next block's first word.
-    const std::size_t first = j == 0 ? 0 : j - 1;
-    for (std::size_t at = first; at < j + 128; at += 32) {
-      __m256i pair = _mm256_or_si256(Load32(b, at), Load32(b, at + 1));
-      __m256i hit = _mm256_and_si256(_mm256_cmpeq_epi8(pair, zero), _mm256_cmpeq_epi8(Load32(b, at + 2), one));
-      if (auto bits = static_cast<unsigned>(_mm256_movemask_epi8(hit)); bits != 0) {
-        return at + static_cast<std::size_t>(__builtin_ctz(bits));
-      }
+  __m256i w0 = _mm256_and_si256(Load32(b, j), mask);
+  __m256i w1 = _mm256_and_si256(Load32(b, j + 32), mask);
+  __m256i w2 = _mm256_and_si256(Load32(b, j + 64), mask);
+  __m256i w3 = _mm256_and_si256(Load32(b, j + 96), mask);
+  __m256i any = _mm256_cmpeq_epi16(_mm256_min_epu16(_mm256_min_epu16(w0, w1), _mm256_min_epu16(w2, w3)), zero);
+  if (_mm256_testz_si256(any, any)) return kNone;
+  for (std::size_t at = first; at < j + 127; at += 32) {
+    __m256i pair = _mm256_or_si256(Load32(b, at), Load32(b, at + 1));
+    __m256i hit = _mm256_and_si256(_mm256_cmpeq_epi8(pair, zero), _mm256_cmpeq_epi8(Load32(b, at + 2), one));
+    if (auto bits = static_cast<unsigned>(_mm256_movemask_epi8(hit)); bits != 0) {
+      return at + static_cast<std::size_t>(__builtin_ctz(bits));
     }
   }
-  // Positions from j - 1 on are still to be looked at.
-  if (j > 0) --j;
-#if defined(__SSE2__)
-  if (std::size_t at = FindPrefixSse2(b + j, n - j); at != kNone) return j + at;
   return kNone;
+}
+
+__attribute__((target("avx2"))) std::size_t FindPrefixAvx2(const std::uint8_t* b, std::size_t n) {
+  if (n < 130) {
+#if defined(__SSE2__)
+    return FindPrefixSse2(b, n);
 #else
-  return FindPrefixBytewise(b, j, n);
+    return FindPrefixBytewise(b, 0, n);
 #endif
+  }
+  std::size_t j = 0;
+  for (; j + 130 <= n; j += 128) {
+    if (std::size_t at = FindPrefixInBlock(b, j, j == 0 ? 0 : j - 1); at != kNone) return at;
+  }
+  // The prefixes from j - 1 on are left: the last 130 bytes as one more block, which
+  // looks again at positions already ruled out, then the last position alone.
+  const std::size_t last = n - 130;
+  if (std::size_t at = FindPrefixInBlock(b, last, last == 0 ? 0 : last - 1); at != kNone) return at;
+  if (b[n - 3] == 0 && b[n - 2] == 0 && b[n - 1] == 0x01) return n - 3;
+  return kNone;
 }
 #endif
 
-// The first j with b[j..j+2] = 00 00 01 and j + 2 < n, or kNone.
-std::size_t FindPrefix(const std::uint8_t* b, std::size_t n) {
+PrefixSearch FastestPrefixSearch() {
 #if defined(CAMDROP_AVX2_SEARCH)
-  static const bool avx2 = __builtin_cpu_supports("avx2");
-  if (avx2) return FindPrefixAvx2(b, n);
+  if (__builtin_cpu_supports("avx2")) return PrefixSearch::kAvx2;
 #endif
 #if defined(__SSE2__)
-  return FindPrefixSse2(b, n);
+  return PrefixSearch::kSse2;
 #else
-  return FindPrefixBytewise(b, 0, n);
+  return PrefixSearch::kBytewise;
 #endif
 }
+
+// Read on every search; relaxed is enough, a change only has to be seen by later searches.
+std::atomic<PrefixSearch>& ChosenSearch() {
+  static std::atomic<PrefixSearch> chosen{FastestPrefixSearch()};
+  return chosen;
+}
+
+}  // namespace
+
+bool IsPrefixSearchAvailable(PrefixSearch search) {
+  switch (search) {
+    case PrefixSearch::kBytewise: return true;
+#if defined(__SSE2__)
+    case PrefixSearch::kSse2: return true;
+#endif
+#if defined(CAMDROP_AVX2_SEARCH)
+    case PrefixSearch::kAvx2: return __builtin_cpu_supports("avx2");
+#endif
+    default: return false;
+  }
+}
+
+bool ChoosePrefixSearch(PrefixSearch search) {
+  if (!IsPrefixSearchAvailable(search)) return false;
+  ChosenSearch().store(search, std::memory_order_relaxed);
+  return true;
+}
+
+PrefixSearch ChosenPrefixSearch() { return ChosenSearch().load(std::memory_order_relaxed); }
+
+std::size_t FindStartCodePrefix(const std::uint8_t* b, std::size_t n) {
+  switch (ChosenSearch().load(std::memory_order_relaxed)) {
+#if defined(CAMDROP_AVX2_SEARCH)
+    case PrefixSearch::kAvx2: return FindPrefixAvx2(b, n);
+#endif
+#if defined(__SSE2__)
+    case PrefixSearch::kSse2: return FindPrefixSse2(b, n);
+#endif
+    default: return FindPrefixBytewise(b, 0, n);
+  }
+}
+
+namespace {
 
 // The start-code search that NextStartCode and FindStartCode share: the next start code
 // from the position on, or with `wanted` >= 0 the next whose value byte is `wanted`. Each
@@ -123,7 +176,7 @@ bool SearchStartCode(BufferedFile& file, int wanted, std::uint8_t& value) {
     bool valueBeyond = false;  // the value byte comes with the next refill
     for (;;) {
       if (one == kNone) {
-        std::size_t at = FindPrefix(b + from, n - from);
+        std::size_t at = FindStartCodePrefix(b + from, n - from);
         if (at == kNone) break;
         one = from + at + 2;
       }

@@ -18,7 +18,7 @@ std::string ReadFailure(const std::string& path) {
 // Called the moment the last byte of the block has been consumed, never later, so that
 // bytePos < bytesInBuffer holds while the reader is not at its end.
 void NextBlock(BitReader& reader) {
-  if (reader.bytesInBuffer == kReaderBlockSize) {
+  if (reader.bytesInBuffer == reader.blockSize) {
     FillReader(reader);
   } else {
     reader.atEnd = true;
@@ -26,7 +26,9 @@ void NextBlock(BitReader& reader) {
   reader.bytePos = 0;
 }
 
-BitReader::BitReader() : buffer(MakeAlignedBuffer(kReaderBlockSize)) {
+BitReader::BitReader(int blockBytes)
+    : blockSize(blockBytes > 0 ? blockBytes : kReaderBlockSize),
+      buffer(MakeAlignedBuffer(static_cast<std::size_t>(blockSize))) {
   if (!buffer) throw std::bad_alloc();
 }
 
@@ -51,9 +53,8 @@ void OpenReader(BitReader& reader, const std::string& path) {
 }
 
 bool FillReader(BitReader& reader) {
-  std::size_t got = reader.file != nullptr
-                        ? std::fread(reader.buffer.get(), 1, kReaderBlockSize, reader.file)
-                        : 0;
+  const auto block = static_cast<std::size_t>(reader.blockSize);
+  std::size_t got = reader.file != nullptr ? std::fread(reader.buffer.get(), 1, block, reader.file) : 0;
   if (got > 0) {
     reader.bytesInBuffer = static_cast<int>(got);
     reader.fileOffset += static_cast<std::int64_t>(got);
@@ -80,6 +81,19 @@ int ReadBit(BitReader& reader) {
 std::uint32_t ReadBits(BitReader& reader, int n) {
   std::uint32_t result = 0;
   if (n <= 0) return 0;
+  // The bits lie in the block, short of its last byte: taken at once from the bytes that
+  // hold them. Only the slow paths below reach the end of a block.
+  const int used = 8 - reader.bitIndex;  // bits of the current byte already read
+  const int bytes = (used + n + 7) / 8;
+  if (!reader.atEnd && n <= 32 && reader.bytePos + bytes < reader.bytesInBuffer) {
+    const std::uint8_t* at = reader.buffer.get() + reader.bytePos;
+    std::uint64_t window = 0;
+    for (int i = 0; i < bytes; ++i) window = (window << 8) | at[i];
+    result = static_cast<std::uint32_t>((window >> (bytes * 8 - used - n)) & ((std::uint64_t{1} << n) - 1));
+    reader.bytePos += (used + n) / 8;
+    reader.bitIndex = 8 - (used + n) % 8;
+    return result;
+  }
   if (reader.bitIndex == 8 && n % 8 == 0) {
     for (int i = 0; i < n / 8; ++i) {
       if (reader.atEnd) {
@@ -112,7 +126,7 @@ std::uint32_t PeekBits(BitReader& reader, int n) {
     if (++pos < count) continue;
     // End of the block: a full block may be followed by more of the file, which is read
     // beside the buffer and then given back, so the block itself stays as it is.
-    if (data == reader.buffer.get() && count == kReaderBlockSize) {
+    if (data == reader.buffer.get() && count == reader.blockSize) {
       std::size_t got = std::fread(ahead, 1, sizeof ahead, reader.file);
       if (got == sizeof ahead) {
         data = ahead;

@@ -1,5 +1,6 @@
-// Reads a file as a string of bits, most significant bit first, through a 1 MiB block
-// buffer. Reads past the end return 0 and set the end flag; no index leaves the buffer.
+// Reads a file as a string of bits, most significant bit first, through a block buffer
+// (1 MiB unless the reader is made with another size). Reads past the end return 0 and
+// set the end flag; no index leaves the buffer.
 #pragma once
 
 #include <cstddef>
@@ -16,13 +17,14 @@ namespace camdrop {
 inline constexpr int kReaderBlockSize = 1 << 20;
 
 struct BitReader {
-  BitReader();
+  explicit BitReader(int blockBytes = kReaderBlockSize);
   ~BitReader();
   BitReader(const BitReader&) = delete;
   BitReader& operator=(const BitReader&) = delete;
 
   std::FILE* file = nullptr;
-  AlignedBuffer buffer;                    // kReaderBlockSize bytes
+  int blockSize;                           // bytes a full block holds
+  AlignedBuffer buffer;                    // blockSize bytes
   int bytesInBuffer = 0;                   // valid bytes in buffer
   int bytePos = 0;                         // byte that holds the next bit
   int bitIndex = 8;                        // next bit of that byte, 8 (MSB) down to 1
@@ -73,6 +75,11 @@ std::int64_t TakeBlockBytes(BitReader& reader, std::int64_t limit, Consume&& con
   reader.bytePos += k;
   if (reader.bytePos == reader.bytesInBuffer) NextBlock(reader);
   return k;
+}
+
+// The file offset of the byte that holds the next bit.
+inline std::int64_t ReaderOffset(const BitReader& reader) {
+  return reader.fileOffset - reader.bytesInBuffer + reader.bytePos;
 }
 
 // The file's length in bytes; 0 when no file is open.

@@ -1,28 +1,47 @@
-// Moves payload from the reader to an output slot: in bulk while the reader is
-// byte-aligned, byte by byte otherwise. Either way the slot gets exactly the bytes that
-// ReadBits(8) would give.
+// Moves payload from the reader to a sink: in bulk while the reader is byte-aligned, byte
+// by byte otherwise. Either way the sink gets exactly the bytes that ReadBits(8) would
+// give, each with its file offset.
 #pragma once
 
 #include <cstdint>
 
 #include "demux/bit_reader.h"
+#include "demux/payload_sink.h"
 #include "demux/stream_outputs.h"
 
 namespace camdrop {
 
-// Copies `count` bytes (nothing when count <= 0). Stops at the end of the input: a
-// truncated packet gives only the bytes the file holds.
-inline void CopyBytes(BitReader& reader, StreamOutputs& outputs, int slot, std::int64_t count) {
+// Hands `count` bytes to the sink (nothing when count <= 0). Stops at the end of the
+// input: a truncated packet gives only the bytes the file holds.
+inline void CopyBytes(BitReader& reader, PayloadSink& sink, int slot, std::int64_t count) {
   while (count > 0 && !ReaderAtEnd(reader)) {
+    const std::int64_t offset = ReaderOffset(reader);
     std::int64_t taken = TakeBlockBytes(reader, count, [&](std::span<const std::uint8_t> bytes) {
-      WriteStreamBytes(outputs, slot, bytes);
+      sink.Take(slot, bytes, offset);
     });
     if (taken == 0) {
-      WriteStreamByte(outputs, slot, static_cast<std::uint8_t>(ReadBits(reader, 8)));
+      const auto byte = static_cast<std::uint8_t>(ReadBits(reader, 8));
+      sink.Take(slot, std::span<const std::uint8_t>(&byte, 1), offset);
       taken = 1;
     }
     count -= taken;
   }
 }
+
+// A sink that appends each stream's payload to its stream file.
+class OutputsSink final : public PayloadSink {
+ public:
+  explicit OutputsSink(StreamOutputs& outputs) : outputs_(outputs) {}
+  void Take(int slot, std::span<const std::uint8_t> bytes, std::int64_t) override {
+    if (bytes.size() == 1) {
+      WriteStreamByte(outputs_, slot, bytes[0]);
+    } else {
+      WriteStreamBytes(outputs_, slot, bytes);
+    }
+  }
+
+ private:
+  StreamOutputs& outputs_;
+};
 
 }  // namespace camdrop

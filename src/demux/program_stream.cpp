@@ -14,7 +14,7 @@ namespace {
 
 struct ProgramStreamRun {
   BitReader& reader;
-  StreamOutputs& outputs;
+  PayloadSink& sink;
   const std::string& path;
   std::FILE* messages;
   bool seenPack = false;
@@ -59,6 +59,7 @@ void ReadPackHeader(ProgramStreamRun& run) {
   if (!run.seenPack) {
     run.seenPack = true;
     run.isMpeg2 = PeekBits(run.reader, 2) == 1;  // '01' opens MPEG-2, '0010' MPEG-1
+    if (!run.isMpeg2) run.sink.Mpeg1ProgramStream();
     if (run.messages != nullptr) {
       std::fprintf(run.messages, "\nFile %s is an MPEG-%d Program Stream\n\n", run.path.c_str(),
                    run.isMpeg2 ? 2 : 1);
@@ -117,15 +118,16 @@ void ReadMpeg2Packet(ProgramStreamRun& run, int streamId, PacketBytes& packet) {
   if (headerLength > counted && !packet.Skip(headerLength - counted)) return;  // stuffing
 
   std::uint32_t first = 0;
+  const std::int64_t firstOffset = ReaderOffset(run.reader);
   if (!packet.Read(first)) return;
-  std::uint8_t firstByte = static_cast<std::uint8_t>(first);
+  const auto firstByte = static_cast<std::uint8_t>(first);
   if (streamId == kVideoStream0 || streamId == kAudioStream0) {
-    WriteStreamByte(run.outputs, streamId, firstByte);
-    CopyBytes(run.reader, run.outputs, streamId, packet.left);
+    run.sink.Take(streamId, std::span<const std::uint8_t>(&firstByte, 1), firstOffset);
+    CopyBytes(run.reader, run.sink, streamId, packet.left);
   } else if (streamId == kPrivateStream1) {
     // The first payload byte names the substream; audio substreams carry a small header.
     if (!packet.Skip(SubstreamHeaderBytes(firstByte))) return;
-    CopyBytes(run.reader, run.outputs, kSubstreamSlotBase + firstByte, packet.left);
+    CopyBytes(run.reader, run.sink, kSubstreamSlotBase + firstByte, packet.left);
   } else {
     packet.Skip(packet.left);
     return;
@@ -150,7 +152,7 @@ void ReadMpeg1Packet(ProgramStreamRun& run, int streamId, PacketBytes& packet) {
     if (marker != 0x0F) throw DemuxError("Invalid bits in MPEG-1 file " + run.path + ".");
   }
   if (IsWantedStream(streamId)) {
-    CopyBytes(run.reader, run.outputs, streamId, packet.left);
+    CopyBytes(run.reader, run.sink, streamId, packet.left);
     packet.left = 0;
   } else {
     packet.Skip(packet.left);
@@ -181,13 +183,13 @@ bool FindNextStartCode(BitReader& reader, std::uint32_t& code) {
 
 }  // namespace
 
-void DemuxProgramStream(BitReader& reader, StreamOutputs& outputs, const std::string& path,
-                        const ProgressCallback& progress, const CancelFlag* cancelFlag,
-                        std::FILE* messages) {
-  ProgramStreamRun run{reader, outputs, path, messages};
+void WalkProgramStream(BitReader& reader, PayloadSink& sink, const std::string& path,
+                       const ProgressCallback& progress, const CancelFlag* cancelFlag,
+                       std::FILE* messages) {
+  ProgramStreamRun run{reader, sink, path, messages};
   std::int64_t size = ReaderSize(reader);
   ReportProgress(progress, 0);
-  while (!IsCancelled(cancelFlag)) {
+  while (!IsCancelled(cancelFlag) && !sink.Done()) {
     int percent = size > 0 ? static_cast<int>(ReaderPosition(reader) * 100 / size) : 0;
     if (progress) {
       progress(percent);
@@ -209,6 +211,13 @@ void DemuxProgramStream(BitReader& reader, StreamOutputs& outputs, const std::st
     if (ReaderAtEnd(reader)) break;
   }
   ReportProgress(progress, 0);
+}
+
+void DemuxProgramStream(BitReader& reader, StreamOutputs& outputs, const std::string& path,
+                        const ProgressCallback& progress, const CancelFlag* cancelFlag,
+                        std::FILE* messages) {
+  OutputsSink sink(outputs);
+  WalkProgramStream(reader, sink, path, progress, cancelFlag, messages);
   CloseReader(reader);
   CloseAllOutputs(outputs);
 }

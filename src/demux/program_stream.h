@@ -8,9 +8,19 @@
 
 #include "common/progress.h"
 #include "demux/bit_reader.h"
+#include "demux/payload_sink.h"
 #include "demux/stream_outputs.h"
 
 namespace camdrop {
+
+// Walks the packs and packets from the pack start code where the reader stands to the
+// program end code, the end of the input, a cancel or the sink's Done, handing the
+// payload of video 0xE0, audio 0xC0 and each substream of private stream 1 to the sink.
+// Progress and messages as below; the reader stays open. Throws DemuxError on a fatal
+// error.
+void WalkProgramStream(BitReader& reader, PayloadSink& sink, const std::string& path,
+                       const ProgressCallback& progress, const CancelFlag* cancelFlag,
+                       std::FILE* messages);
 
 // Reads from the pack start code where the reader stands to the program end code, the end
 // of the input or a cancel, then closes the reader and the outputs. Progress goes to the

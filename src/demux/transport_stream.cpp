@@ -23,9 +23,9 @@ bool IsWantedStream(int streamId) {
   return streamId == kVideoStream0 || streamId == kAudioStream0 || streamId == kPrivateStream1;
 }
 
-void PassPayload(BitReader& reader, StreamOutputs& outputs, int streamId, int count) {
+void PassPayload(BitReader& reader, PayloadSink& sink, int streamId, int count) {
   if (IsWantedStream(streamId)) {
-    CopyBytes(reader, outputs, streamId, count);
+    CopyBytes(reader, sink, streamId, count);
   } else {
     SkipBytes(reader, count);
   }
@@ -35,7 +35,7 @@ void PassPayload(BitReader& reader, StreamOutputs& outputs, int streamId, int co
 // `remaining` counts the payload bytes of the transport packet that are left. A header
 // that runs past its transport packet can't be located: the packet is passed over and
 // the PID carries nothing until its next PES start.
-void ReadPesStart(BitReader& reader, StreamOutputs& outputs, PidEntry& entry, int remaining) {
+void ReadPesStart(BitReader& reader, PayloadSink& sink, PidEntry& entry, int remaining) {
   auto passOver = [&] {
     entry.streamId = 0;
     SkipBytes(reader, remaining);
@@ -58,7 +58,10 @@ void ReadPesStart(BitReader& reader, StreamOutputs& outputs, PidEntry& entry, in
     // The payload begins in the PID's next packet, or the file was cut short.
     if (remaining == 0 || ReaderAtEnd(reader)) return;
 
-    int first = static_cast<int>(ReadBits(reader, 8));
+    const std::int64_t firstOffset = ReaderOffset(reader);
+    const auto firstByte = static_cast<std::uint8_t>(ReadBits(reader, 8));
+    const std::span<const std::uint8_t> firstSpan(&firstByte, 1);
+    int first = firstByte;
     entry.firstByte = first;
     --remaining;
     if (streamId == kPrivateStream1) {
@@ -69,19 +72,19 @@ void ReadPesStart(BitReader& reader, StreamOutputs& outputs, PidEntry& entry, in
         remaining -= header;
       } else if (!IsSubpictureSubstream(first)) {
         // No substream header: the byte is payload.
-        WriteStreamByte(outputs, kPrivateStream1, static_cast<std::uint8_t>(first));
+        sink.Take(kPrivateStream1, firstSpan, firstOffset);
       }
     } else if (streamId == kVideoStream0 || streamId == kAudioStream0) {
-      WriteStreamByte(outputs, streamId, static_cast<std::uint8_t>(first));
+      sink.Take(streamId, firstSpan, firstOffset);
     }
   }
-  PassPayload(reader, outputs, streamId, remaining);
+  PassPayload(reader, sink, streamId, remaining);
 }
 
 }  // namespace
 
-void DemuxTransportStream(BitReader& reader, StreamOutputs& outputs, const std::string& path,
-                          std::FILE* messages) {
+void WalkTransportStream(BitReader& reader, PayloadSink& sink, const std::string& path,
+                         std::FILE* messages) {
   std::vector<PidEntry> pids;
   try {
     pids.resize(kPidCount);
@@ -89,7 +92,7 @@ void DemuxTransportStream(BitReader& reader, StreamOutputs& outputs, const std::
     throw DemuxError("Unable to allocate memory for stream entry.\n", reason::kUnwritable);
   }
   bool announced = false;
-  while (!ReaderAtEnd(reader)) {
+  while (!ReaderAtEnd(reader) && !sink.Done()) {
     // Anything but a sync byte where a packet should start is dropped one byte at a time.
     if (ReadBits(reader, 8) != kTransportSyncByte) continue;
     if (!announced) {
@@ -121,11 +124,17 @@ void DemuxTransportStream(BitReader& reader, StreamOutputs& outputs, const std::
     bool pesStart = payloadUnitStart && pid > kHighestReservedPid &&
                     PeekBits(reader, 24) == kStartCodePrefix;
     if (pesStart) {
-      ReadPesStart(reader, outputs, entry, remaining);
+      ReadPesStart(reader, sink, entry, remaining);
     } else {
-      PassPayload(reader, outputs, entry.streamId, remaining);
+      PassPayload(reader, sink, entry.streamId, remaining);
     }
   }
+}
+
+void DemuxTransportStream(BitReader& reader, StreamOutputs& outputs, const std::string& path,
+                          std::FILE* messages) {
+  OutputsSink sink(outputs);
+  WalkTransportStream(reader, sink, path, messages);
   CloseReader(reader);
   CloseAllOutputs(outputs);
 }

@@ -6,9 +6,16 @@
 #include <string>
 
 #include "demux/bit_reader.h"
+#include "demux/payload_sink.h"
 #include "demux/stream_outputs.h"
 
 namespace camdrop {
+
+// Walks the packets from the sync byte where the reader stands to the end of the input or
+// the sink's Done, handing the PES payload of video 0xE0, audio 0xC0 and private stream 1
+// to the sink as below; the reader stays open. Throws DemuxError on a fatal error.
+void WalkTransportStream(BitReader& reader, PayloadSink& sink, const std::string& path,
+                         std::FILE* messages);
 
 // Reads from the sync byte where the reader stands to the end of the input, then closes
 // the reader and the outputs. Video 0xE0 and audio 0xC0 go to their slots, private stream

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <random>
 #include <string>
 
@@ -81,6 +82,38 @@ TEST(StartCode, FoundAtEveryOffsetAndEveryDistanceFromTheEnd) {
       EXPECT_FALSE(NextStartCode(*file, window)) << at << ", " << after;
     }
   }
+}
+
+TEST(StartCode, OnlyValidBytesAreSearched) {
+  // A full refill of start codes, then a short one of payload with a pair of zero bytes
+  // that makes the block search look closely: the bytes after the short refill's end are
+  // the first refill's, and no search may find a start code among them.
+  const PrefixSearch chosen = ChosenPrefixSearch();
+  BufferedFile::SetRefillSizes({512, 512});
+  std::string codes;
+  while (codes.size() < 512) codes += std::string("\0\0\x01\xB3", 4);
+  TempDir dir;
+  for (PrefixSearch search : {PrefixSearch::kBytewise, PrefixSearch::kSse2, PrefixSearch::kAvx2}) {
+    if (!ChoosePrefixSearch(search)) continue;
+    for (std::size_t tail : {130, 131, 160, 258, 259, 270, 287, 288, 289, 300, 385, 511}) {
+      for (std::size_t pair : {0, 100, 126, 128, 200, 254}) {
+        if (pair + 2 > tail) continue;
+        std::string payload(tail, '\xFF');
+        payload[pair] = payload[pair + 1] = '\0';
+        const std::string where = "search " + std::to_string(static_cast<int>(search)) + ", tail " +
+                                  std::to_string(tail) + ", zeros at " + std::to_string(pair);
+        std::filesystem::remove(dir.Path("stream.mpg"));
+        auto file = BufferedFile::Open(dir.Write("stream.mpg", codes + payload), "rb");
+        ASSERT_TRUE(file);
+        std::string first(512, '\0');
+        ASSERT_EQ(file->Read(first.data(), first.size()), 512u);
+        EXPECT_FALSE(FindStartCode(*file, 0xB3)) << where;
+        EXPECT_EQ(file->Tell(), static_cast<std::int64_t>(512 + tail)) << where;
+      }
+    }
+  }
+  BufferedFile::SetRefillSizes({});
+  ChoosePrefixSearch(chosen);
 }
 
 TEST(StartCode, SameStartCodesAsByteByByteSearch) {

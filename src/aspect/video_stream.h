@@ -1,0 +1,46 @@
+// Reads the video elementary stream of a file through its packet structure: MPEG program
+// streams (from the first pack header), transport streams (from the first run of sync
+// bytes 188 apart) or, with neither, the whole file taken as the video stream itself.
+// Only video stream 0xE0 is looked at; the payload of other streams never reaches the
+// scanner, so their bytes can't be taken for video headers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "aspect/video_headers.h"
+
+namespace camdrop {
+
+enum class VideoContainer { kProgramStream, kTransportStream, kVideoStream };
+
+struct ContainerStart {
+  VideoContainer kind = VideoContainer::kVideoStream;
+  std::int64_t offset = 0;  // where the first pack header or packet begins
+};
+
+// The container of a file whose first bytes are `head`: the first pack start code, or the
+// first sync byte followed by two more 188 and 376 bytes on (as many as the file holds,
+// when it is shorter, but at least two). Nothing found: the video stream from offset 0,
+// or, when `head` is not the whole file, false.
+bool FindContainerStart(std::span<const std::uint8_t> head, bool wholeFile, ContainerStart& start);
+
+struct VideoRead {
+  bool opened = false;     // false: missing, unreadable or no memory
+  bool mpeg1 = false;      // an MPEG-1 program stream: nothing was handed on
+  bool readFailed = false;  // an I/O error ended the read early
+};
+
+// Walks the file, hands every byte of its video stream to `scanner` and then ends it,
+// unless the handler was done first.
+VideoRead ScanVideoStream(const std::string& path, VideoHeaderScanner& scanner, HeaderHandler& handler);
+
+// The size of the reads; small so that the buffer stays in the processor's cache. Tests
+// and fuzzing make it a few bytes so that reads end inside every header.
+inline constexpr int kVideoReadBlockSize = 128 * 1024;
+void SetVideoReadBlockSize(int bytes);  // 0 brings back kVideoReadBlockSize
+int VideoReadBlockSize();
+
+}  // namespace camdrop

@@ -1,0 +1,263 @@
+// The widescreen test and the repair read the video stream through the packets: headers
+// that packets split are found, start codes in other streams are not, and every byte 3
+// is written where it lies in the file.
+#include "aspect/video_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "aspect/aspect_patch.h"
+#include "aspect/video_headers.h"
+#include "aspect/widescreen.h"
+#include "demux/demultiplexer.h"
+#include "support/fixtures.h"
+#include "support/mpeg_builder.h"
+#include "support/temp_dir.h"
+
+namespace camdrop {
+namespace {
+
+using test::Bytes;
+using test::TempDir;
+
+const std::string kSequenceHeaderCode = Bytes({0x00, 0x00, 0x01, 0xB3});
+
+// Offsets of every 00 00 01 B3 whose byte 3 lies in `data`.
+std::vector<std::size_t> SequenceHeaders(const std::string& data) {
+  std::vector<std::size_t> found;
+  for (std::size_t at = data.find(kSequenceHeaderCode); at != std::string::npos;
+       at = data.find(kSequenceHeaderCode, at + 4)) {
+    if (at + 7 < data.size()) found.push_back(at);
+  }
+  return found;
+}
+
+// An elementary stream as the repair should leave it: every header 16:9 with the frame
+// rate of the first header that has one.
+std::string Repaired(std::string stream) {
+  int frameRate = 0;
+  for (std::size_t at : SequenceHeaders(stream)) {
+    if (frameRate == 0) frameRate = stream[at + 7] & 0x0F;
+    stream[at + 7] = static_cast<char>(0x30 | frameRate);
+  }
+  return stream;
+}
+
+struct Stream {
+  const char* extension;  // of the demultiplexer's output
+  const char* reference;  // ffmpeg's copy of the stream
+};
+
+struct PacketCase {
+  const char* note;
+  const char* fixture;
+  const char* video;
+  std::vector<Stream> others;
+};
+
+TEST(VideoStream, RepairChangesOnlyTheVideoStreamsHeaders) {
+  const PacketCase cases[] = {
+      {"program stream whose packets split headers", "aspect/small_packets.mpg", "aspect/small_packets.ref.m2v",
+       {{"ac3", "aspect/small_packets.ref.ac3"}}},
+      {"DVD program stream", "demux/dvd.mpg", "demux/dvd.ref.m2v", {{"ac3", "demux/dvd.ref.ac3"}}},
+      {"transport stream", "demux/ts.ts", "demux/ts.ref.m2v",
+       {{"m2a", "demux/ts.ref.mp2"}, {"mpg", "demux/ts.ref.ac3"}}},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const std::string original = test::ReadFile(test::FixturePath(c.fixture));
+    const std::string video = test::ReadFile(test::FixturePath(c.video));
+    ASSERT_FALSE(original.empty()) << c.note;
+    const std::size_t headers = SequenceHeaders(video).size();
+    ASSERT_GT(headers, 1u) << c.note;
+    // .mod: the demultiplexer's .mpg output then keeps its plain name.
+    const std::string path = dir.Write("clip.mod", original);
+
+    const PatchOutcome outcome = PatchSequenceHeaders(path, nullptr, nullptr);
+    EXPECT_EQ(outcome.headersWritten, headers) << c.note;
+    EXPECT_FALSE(outcome.writeFailed || outcome.readFailed) << c.note;
+
+    // One byte per header changed, and the streams are ffmpeg's, the video repaired.
+    const std::string patched = test::ReadFile(path);
+    ASSERT_EQ(patched.size(), original.size()) << c.note;
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i < original.size(); ++i) changed += patched[i] != original[i];
+    EXPECT_EQ(changed, headers) << c.note;
+    Demultiplex(path, nullptr, nullptr, nullptr);
+    EXPECT_TRUE(test::ReadFile(dir.Path("clip.m2v")) == Repaired(video)) << c.note;
+    for (const auto& other : c.others) {
+      EXPECT_TRUE(test::ReadFile(dir.Path(std::string("clip.") + other.extension)) ==
+                  test::ReadFile(test::FixturePath(other.reference)))
+          << c.note << ": " << other.extension;
+    }
+  }
+  // The first case is the one it claims to be: packets split some of its start codes.
+  const std::string file = test::ReadFile(test::FixturePath("aspect/small_packets.mpg"));
+  const std::string video = test::ReadFile(test::FixturePath("aspect/small_packets.ref.m2v"));
+  EXPECT_LT(SequenceHeaders(file).size(), SequenceHeaders(video).size());
+}
+
+// Where the payload of the first PES packet of `streamId` begins, past `skip` more bytes.
+std::size_t PayloadOf(const std::string& file, int streamId, std::size_t skip) {
+  const std::string code = Bytes({0x00, 0x00, 0x01, static_cast<std::uint8_t>(streamId)});
+  const std::size_t at = file.find(code);
+  if (at == std::string::npos) return at;
+  // MPEG-2 PES header: code, PES_packet_length, two flag bytes, PES_header_data_length.
+  return at + 9 + static_cast<std::uint8_t>(file[at + 8]) + skip;
+}
+
+TEST(VideoStream, StartCodesInOtherStreamsAreLeftAlone) {
+  struct PlantCase {
+    const char* note;
+    const char* fixture;
+    int streamId;
+    std::size_t skip;  // substream header
+  };
+  const PlantCase cases[] = {
+      {"AC-3 in a DVD program stream", "aspect/dvd_4x3.mpg", 0xBD, 4},
+      {"AC-3 in a program stream of small packs", "aspect/small_packets.mpg", 0xBD, 4},
+      {"AC-3 in a transport stream", "demux/ts.ts", 0xBD, 0},
+      {"MPEG audio in a transport stream", "demux/ts.ts", 0xC0, 0},
+  };
+  // A sequence header that says 4:3, as a widescreen camcorder's would.
+  const std::string planted = kSequenceHeaderCode + Bytes({0x2D, 0x00, 0xF0, 0x23});
+  for (const auto& c : cases) {
+    TempDir dir;
+    const std::string original = test::ReadFile(test::FixturePath(c.fixture));
+    const std::size_t at = PayloadOf(original, c.streamId, c.skip) + 8;
+    ASSERT_LT(at + planted.size(), original.size()) << c.note;
+    if (c.fixture == std::string("demux/ts.ts")) {
+      ASSERT_EQ(at / 188, (at + planted.size()) / 188) << c.note << ": planted within one packet";
+    }
+    std::string withCode = original;
+    withCode.replace(at, planted.size(), planted);
+
+    const std::string plain = dir.Write("plain.mpg", original);
+    const std::string path = dir.Write("planted.mpg", withCode);
+    EXPECT_EQ(IsMislabelledWidescreen(path), IsMislabelledWidescreen(plain)) << c.note;
+    const PatchOutcome expected = PatchSequenceHeaders(plain, nullptr, nullptr);
+    const PatchOutcome outcome = PatchSequenceHeaders(path, nullptr, nullptr);
+    EXPECT_EQ(outcome.headersWritten, expected.headersWritten) << c.note;
+    std::string expectedBytes = test::ReadFile(plain);
+    expectedBytes.replace(at, planted.size(), planted);
+    EXPECT_TRUE(test::ReadFile(path) == expectedBytes) << c.note;
+  }
+}
+
+TEST(VideoStream, Mpeg1ProgramStreamIsNeverChanged) {
+  TempDir dir;
+  const std::string original = test::ReadFile(test::FixturePath("demux/mpeg1.mpg"));
+  ASSERT_FALSE(SequenceHeaders(original).empty());
+  const std::string path = dir.Write("clip.mpg", original);
+  EXPECT_FALSE(IsMislabelledWidescreen(path));
+  const PatchOutcome outcome = PatchSequenceHeaders(path, nullptr, nullptr);
+  EXPECT_TRUE(outcome.opened);
+  EXPECT_EQ(outcome.headersWritten, 0u);
+  EXPECT_FALSE(PatchAspectRatio(path, nullptr, nullptr));
+  EXPECT_TRUE(test::ReadFile(path) == original);
+}
+
+TEST(VideoStream, PacksAfterALongRunOfOtherBytes) {
+  // More than one read of bytes before the first pack header: the packets are looked for
+  // further on, and each byte 3 is written where it lies.
+  TempDir dir;
+  const std::string clip = test::ReadFile(test::FixturePath("aspect/dvd_4x3.mpg"));
+  const std::string junk(3 * kVideoReadBlockSize + 5, '\x02');
+  const std::string plain = dir.Write("plain.mod", clip);
+  const std::string path = dir.Write("late.mod", junk + clip);
+  EXPECT_TRUE(IsMislabelledWidescreen(path));
+  const PatchOutcome expected = PatchSequenceHeaders(plain, nullptr, nullptr);
+  ASSERT_GT(expected.headersWritten, 0u);
+  EXPECT_EQ(PatchSequenceHeaders(path, nullptr, nullptr).headersWritten, expected.headersWritten);
+  EXPECT_TRUE(test::ReadFile(path) == junk + test::ReadFile(plain));
+}
+
+TEST(VideoStream, ContainerStart) {
+  const std::string pack = Bytes({0x00, 0x00, 0x01, 0xBA, 0x44});
+  auto packets = [](std::size_t count) {
+    std::string bytes;
+    for (std::size_t i = 0; i < count; ++i) bytes += Bytes({0x47}) + std::string(187, '\x01');
+    return bytes;
+  };
+  struct Case {
+    const char* note;
+    std::string head;
+    bool wholeFile;
+    bool found;
+    VideoContainer kind;
+    std::int64_t offset;
+  };
+  const Case cases[] = {
+      {"pack header first", pack + packets(4), true, true, VideoContainer::kProgramStream, 0},
+      {"junk, then a pack header", std::string(100, '\x02') + pack, true, true, VideoContainer::kProgramStream, 100},
+      {"three syncs 188 apart", Bytes({0x00, 0x47}) + packets(3), true, true, VideoContainer::kTransportStream, 2},
+      {"a lone 0x47, then a pack header", Bytes({0x47}) + std::string(300, '\x02') + pack + packets(1), true, true,
+       VideoContainer::kProgramStream, 301},
+      {"a file of two packets", packets(2), true, true, VideoContainer::kTransportStream, 0},
+      {"one packet is not a run", packets(1), true, true, VideoContainer::kVideoStream, 0},
+      {"neither: the video stream itself", kSequenceHeaderCode + std::string(500, '\x02'), true, true,
+       VideoContainer::kVideoStream, 0},
+      {"the rest of the file may hold the run", std::string(10, '\x02') + packets(1), false, false,
+       VideoContainer::kVideoStream, 0},
+      {"or a pack start code cut by the end of the block", std::string(10, '\x02') + Bytes({0x00, 0x00, 0x01}), false,
+       false, VideoContainer::kVideoStream, 0},
+  };
+  for (const auto& c : cases) {
+    ContainerStart start;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(c.head.data());
+    ASSERT_EQ(FindContainerStart(std::span(bytes, c.head.size()), c.wholeFile, start), c.found) << c.note;
+    if (!c.found) continue;
+    EXPECT_EQ(start.kind, c.kind) << c.note;
+    EXPECT_EQ(start.offset, c.offset) << c.note;
+  }
+}
+
+// Records each start code and the bytes collected after it.
+class Recorder final : public HeaderHandler {
+ public:
+  int BytesWanted(std::uint8_t code, std::int64_t valueOffset) override {
+    events.push_back({code, valueOffset});
+    return code == 0xB3 ? 4 : code == 0xB5 ? 1 : 0;
+  }
+  int Collected(const HeaderBytes& header) override {
+    for (int i = 0; i < header.count; ++i) events.push_back({header.bytes[i], header.offsets[i]});
+    return header.code == 0xB5 && header.count == 1 ? 2 : 0;
+  }
+  void CutShort(const HeaderBytes& header) override { events.push_back({-1, header.count}); }
+  bool Done() override { return false; }
+
+  std::vector<std::pair<int, std::int64_t>> events;
+};
+
+TEST(VideoStream, StartCodesAndHeadersSplitAnywhereAreFoundWhole) {
+  const std::string stream = Bytes({0x00, 0x00, 0x00, 0x01, 0xB3, 0x16, 0x00, 0x90, 0x23}) +
+                             Bytes({0x00, 0x00, 0x01, 0xB5, 0x14, 0x8A, 0x00}) +  // sequence extension
+                             Bytes({0x00, 0x00, 0x01, 0x00, 0x00, 0x01, 0xB3}) +  // 00 is the value byte
+                             Bytes({0x01, 0x00, 0x00, 0x00, 0x00, 0x01, 0xB8, 0x00}) +
+                             Bytes({0x00, 0x00, 0x01, 0xB3, 0x16, 0x00});  // cut short
+  const auto* bytes = reinterpret_cast<const std::uint8_t*>(stream.data());
+  Recorder whole;
+  VideoHeaderScanner wholeScan(whole);
+  wholeScan.Feed(std::span(bytes, stream.size()), 1000);
+  wholeScan.End();
+  ASSERT_EQ(whole.events.front(), (std::pair<int, std::int64_t>{0xB3, 1004}));
+  ASSERT_EQ(whole.events.back(), (std::pair<int, std::int64_t>{-1, 2}));
+  for (std::size_t piece = 1; piece <= stream.size(); ++piece) {
+    Recorder split;
+    VideoHeaderScanner scan(split);
+    for (std::size_t at = 0; at < stream.size(); at += piece) {
+      scan.Feed(std::span(bytes + at, std::min(piece, stream.size() - at)), 1000 + static_cast<std::int64_t>(at));
+    }
+    scan.End();
+    EXPECT_EQ(split.events, whole.events) << "pieces of " << piece;
+  }
+}
+
+}  // namespace
+}  // namespace camdrop
