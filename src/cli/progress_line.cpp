@@ -1,0 +1,156 @@
+#include "cli/progress_line.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "platform/platform.h"
+
+namespace camdrop::cli {
+namespace {
+
+constexpr std::size_t kMaxNameWidth = 28;
+
+std::string BaseName(const std::string& path) {
+  std::size_t slash = path.find_last_of("/\\");
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  // A long name would push the line past the terminal's width, and a wrapped line can't
+  // be redrawn with a carriage return.
+  if (name.size() > kMaxNameWidth) name = name.substr(0, kMaxNameWidth - 3) + "...";
+  return name;
+}
+
+std::string DurationText(double seconds) {
+  auto whole = static_cast<long long>(seconds + 0.5);
+  char text[32];
+  if (whole >= 3600) {
+    std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", whole / 3600, whole / 60 % 60,
+                  whole % 60);
+  } else {
+    std::snprintf(text, sizeof text, "%lld:%02lld", whole / 60, whole % 60);
+  }
+  return text;
+}
+
+struct SizeUnit {
+  double divisor;
+  const char* name;
+};
+
+SizeUnit UnitOf(std::uint64_t bytes) {
+  SizeUnit units[] = {{1, "bytes"}, {1e3, "KB"}, {1e6, "MB"}, {1e9, "GB"}, {1e12, "TB"}};
+  std::size_t i = 0;
+  while (i + 1 < std::size(units) && static_cast<double>(bytes) >= units[i + 1].divisor) ++i;
+  return units[i];
+}
+
+}  // namespace
+
+std::string SizeText(std::uint64_t bytes) {
+  SizeUnit unit = UnitOf(bytes);
+  char text[32];
+  if (unit.divisor == 1) {
+    std::snprintf(text, sizeof text, "%llu bytes", static_cast<unsigned long long>(bytes));
+  } else {
+    std::snprintf(text, sizeof text, "%.1f %s", static_cast<double>(bytes) / unit.divisor,
+                  unit.name);
+  }
+  return text;
+}
+
+std::string ProgressText(const ProgressFacts& facts) {
+  char middle[96];
+  std::snprintf(middle, sizeof middle, "%3d%%", facts.percent);
+  std::string text = BaseName(facts.file) + "  " + facts.step + "  " + middle;
+  if (facts.bytesPerSecond > 0) {
+    std::snprintf(middle, sizeof middle, "  %.1f MB/s", facts.bytesPerSecond / 1e6);
+    text += middle;
+  }
+  if (facts.secondsLeft >= 0) text += "  " + DurationText(facts.secondsLeft) + " left";
+  std::snprintf(middle, sizeof middle, "  |  %d of %d files, ", facts.filesDone, facts.files);
+  text += middle;
+  // Both sizes in the unit of the larger, so "1.2 of 4.0 GB" reads at a glance.
+  SizeUnit unit = UnitOf(facts.bytes);
+  if (unit.divisor == 1) {
+    std::snprintf(middle, sizeof middle, "%llu of %llu bytes",
+                  static_cast<unsigned long long>(facts.bytesDone),
+                  static_cast<unsigned long long>(facts.bytes));
+  } else {
+    std::snprintf(middle, sizeof middle, "%.1f of %.1f %s",
+                  static_cast<double>(facts.bytesDone) / unit.divisor,
+                  static_cast<double>(facts.bytes) / unit.divisor, unit.name);
+  }
+  text += middle;
+  return text;
+}
+
+std::FILE* ProgressTerminal() { return platform::IsTerminal(stderr) ? stderr : nullptr; }
+
+ProgressLine::ProgressLine(std::FILE* terminal) : terminal_(terminal) {}
+
+void ProgressLine::StartJob(int files, std::uint64_t bytes) {
+  facts_.files = files;
+  facts_.bytes = bytes;
+  facts_.filesDone = 0;
+  facts_.bytesDone = 0;
+}
+
+void ProgressLine::StartFile(const std::string& name, std::uint64_t size) {
+  facts_.file = name;
+  fileSize_ = size;
+  fileBytesCounted_ = 0;
+}
+
+void ProgressLine::StartStep(const std::string& step) {
+  facts_.step = step;
+  facts_.percent = 0;
+  stepStart_ = Clock::now();
+  shownPercent_ = -1;
+}
+
+void ProgressLine::Show(int percent) {
+  if (terminal_ == nullptr || percent == shownPercent_) return;
+  shownPercent_ = percent;
+  int clamped = std::clamp(percent, 0, 100);
+  facts_.percent = clamped;
+
+  // A file's later steps (repair, split) read it again: it counts once, by its furthest
+  // step.
+  std::uint64_t stepBytes = fileSize_ / 100 * static_cast<std::uint64_t>(clamped) +
+                            fileSize_ % 100 * static_cast<std::uint64_t>(clamped) / 100;
+  if (stepBytes > fileBytesCounted_) {
+    facts_.bytesDone += stepBytes - fileBytesCounted_;
+    fileBytesCounted_ = stepBytes;
+  }
+
+  double seconds = std::chrono::duration<double>(Clock::now() - stepStart_).count();
+  facts_.bytesPerSecond = 0;
+  facts_.secondsLeft = -1;
+  if (seconds > 0.2 && stepBytes > 0) {
+    facts_.bytesPerSecond = static_cast<double>(stepBytes) / seconds;
+    facts_.secondsLeft = static_cast<double>(fileSize_ - stepBytes) / facts_.bytesPerSecond;
+  }
+
+  std::string text = ProgressText(facts_);
+  // Spaces over what a longer earlier line left on the screen.
+  std::size_t width = text.size();
+  if (width < shownWidth_) text.append(shownWidth_ - width, ' ');
+  std::fprintf(terminal_, "\r%s", text.c_str());
+  std::fflush(terminal_);
+  shownWidth_ = width;
+}
+
+void ProgressLine::FinishFile() {
+  facts_.bytesDone += fileSize_ - fileBytesCounted_;
+  fileBytesCounted_ = fileSize_;
+  ++facts_.filesDone;
+}
+
+void ProgressLine::Clear() {
+  if (terminal_ == nullptr || shownWidth_ == 0) return;
+  std::fprintf(terminal_, "\r%s\r", std::string(shownWidth_, ' ').c_str());
+  std::fflush(terminal_);
+  shownWidth_ = 0;
+  shownPercent_ = -1;
+}
+
+}  // namespace camdrop::cli
