@@ -43,10 +43,7 @@ void ConsoleWindow::SetText(int controlId, const std::string& text) { texts_[con
 std::string ConsoleWindow::GetText(int controlId) { return texts_[controlId]; }
 void ConsoleWindow::Enable(int, bool) {}
 
-void ConsoleWindow::SetProgress(int percent) {
-  // 0 starts and ends each operation; the next status line takes the progress line's place.
-  if (percent != 0) progress_.Show(percent);
-}
+void ConsoleWindow::SetProgress(int percent) { progress_.Show(percent); }
 
 void ConsoleWindow::DeleteAllRows() {
   rows_.clear();

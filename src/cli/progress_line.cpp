@@ -108,7 +108,8 @@ void ProgressLine::StartStep(const std::string& step) {
 }
 
 void ProgressLine::Show(int percent) {
-  if (terminal_ == nullptr || percent == shownPercent_) return;
+  // Progress callbacks give 0 as an operation starts and once more as it ends.
+  if (terminal_ == nullptr || percent == 0 || percent == shownPercent_) return;
   shownPercent_ = percent;
   int clamped = std::clamp(percent, 0, 100);
   facts_.percent = clamped;

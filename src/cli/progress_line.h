@@ -38,7 +38,8 @@ class ProgressLine {
   void StartJob(int files, std::uint64_t bytes);
   void StartFile(const std::string& name, std::uint64_t size);
   void StartStep(const std::string& step);
-  // Redraws the line when the percent has changed.
+  // Redraws the line when the percent has changed; 0 (an operation's start or end) draws
+  // nothing.
   void Show(int percent);
   // The file is over (done or failed): it counts to the job's total.
   void FinishFile();
