@@ -84,6 +84,12 @@ int RunCopy(const CopyArguments& arguments) {
     return kNothingToDo;
   }
 
+  if (int interrupted = InterruptedStatus(); interrupted != 0) {
+    // Interrupted during the scan: no question, no job.
+    std::printf("Interrupted: nothing copied\n");
+    return interrupted;
+  }
+
   ConsoleSettings console;
   console.progress = ProgressTerminal();
   console.quiet = arguments.quiet;
