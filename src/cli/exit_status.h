@@ -10,7 +10,11 @@ inline constexpr int kNothingToDo = 2;   // bad usage, or nothing to work on
 inline constexpr int kSignalBase = 128;
 
 inline constexpr const char* kExitStatusHelp =
-    "Exit status: 0 all done; 1 some file failed or the job was declined; 2 bad usage or "
-    "nothing to work on; 130 interrupted by Ctrl-C (SIGINT), 143 by SIGTERM.";
+    "Exit status:\n"
+    "  0    all done\n"
+    "  1    some file failed, or the job was declined\n"
+    "  2    bad usage, or nothing to work on\n"
+    "  130  interrupted by Ctrl-C (SIGINT)\n"
+    "  143  interrupted by SIGTERM";
 
 }  // namespace camdrop::cli

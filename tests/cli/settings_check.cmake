@@ -77,7 +77,7 @@ foreach(case IN LISTS cases)
                  "${help}" "${expected}")
     expect_no_match("${command} --help shows {false}:\n${help}" "${help}" "{false}")
     expect_match("${command} --help lists no exit statuses:\n${help}" "${help}"
-                 "Exit status: 0 all done; 1 some file failed")
+                 "Exit status:\n +0 +all done\n +1 +some file failed, or the job was declined\n +2 +bad usage, or nothing to work on\n +130 +interrupted by Ctrl-C \\(SIGINT\\)\n +143 +interrupted by SIGTERM")
   endforeach()
 endforeach()
 file(REMOVE ${settings})
