@@ -3,10 +3,13 @@
 # the work as the window's cancel does: exit status 130 or 143, the summary printed, no
 # temporary file left and no partial file under a final name; the card and the file being
 # repaired stay as they were.
-# Usage: interrupt_check.sh CAMDROP-CLI WORK_FOLDER
+# Under Wine (RUNNER: scripts/wine-run.sh) only SIGINT: it reaches the program as Ctrl-C,
+# while Windows has no SIGTERM and Wine ends the process on it.
+# Usage: interrupt_check.sh CAMDROP-CLI WORK_FOLDER [RUNNER]
 set -euo pipefail
 cli=$(realpath "$1")
 work=$2
+runner=${3:-}
 rm -rf "$work"
 mkdir -p "$work"
 cd "$work"
@@ -16,7 +19,7 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
 # A large video: a real clip, then a long hole. The widescreen test stops at the clip's
 # first header, while copying the whole file takes long enough to be interrupted.
-"$cli" sample-card card >/dev/null
+$runner "$cli" sample-card card >/dev/null
 big=card/SD_VIDEO/PRG001/MOV001.MOD
 truncate -s 3G "$big"
 fingerprint() { echo "$(stat -c %s "$1") $(head -c 1048576 "$1" | sha256sum)"; }
@@ -27,7 +30,7 @@ card_before=$(fingerprint "$big")
 interrupt() {
   local signal=$1 temporary=$2
   shift 2
-  "$cli" "$@" >stdout.txt 2>stderr.txt &
+  $runner "$cli" "$@" >stdout.txt 2>stderr.txt &
   local pid=$!
   until compgen -G "$temporary" >/dev/null; do
     kill -0 "$pid" 2>/dev/null || break
@@ -39,7 +42,9 @@ interrupt() {
 }
 
 # signal | exit status
-for case in "INT|130" "TERM|143"; do
+cases=("INT|130" "TERM|143")
+[ -z "$runner" ] || cases=("INT|130")
+for case in "${cases[@]}"; do
   signal=${case%|*}
   want=${case#*|}
 
