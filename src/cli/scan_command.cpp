@@ -31,16 +31,19 @@ struct ScanArguments {
 // One line of JSON: names outside UTF-8 (a card written by another system) come out with
 // U+FFFD in place of the bytes that aren't, rather than as no line at all.
 std::string JsonLine(const FileEntry& entry) {
-  nlohmann::json line;
+  nlohmann::ordered_json line;
   line["source"] = entry.sourcePath;
   line["type"] = entry.isImage ? "image" : "video";
   line["aspect_fix"] = entry.needsAspectFix;
   line["size"] = FileLength(entry.sourcePath).value_or(0);
   platform::FileTimes times;
-  line["time"] = ReadFileTimes(entry.sourcePath, times) ? nlohmann::json(IsoUtcTime(times.creation))
-                                                         : nlohmann::json(nullptr);
+  if (ReadFileTimes(entry.sourcePath, times)) {
+    line["time"] = IsoUtcTime(times.creation);
+  } else {
+    line["time"] = nullptr;
+  }
   line["copy"] = CopyPath(entry);
-  return line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 void PrintCounts(const FileCatalogue& catalogue) {
