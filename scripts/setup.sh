@@ -9,7 +9,7 @@ packages=(
   mingw-w64 g++-mingw-w64-x86-64-posix
   wine wine64
   xvfb xauth xdotool imagemagick
-  ffmpeg time
+  ffmpeg time bsdutils
   clang libclang-rt-14-dev
 )
 
