@@ -1,6 +1,7 @@
 #include "cli/progress_line.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 
 #include "platform/platform.h"
@@ -57,35 +58,63 @@ std::string SizeText(std::uint64_t bytes) {
   return text;
 }
 
-std::string ProgressText(const ProgressFacts& facts) {
-  char middle[96];
-  std::snprintf(middle, sizeof middle, "%3d%%", facts.percent);
-  std::string text = BaseName(facts.file) + "  " + facts.step + "  " + middle;
+std::string ProgressText(const ProgressFacts& facts, std::size_t width) {
+  char piece[96];
+  std::snprintf(piece, sizeof piece, "  %3d%%", facts.percent);
+  const std::string percent = piece;
+  std::string speed, left;
   if (facts.bytesPerSecond > 0) {
-    std::snprintf(middle, sizeof middle, "  %.1f MB/s", facts.bytesPerSecond / 1e6);
-    text += middle;
+    std::snprintf(piece, sizeof piece, "  %.1f MB/s", facts.bytesPerSecond / 1e6);
+    speed = piece;
   }
-  if (facts.secondsLeft >= 0) text += "  " + DurationText(facts.secondsLeft) + " left";
-  std::snprintf(middle, sizeof middle, "  |  %d of %d files, ", facts.filesDone, facts.files);
-  text += middle;
+  if (facts.secondsLeft >= 0) left = "  " + DurationText(facts.secondsLeft) + " left";
   // Both sizes in the unit of the larger, so "1.2 of 4.0 GB" reads at a glance.
   SizeUnit unit = UnitOf(facts.bytes);
   if (unit.divisor == 1) {
-    std::snprintf(middle, sizeof middle, "%llu of %llu bytes",
+    std::snprintf(piece, sizeof piece, "  |  %d of %d files, %llu of %llu bytes",
+                  facts.filesDone, facts.files,
                   static_cast<unsigned long long>(facts.bytesDone),
                   static_cast<unsigned long long>(facts.bytes));
   } else {
-    std::snprintf(middle, sizeof middle, "%.1f of %.1f %s",
-                  static_cast<double>(facts.bytesDone) / unit.divisor,
+    std::snprintf(piece, sizeof piece, "  |  %d of %d files, %.1f of %.1f %s", facts.filesDone,
+                  facts.files, static_cast<double>(facts.bytesDone) / unit.divisor,
                   static_cast<double>(facts.bytes) / unit.divisor, unit.name);
   }
-  text += middle;
+  const std::string totals = piece;
+
+  // A line as wide as the terminal wraps, and a wrapped line can't be redrawn with a
+  // carriage return: what doesn't fit goes, the speed first, then the time left, then the
+  // end of the name.
+  std::string name = BaseName(facts.file);
+  const std::size_t room = width > 1 ? width - 1 : 0;
+  auto length = [&] {
+    return name.size() + 2 + facts.step.size() + percent.size() + speed.size() + left.size() +
+           totals.size();
+  };
+  if (length() > room) speed.clear();
+  if (length() > room) left.clear();
+  if (length() > room) {
+    std::size_t over = length() - room;
+    name = over + 3 < name.size() ? name.substr(0, name.size() - over - 3) + "..." : "";
+  }
+  std::string text = name + "  " + facts.step + percent + speed + left + totals;
+  if (text.size() > room) text.resize(room);
   return text;
+}
+
+std::size_t TerminalWidth() {
+  // Shells keep COLUMNS up to date; exported or not, 80 is the safe guess.
+  if (auto columns = platform::GetEnv("COLUMNS")) {
+    int value = std::atoi(columns->c_str());
+    if (value >= 20) return static_cast<std::size_t>(value);
+  }
+  return kDefaultTerminalWidth;
 }
 
 std::FILE* ProgressTerminal() { return platform::IsTerminal(stderr) ? stderr : nullptr; }
 
-ProgressLine::ProgressLine(std::FILE* terminal) : terminal_(terminal) {}
+ProgressLine::ProgressLine(std::FILE* terminal)
+    : terminal_(terminal), width_(TerminalWidth()) {}
 
 void ProgressLine::StartJob(int files, std::uint64_t bytes) {
   facts_.files = files;
@@ -131,7 +160,7 @@ void ProgressLine::Show(int percent) {
     facts_.secondsLeft = static_cast<double>(fileSize_ - stepBytes) / facts_.bytesPerSecond;
   }
 
-  std::string text = ProgressText(facts_);
+  std::string text = ProgressText(facts_, width_);
   // Spaces over what a longer earlier line left on the screen.
   std::size_t width = text.size();
   if (width < shownWidth_) text.append(shownWidth_ - width, ' ');

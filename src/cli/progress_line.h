@@ -21,8 +21,13 @@ struct ProgressFacts {
   std::uint64_t bytesDone = 0, bytes = 0;
 };
 
-// The text of the line, without line ends.
-std::string ProgressText(const ProgressFacts& facts);
+inline constexpr std::size_t kDefaultTerminalWidth = 80;
+
+// The text of the line, without line ends, shorter than `width` columns.
+std::string ProgressText(const ProgressFacts& facts, std::size_t width = kDefaultTerminalWidth);
+
+// The terminal's width: COLUMNS when it is set, else 80.
+std::size_t TerminalWidth();
 
 // "812 KB", "31.5 MB", "4.0 GB" (powers of 1000, as disks are sold).
 std::string SizeText(std::uint64_t bytes);
@@ -50,6 +55,7 @@ class ProgressLine {
   using Clock = std::chrono::steady_clock;
 
   std::FILE* terminal_;
+  std::size_t width_;
   ProgressFacts facts_;
   std::uint64_t fileSize_ = 0;
   std::uint64_t fileBytesCounted_ = 0;  // of the current file, in the job's total
