@@ -73,7 +73,9 @@ void ConsoleWindow::SetCell(int row, int column, const std::string& text) {
   Row* entry = RowAt(row);
   const std::string file = entry != nullptr ? entry->file : std::to_string(row);
   if (text == "Done" || text == "Failed") {
-    if (entry != nullptr && row == progressRow_) progress_.FinishFile();
+    // A file that failed before its first step still counts to the job's total.
+    if (row != progressRow_) progress_.StartFile(file, entry != nullptr ? entry->size : 0);
+    progress_.FinishFile();
     if (text == "Done") {
       ++doneFiles_;
       doneBytes_ += entry != nullptr ? entry->size : 0;
