@@ -11,6 +11,7 @@ mkdir -p "$work"
 cd "$work"
 "$cli" sample-card card >/dev/null
 cp "$here/../fixtures/demux/dvd.mpg" dvd.mpg
+cp "$here/../fixtures/aspect/ps_4x3.mpg" ps.mpg
 mkdir out
 
 failures=0
@@ -21,6 +22,7 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 cases=(
   "copy --card card --to out --no-demux --overwrite|2|[^ ]+  (Copying|Fixing Aspect Ratio) +[0-9]+%.*  \|  [0-9] of 6 files, [0-9.]+ of [0-9.]+ KB"
   "demux dvd.mpg|1|dvd.mpg  Demultiplexing +[0-9]+%.*  \|  0 of 1 files, [0-9.]+ of [0-9.]+ KB"
+  "fix-aspect --force ps.mpg|1|ps.mpg  (Copying|Fixing Aspect Ratio) +[0-9]+%.*  \|  0 of 1 files, [0-9.]+ of [0-9.]+ KB"
 )
 for case in "${cases[@]}"; do
   IFS='|' read -r command fewest line <<<"$case"
