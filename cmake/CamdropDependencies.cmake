@@ -1,5 +1,6 @@
 # Third-party libraries. Natively they come from Debian's packages; the cross build
-# compiles GoogleTest from Debian's sources and uses CLI11's headers directly.
+# compiles GoogleTest from Debian's sources and uses CLI11's and nlohmann-json's headers
+# directly.
 
 if(CMAKE_CROSSCOMPILING)
   # CLI11 is header-only. Its folder is linked into the build tree on its own so that
@@ -11,6 +12,14 @@ if(CMAKE_CROSSCOMPILING)
   add_library(CLI11::CLI11 INTERFACE IMPORTED)
   target_include_directories(CLI11::CLI11 SYSTEM INTERFACE ${cli11_dir})
 
+  # nlohmann-json is header-only too; the same for its folder.
+  find_path(CAMDROP_JSON_HOST_DIR nlohmann/json.hpp PATHS /usr/include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+  set(json_dir ${CMAKE_BINARY_DIR}/third_party/nlohmann_json)
+  file(MAKE_DIRECTORY ${json_dir})
+  file(CREATE_LINK ${CAMDROP_JSON_HOST_DIR}/nlohmann ${json_dir}/nlohmann SYMBOLIC)
+  add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+  target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${json_dir})
+
   if(CAMDROP_TESTS)
     set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
     set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
@@ -18,6 +27,7 @@ if(CMAKE_CROSSCOMPILING)
   endif()
 else()
   find_package(CLI11 CONFIG REQUIRED)
+  find_package(nlohmann_json CONFIG REQUIRED)
   if(CAMDROP_TESTS)
     find_package(GTest REQUIRED)
   endif()
