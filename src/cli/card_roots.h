@@ -6,9 +6,6 @@
 
 namespace camdrop::cli {
 
-// True when `folder` exists and holds SD_VIDEO/PRG* or DCIM/*JVC* folders.
-bool IsCardRoot(const std::string& folder);
-
 // Prints why to standard error and returns false when one of `cards` is not a card's root.
 bool CheckCardRoots(const std::vector<std::string>& cards);
 
