@@ -63,13 +63,11 @@ run_copy(out rc --to copy-out --no-overwrite)
 check("a declined job ended with ${rc}" rc EQUAL 1)
 check("no overwrite question:\n${out}" out MATCHES "Confirm Overwrite")
 
-# A destination folder that isn't there takes nothing.
+# A destination folder that isn't there: one box before anything is written, no folder made.
 run_copy(out rc --to no-such-folder --no-demux)
-check("a failed job ended with ${rc}:\n${out}" rc EQUAL 1)
-string(REGEX MATCHALL ": Failed" failed "${out}")
-list(LENGTH failed failed_count)
-check("expected six Failed rows:\n${out}" failed_count EQUAL 6)
-check("no Copy Incomplete box:\n${out}" out MATCHES "6 of 6 files could not be copied")
+check("no Destination Folder box:\n${out}" out MATCHES "Destination Folder: The destination folder \"no-such-folder\" does not exist")
+check("rows changed:\n${out}" NOT out MATCHES ": (Copying|Failed|Done)")
+check("the folder was created" NOT EXISTS ${DIR}/no-such-folder)
 check("success reported:\n${out}" NOT out MATCHES "Success")
 
 run_copy(out rc --no-such-flag)
