@@ -21,6 +21,10 @@ constexpr const char* kAspectNote =
     "* 16:9 video files will be fixed to display the aspect ratio properly. Windows Media "
     "Player may still ignore it.";
 
+constexpr const char* kNoThreadText =
+    "The copy could not be started: the computer is low on memory.\r\n\r\n"
+    "Close other programs and click Copy again.";
+
 constexpr const char* kAboutText =
     "Camdrop 1.5\r\n"
     "by the Camdrop developers\r\n"
@@ -168,8 +172,10 @@ void MainWindow::StartCopyJob() {
       workerRunning_ = false;
     });
   } catch (const std::system_error&) {
+    // No thread to be had (low on memory): nothing was started, and Copy may be tried again.
     flags_.copyInProgress = 0;
     workerRunning_ = false;
+    window_.ShowMessage("Copy", kNoThreadText);
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -514,6 +515,57 @@ TEST_F(CopyWorkerTest, TheBoxNamesFiveFailuresAndCountsTheRest) {
                   "\r\nMOV001001.MPG" + lines + "MOV001002.MPG" + lines + "MOV001003.MPG" + lines +
                   "MOV001005.MPG" + lines + "MOV001006.MPG" + lines + "and 1 more")));
 }
+
+// Stream files of an earlier video of the same name: asked about when Demux is on, and on
+// Yes replaced as one set, the earlier set's other streams removed.
+struct StreamSetCase {
+  const char* note;
+  int demux;
+  bool answer;
+  bool asked;
+  std::map<std::string, std::string> after;  // file -> content; "new" for a fresh one
+
+  friend void PrintTo(const StreamSetCase& c, std::ostream* os) { *os << c.note; }
+};
+
+class CopyWorkerStreamSetTest : public CopyJobTest,
+                                public ::testing::WithParamInterface<StreamSetCase> {};
+
+TEST_P(CopyWorkerStreamSetTest, IsReplacedWholeOrNotAtAll) {
+  const StreamSetCase& c = GetParam();
+  Demux = c.demux;
+  DemuxKeepOriginal = 0;
+  temp.Write("dest/MOV001001.m2v", "old video");
+  temp.Write("dest/MOV001001.m2a", "old audio of another kind");
+  AddVideo("PRG001", "MOV001.MOD");
+  window.QueueAnswers({c.answer});
+
+  CopyJobSummary summary = RunJob();
+
+  EXPECT_EQ(window.Questions().size(), c.asked ? 1u : 0u);
+  EXPECT_EQ(summary.declined, !c.answer && c.asked);
+  std::map<std::string, std::string> after;
+  for (const auto& file : std::filesystem::directory_iterator(destination)) {
+    std::string name = file.path().filename().string();
+    std::string bytes = ReadFile(file.path().string());
+    after[name] = bytes.rfind("old", 0) == 0 ? bytes : "new";
+  }
+  EXPECT_EQ(after, c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EarlierStreams, CopyWorkerStreamSetTest,
+    ::testing::Values(
+        StreamSetCase{"yes replaces the set", 1, true, true,
+                      {{"MOV001001.m2v", "new"}, {"MOV001001.ac3", "new"}}},
+        StreamSetCase{"no touches nothing", 1, false, true,
+                      {{"MOV001001.m2v", "old video"},
+                       {"MOV001001.m2a", "old audio of another kind"}}},
+        StreamSetCase{"without Demux they are not this job's", 0, false, false,
+                      {{"MOV001001.m2v", "old video"},
+                       {"MOV001001.m2a", "old audio of another kind"},
+                       {"MOV001001.MPG", "new"}}}),
+    [](const ::testing::TestParamInfo<StreamSetCase>& info) { return CaseName(info.param.note); });
 
 TEST_F(CopyWorkerTest, ALeftOverPartialCopyIsReplacedWithoutAQuestion) {
   AddVideo("PRG001", "MOV001.MOD");
