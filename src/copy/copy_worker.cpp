@@ -1,6 +1,7 @@
 #include "copy/copy_worker.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <exception>
 #include <optional>
@@ -87,11 +88,20 @@ struct EntryOutcome {
 EntryOutcome Failed(const char* why) { return EntryOutcome{EntryResult::Failed, why}; }
 constexpr EntryOutcome kCancelled{EntryResult::Cancelled};
 
+// Windows names files without regard to case, so there the copy "X.MPG" is also the
+// stream file name "X.mpg".
+bool SamePath(const std::string& a, const std::string& b) {
+  if (!platform::kHasDriveLetters) return a == b;
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
 // Flushes each new stream file and the folder's entries; then the files of an earlier set
 // of this name that the run did not write again go, so that no old stream sits beside the
 // new ones.
 const char* SettleStreamFiles(const std::vector<std::string>& written,
-                              const std::vector<std::string>& earlier,
+                              const std::vector<std::string>& earlier, const std::string& copy,
                               const std::string& folder) {
   for (const std::string& file : written) {
     platform::IoFault fault = platform::SyncPath(file);
@@ -100,7 +110,7 @@ const char* SettleStreamFiles(const std::vector<std::string>& written,
   }
   if (!platform::SyncFolder(folder)) return reason::kUnwritable;
   for (const std::string& old : earlier) {
-    if (std::find(written.begin(), written.end(), old) == written.end()) {
+    if (std::find(written.begin(), written.end(), old) == written.end() && !SamePath(old, copy)) {
       platform::RemoveFile(old);
     }
   }
@@ -122,7 +132,7 @@ EntryOutcome DemultiplexCopy(const std::string& path, const ProgressCallback& pr
   if (IsCancelled(&cancel)) return kCancelled;
   if (result.files.empty()) return Failed(reason::kNoStreams);
   const std::string folder = platform::ParentFolder(path);
-  if (const char* why = SettleStreamFiles(result.files, earlier, folder)) return Failed(why);
+  if (const char* why = SettleStreamFiles(result.files, earlier, path, folder)) return Failed(why);
   if (DemuxKeepOriginal == 0) {
     platform::RemoveFile(path);
     platform::SyncFolder(folder);

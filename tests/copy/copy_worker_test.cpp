@@ -582,9 +582,10 @@ TEST_F(CopyWorkerTest, TooLittleFreeSpaceRefusesTheJob) {
   // A sparse video larger than the free space takes no room itself.
   FileEntry& video = AddVideo("PRG001", "MOV001.MOD", "x");
   const std::uint64_t size = *free + (std::uint64_t{1} << 30);
-  std::filesystem::resize_file(video.sourcePath, size);
-  if (platform::FileSizeOnDisk(video.sourcePath).value_or(0) != size) {
-    GTEST_SKIP() << "sparse files take their whole size here";
+  std::error_code error;
+  std::filesystem::resize_file(video.sourcePath, size, error);
+  if (error || platform::FileSizeOnDisk(video.sourcePath).value_or(0) != size) {
+    GTEST_SKIP() << "no sparse file of that size here";
   }
 
   CopyJobSummary summary = RunJob();
