@@ -10,6 +10,7 @@ packages=(
   wine wine64
   xvfb xauth xdotool imagemagick
   ffmpeg time
+  e2fsprogs mount
   clang libclang-rt-14-dev
 )
 
