@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <ostream>
 #include <string>
@@ -17,6 +18,12 @@
 #include "copy/job_checks.h"
 #include "platform/platform.h"
 #include "support/copy_job_fixture.h"
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace camdrop {
 namespace {
@@ -599,6 +606,43 @@ TEST_F(CopyWorkerTest, TooLittleFreeSpaceRefusesTheJob) {
                                       "Free some space or choose another folder\\."));
   EXPECT_THAT(window.CallsStartingWith("SetCell"), IsEmpty());
   EXPECT_FALSE(platform::FileExists(Dest("MOV001001.MPG.part")));
+}
+
+// Disabled until the demultiplexer's background writer survives a thread it can't have:
+// today its Submit throws again from ~StreamOutputs and the process ends (std::terminate).
+TEST_F(CopyWorkerTest, DISABLED_AStepWithoutItsThreadFailsAndTheJobGoesOn) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the address-space limit that makes thread creation fail is Linux's";
+#else
+  Demux = 1;
+  AddVideo("PRG001", "MOV001.MOD");
+  AddStill("100JVC", "PIC_0001.JPG", kStill);
+  std::fflush(nullptr);
+  pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    // Room for the job's buffers, not for the megabytes of another thread's stack.
+    std::ifstream statm("/proc/self/statm");
+    unsigned long pages = 0;
+    statm >> pages;
+    const rlim_t now = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+    rlimit tight{now + (6u << 20), RLIM_INFINITY};
+    if (setrlimit(RLIMIT_AS, &tight) != 0) _exit(10);
+    CopyJobSummary summary = CopyWorker(window, catalogue, flags);  // on this thread
+    rlimit open{RLIM_INFINITY, RLIM_INFINITY};
+    setrlimit(RLIMIT_AS, &open);
+    if (window.Statuses(0).back() != "Failed") _exit(11);
+    if (window.Statuses(1).back() != "Done") _exit(12);
+    if (summary.failures.size() != 1 || summary.failures[0].reason.empty()) _exit(13);
+    if (ReadFile(Dest("MOV001001.MPG")) != SampleVideo()) _exit(14);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the child ended with signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "10: no limit, 11: the video did not fail, 12: the "
+                                       "still did not follow, 13: no reason, 14: no copy";
+#endif
 }
 
 }  // namespace
