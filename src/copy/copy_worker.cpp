@@ -81,7 +81,7 @@ bool AnyCopyExists(const FileCatalogue& catalogue) {
 enum class EntryResult { Done, Failed, Cancelled };
 
 struct EntryOutcome {
-  EntryResult result;
+  EntryResult result = EntryResult::Failed;
   const char* reason = nullptr;  // with Failed
 };
 
