@@ -16,7 +16,8 @@
 //           moment (a disk pulled out), and the call goes on.
 // Adding a mode: a value of Kind, its name in kKinds, and its case in Trigger. A mode that
 // needs to see the bytes sets seesBytes, so that copy_file_range falls back to read and
-// write for its files.
+// write for its files; Trigger then gets the bytes of each write (`data`) and may hand back
+// other bytes to be written in their place (Verdict::replacement).
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <pthread.h>
@@ -146,10 +147,15 @@ struct Verdict {
   bool proceed = true;  // make the real call
   long result = 0;      // else return this, with errno set
   int error = 0;
+  bool replaced = false;    // a write writes `replacement` instead of the caller's bytes
+  std::string replacement;  // as many bytes as the call's count
 };
 
-// What a rule's fault does when a call reaches it. Called with the lock held.
-Verdict Trigger(Rule& rule) {
+// What a rule's fault does when a call reaches it. `data` holds the `count` bytes of a
+// write, and is null for every other call. Called with the lock held.
+Verdict Trigger(Rule& rule, const void* data, std::size_t count) {
+  (void)data;
+  (void)count;
   Verdict verdict;
   switch (rule.kind) {
     case Kind::Fail:
@@ -173,15 +179,15 @@ Verdict Trigger(Rule& rule) {
 }
 
 // One side of a data call: `count` is cut to what may pass before a matching rule's fault;
-// a fault at the very start gives the verdict.
-Verdict Limit(Op op, const std::string& path, std::size_t& count) {
+// a fault at the very start gives the verdict. `data`: the bytes of a write, else null.
+Verdict Limit(Op op, const std::string& path, std::size_t& count, const void* data = nullptr) {
   Verdict verdict;
   for (Rule& rule : *rules) {
     if (!Matches(rule, op, path) || rule.spent) continue;
     unsigned long long left = rule.seen < rule.after ? rule.after - rule.seen : 0;
     if (left == 0) {
-      Verdict fault = Trigger(rule);
-      if (!fault.proceed) return fault;
+      Verdict fault = Trigger(rule, data, count);
+      if (!fault.proceed || fault.replaced) return fault;
     } else if (left < count) {
       count = static_cast<std::size_t>(left);
     }
@@ -203,20 +209,22 @@ struct Guard {
   ~Guard() { pthread_mutex_unlock(&lock); }
 };
 
-// read and write on a descriptor; fread and fwrite use the same rules.
+// read and write on a descriptor; fread and fwrite use the same rules. `call` makes the
+// real call with a buffer (for writes: the caller's, or the bytes a mode put in their place)
+// and a count.
 template <typename Call>
-long DataCall(Op op, int fd, std::size_t count, Call call) {
+long DataCall(Op op, int fd, const void* data, std::size_t count, Call call) {
   std::string path = PathOf(fd);
   Verdict verdict;
   {
     Guard guard;
-    verdict = Limit(op, path, count);
+    verdict = Limit(op, path, count, op == Op::Write ? data : nullptr);
   }
   if (!verdict.proceed) {
     errno = verdict.error;
     return verdict.result;
   }
-  long done = call(count);
+  long done = verdict.replaced ? call(verdict.replacement.data(), count) : call(data, count);
   if (done > 0) {
     Guard guard;
     Count(op, path, static_cast<unsigned long long>(done));
@@ -229,7 +237,7 @@ int CountedCall(Op op, const std::string& a, const std::string& b) {
   for (Rule& rule : *rules) {
     if (!Matches(rule, op, a) && !Matches(rule, op, b)) continue;
     if (rule.seen >= rule.after && !rule.spent) {
-      Verdict fault = Trigger(rule);
+      Verdict fault = Trigger(rule, nullptr, 0);
       if (!fault.proceed) {
         errno = fault.error;
         return -1;
@@ -246,29 +254,33 @@ extern "C" {
 
 ssize_t read(int fd, void* buffer, size_t count) {
   static auto real = Real<ssize_t (*)(int, void*, size_t)>("read");
-  return DataCall(Op::Read, fd, count, [&](std::size_t n) { return real(fd, buffer, n); });
+  return DataCall(Op::Read, fd, buffer, count,
+                  [&](const void*, std::size_t n) { return real(fd, buffer, n); });
 }
 
 ssize_t write(int fd, const void* buffer, size_t count) {
   static auto real = Real<ssize_t (*)(int, const void*, size_t)>("write");
-  return DataCall(Op::Write, fd, count, [&](std::size_t n) { return real(fd, buffer, n); });
+  return DataCall(Op::Write, fd, buffer, count,
+                  [&](const void* bytes, std::size_t n) { return real(fd, bytes, n); });
 }
 
 size_t fread(void* buffer, size_t size, size_t items, FILE* stream) {
   static auto real = Real<size_t (*)(void*, size_t, size_t, FILE*)>("fread");
   if (size == 0) return real(buffer, size, items, stream);
-  long got = DataCall(Op::Read, fileno(stream), size * items, [&](std::size_t n) {
-    return static_cast<long>(real(buffer, 1, n, stream));
-  });
+  long got = DataCall(Op::Read, fileno(stream), buffer, size * items,
+                      [&](const void*, std::size_t n) {
+                        return static_cast<long>(real(buffer, 1, n, stream));
+                      });
   return got < 0 ? 0 : static_cast<size_t>(got) / size;
 }
 
 size_t fwrite(const void* buffer, size_t size, size_t items, FILE* stream) {
   static auto real = Real<size_t (*)(const void*, size_t, size_t, FILE*)>("fwrite");
   if (size == 0) return real(buffer, size, items, stream);
-  long put = DataCall(Op::Write, fileno(stream), size * items, [&](std::size_t n) {
-    return static_cast<long>(real(buffer, 1, n, stream));
-  });
+  long put = DataCall(Op::Write, fileno(stream), buffer, size * items,
+                      [&](const void* bytes, std::size_t n) {
+                        return static_cast<long>(real(bytes, 1, n, stream));
+                      });
   return put < 0 ? 0 : static_cast<size_t>(put) / size;
 }
 
