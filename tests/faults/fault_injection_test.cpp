@@ -4,11 +4,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <map>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "common/failure_reason.h"
 #include "faults/cli_job.h"
@@ -22,6 +24,8 @@ struct FaultCase {
   const char* faults;  // CAMDROP_FAULTS; "{dest}" stands for the destination folder
   std::map<std::string, const char*> failures;  // copy name -> reason; every other row "Done"
   bool destinationGone = false;                 // the faults move the folder to "<dest>.gone"
+  const char* options = "";                     // besides kJobOptions
+  std::vector<std::string> kept = {};  // whole copies that failed rows must leave
 
   friend void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.note; }
 };
@@ -68,13 +72,23 @@ TEST_P(FaultInjectionTest, NothingDoneIsWrongAndNothingEarlierIsLost) {
   const FaultCase& c = GetParam();
   ASSERT_FALSE(reference->empty());
   TempDir run;
+  const std::string options = std::string(kJobOptions) + " " + c.options;
+  // What this job writes when nothing fails.
+  FileTree expected = *reference;
+  if (*c.options != '\0') {
+    const std::string folder = run.Path("reference");
+    std::filesystem::create_directory(folder);
+    CliRun plain = RunCli("copy --card " + card + " --to " + folder + " --no-overwrite " + options);
+    ASSERT_EQ(plain.exitStatus, 0) << plain.output;
+    expected = ReadTree(folder);
+  }
   const std::string dest = run.Path("dest");
   // An earlier file under every name the job writes; the job is told to replace them.
-  for (const auto& [name, bytes] : *reference) run.Write("dest/" + name, Earlier(name));
+  for (const auto& [name, bytes] : expected) run.Write("dest/" + name, Earlier(name));
   const auto names = CopyNames(card, dest);
   ASSERT_EQ(names.size(), 6u);
 
-  CliRun job = RunCli("copy --card " + card + " --to " + dest + " --overwrite " + kJobOptions,
+  CliRun job = RunCli("copy --card " + card + " --to " + dest + " --overwrite " + options,
                       "CAMDROP_FAULTS='" + Replace(c.faults, "{dest}", dest) + "' LD_PRELOAD=" +
                           CAMDROP_FAULT_INJECT,
                       names);
@@ -94,7 +108,7 @@ TEST_P(FaultInjectionTest, NothingDoneIsWrongAndNothingEarlierIsLost) {
 
   const std::string left = c.destinationGone ? dest + ".gone" : dest;
   FileTree after = ReadTree(left);
-  for (const auto& [name, bytes] : *reference) {
+  for (const auto& [name, bytes] : expected) {
     // Every name holds the earlier file or the whole new one, never anything between.
     ASSERT_EQ(after.count(name), 1u) << name << " is gone";
     const std::string& now = after.at(name);
@@ -106,8 +120,12 @@ TEST_P(FaultInjectionTest, NothingDoneIsWrongAndNothingEarlierIsLost) {
       EXPECT_TRUE(now == bytes) << name << " is \"Done\" but not whole";
     }
   }
+  for (const std::string& name : c.kept) {
+    ASSERT_EQ(after.count(name), 1u) << name << " was not kept";
+    EXPECT_TRUE(after.at(name) == reference->at(name)) << name << " was kept but is not whole";
+  }
   for (const auto& [name, bytes] : after) {
-    if (reference->count(name) != 0) continue;
+    if (expected.count(name) != 0 || std::count(c.kept.begin(), c.kept.end(), name) != 0) continue;
     // A pulled disk takes the partial copy with it before it can be removed.
     bool partial = name.size() > 5 && name.compare(name.size() - 5, 5, ".part") == 0;
     EXPECT_TRUE(c.destinationGone && partial) << name << " is left behind";
@@ -143,6 +161,11 @@ INSTANTIATE_TEST_SUITE_P(
                   {{"MOV010015.MPG", reason::kUnwritable}}},
         FaultCase{"a stream file that can't be flushed", "fsync,MOV001002.m2v,0,EIO",
                   {{"MOV001002.MPG", reason::kUnwritable}}},
+        FaultCase{"a stream file that can't be flushed keeps the copy that would go",
+                  "fsync,MOV001001.m2v,0,EIO", {{"MOV001001.MPG", reason::kUnwritable}}, false,
+                  "--no-keep-original", {"MOV001001.MPG"}},
+        FaultCase{"a full disk while the copies would go", "write,MOV010015.MPG.part,0,ENOSPC",
+                  {{"MOV010015.MPG", reason::kDiskFull}}, false, "--no-keep-original"},
         FaultCase{"the kernel copy is refused between these files",
                   "copy_file_range,.MOD,0,EXDEV", {}},
         FaultCase{"the kernel copy fails where read and write work",
