@@ -2,6 +2,9 @@
 # Demultiplexer speed and memory on a DVD-style MPEG-2 program stream of 1 GiB or more
 # (mpeg2video with AC-3 in private stream 1), page cache warm:
 #   camdrop-cli demux --quiet  against  cp  and  ffmpeg -c copy of the same two streams.
+# The demultiplexer flushes its outputs to the disk before it ends and cp does not, so the
+# ratio to "cp, then sync of the copy" is printed too; and the speed of the search over
+# 256 MiB of junk before the first pack header.
 # Runs the three ROUNDS times (default 5) in turn and prints the median of each ratio, and
 # camdrop-cli's peak resident memory (by GNU time: a child of Python would inherit Python's
 # peak). Not run by CI.
@@ -63,7 +66,7 @@ def digest(name):
 # Each timed command starts from the same state: the input in the page cache and no
 # output of any earlier command left (a gigabyte of another tool's fresh output makes the
 # next writer pay for it).
-to_cp, to_ff, same = [], [], True
+to_cp, to_cp_sync, to_ff, same = [], [], [], True
 for _ in range(rounds):
     clean()
     t_ff = run(ffmpeg)
@@ -73,7 +76,10 @@ for _ in range(rounds):
     same = same and (digest("big.m2v"), digest("big.ac3")) == reference
     clean()
     t_cp = run(["cp", src, os.path.join(work, "copy.mpg")])
+    clean()
+    t_cp_sync = run(["sh", "-c", 'cp "$0" "$1" && sync "$1"', src, os.path.join(work, "copy.mpg")])
     to_cp.append(t_cd / t_cp)
+    to_cp_sync.append(t_cd / t_cp_sync)
     to_ff.append(t_cd / t_ff)
 clean()
 with tempfile.NamedTemporaryFile("r") as peak:
@@ -81,8 +87,20 @@ with tempfile.NamedTemporaryFile("r") as peak:
     rss = int(peak.read().split()[-1])  # KiB
 print(f"input            {size / 2**30:.2f} GiB, {rounds} rounds")
 print(f"demux / cp       {statistics.median(to_cp):6.2f}   median of {' '.join(f'{r:.2f}' for r in to_cp)} (target at most 1.5)")
+print(f"demux / cp+sync  {statistics.median(to_cp_sync):6.2f}   median of {' '.join(f'{r:.2f}' for r in to_cp_sync)}")
 print(f"demux / ffmpeg   {statistics.median(to_ff):6.2f}   median of {' '.join(f'{r:.2f}' for r in to_ff)} (target below 1)")
 print(f"demux peak RSS   {rss / 1024:6.1f} MiB (target below 16)")
 print(f"outputs equal ffmpeg's: {'yes' if same else 'NO'}")
 clean()
+
+# Junk (no pack start code in it) and then the first megabytes of the stream.
+junky = os.path.join(work, "junky.mod")
+with open(junky, "wb") as out, open(src, "rb") as stream:
+    out.write(os.urandom(256 << 20).replace(b"\x00\x00\x01\xba", b"\x00\x00\x01\xbb"))
+    out.write(stream.read(4 << 20))
+scans = [run([cli, "demux", "--quiet", junky]) for _ in range(rounds)]
+print(f"junk search      {256 / statistics.median(scans):6.0f} MiB/s median (target at least 1000)")
+for name in ("junky.mod", "junky.m2v", "junky.ac3"):
+    try: os.remove(os.path.join(work, name))
+    except FileNotFoundError: pass
 PY

@@ -7,7 +7,8 @@ cd "$(dirname "$0")/.."
 
 scripts/setup.sh
 cmake --preset linux >/dev/null
-cmake --build --preset linux -j 8
+# Only the two programs it runs, not the tests.
+cmake --build --preset linux -j 8 --target camdrop camdrop-cli
 
 bin=build/linux/bin
 program=$bin/camdrop

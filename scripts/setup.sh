@@ -10,7 +10,10 @@ packages=(
   wine wine64
   xvfb xauth xdotool imagemagick
   ffmpeg time
-  e2fsprogs mount
+  lintian desktop-file-utils appstream man-db dpkg-dev file zip unzip
+  librsvg2-bin bash-completion libimage-exiftool-perl
+  util-linux mount
+  e2fsprogs
   clang libclang-rt-14-dev
 )
 

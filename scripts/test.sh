@@ -10,8 +10,8 @@ werror=OFF
 jobs=$(nproc)
 
 status=0
-# The demultiplexer's fuzz target, one minute, in CI (scripts/fuzz-demux.sh SECONDS by hand).
-if [ "${CI:-}" = "true" ]; then scripts/fuzz-demux.sh 60 || status=1; fi
+# Every fuzz target for one minute, in CI (scripts/fuzz.sh SECONDS [TARGET...] by hand).
+if [ "${CI:-}" = "true" ]; then scripts/fuzz.sh 60 || status=1; fi
 
 for preset in linux windows; do
   echo "== $preset"

@@ -1,15 +1,22 @@
 #!/usr/bin/env python3
 """Renders the program's camcorder pictures from camcorder.json, with the standard library only.
 
+The Windows program's images (default folder: resources/, above this script):
   camcorder.ico: icon 102, one 48 x 48 image in 24-bit colour, transparent around the drawing.
   camcorder.bmp: bitmap 105, 80 x 78 pixels, 256 colours, on the dialog face colour.
 
-Usage: render_images.py [OUTPUT_FOLDER]  (default: the resources folder above this script)
+The desktop icons of the Linux program (with --icons; default folder: packaging/icons/):
+  camdrop-SIZE.png: the drawing in 32-bit colour with alpha, one per size of the icon theme.
+  camdrop.svg: the same shapes as a scalable drawing.
+
+Usage: render_images.py [OUTPUT_FOLDER]
+       render_images.py --icons [OUTPUT_FOLDER]
 """
 import json
 import os
 import struct
 import sys
+import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SAMPLES = 4  # samples per pixel along each axis
@@ -130,10 +137,81 @@ def write_bmp8(path, rows):
         f.write(struct.pack("<2sIHHI", b"BM", offset + len(pixels), 0, 0, offset) + info + table + pixels)
 
 
+def write_png(path, rows):
+    """An 8-bit RGBA PNG; each pixel's alpha is its coverage."""
+    height, width = len(rows), len(rows[0])
+    raw = bytearray()
+    for row in rows:
+        raw.append(0)  # filter type None
+        for r, g, b, cover in row:
+            alpha = round(cover * 255)
+            raw += bytes((r, g, b, alpha) if alpha else (0, 0, 0, 0))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)
+    with open(path, "wb") as f:
+        f.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(raw), 9))
+                + chunk(b"IEND", b""))
+
+
+def svg_shape(shape, shrink, colour):
+    """One shape as an SVG element, shrunk on every side as inside() shrinks it."""
+    x0, y0, x1, y1 = shape["box"]
+    x0, y0, x1, y1 = x0 + shrink, y0 + shrink, x1 - shrink, y1 - shrink
+    if x1 <= x0 or y1 <= y0:
+        return ""
+    fill = "#%02x%02x%02x" % tuple(colour)
+    kind = shape["kind"]
+    if kind == "ellipse":
+        return '<ellipse cx="%g" cy="%g" rx="%g" ry="%g" fill="%s"/>' % (
+            (x0 + x1) / 2, (y0 + y1) / 2, (x1 - x0) / 2, (y1 - y0) / 2, fill)
+    radius = max(shape["radius"] - shrink, 0.0) if kind == "roundrect" else 0.0
+    if kind not in ("rect", "roundrect"):
+        raise ValueError("unknown shape kind " + kind)
+    corner = ' rx="%g"' % radius if radius else ""
+    return '<rect x="%g" y="%g" width="%g" height="%g"%s fill="%s"/>' % (
+        x0, y0, x1 - x0, y1 - y0, corner, fill)
+
+
+def write_svg(path, shapes):
+    """The shapes on the 100 x 100 canvas. An outline is the band inside the shape's edge, as
+    in the bitmaps: the shape in its outline colour, then its inside in the fill colour."""
+    lines = ['<?xml version="1.0" encoding="UTF-8"?>',
+             '<svg xmlns="http://www.w3.org/2000/svg" width="256" height="256" viewBox="0 0 100 100">']
+    for shape in shapes:
+        width = shape.get("width", 0.0)
+        if width:
+            lines.append("  " + svg_shape(shape, 0.0, shape["outline"]))
+            inner = svg_shape(shape, width, shape["fill"])
+            if inner:
+                lines.append("  " + inner)
+        else:
+            lines.append("  " + svg_shape(shape, 0.0, shape["fill"]))
+    lines.append("</svg>")
+    with open(path, "w") as f:
+        f.write("\n".join(lines) + "\n")
+
+
+ICON_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+
+
 def main():
-    out = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(HERE)
+    args = sys.argv[1:]
+    icons = bool(args) and args[0] == "--icons"
+    if icons:
+        args = args[1:]
     with open(os.path.join(HERE, "camcorder.json")) as f:
         shapes = json.load(f)["shapes"]
+    if icons:
+        out = args[0] if args else os.path.join(os.path.dirname(os.path.dirname(HERE)), "packaging", "icons")
+        os.makedirs(out, exist_ok=True)
+        for size in ICON_SIZES:
+            write_png(os.path.join(out, "camdrop-%d.png" % size), render(shapes, size, size, None))
+        write_svg(os.path.join(out, "camdrop.svg"), shapes)
+        return
+    out = args[0] if args else os.path.dirname(HERE)
     write_ico(os.path.join(out, "camcorder.ico"), render(shapes, 48, 48, None))
     write_bmp8(os.path.join(out, "camcorder.bmp"), render(shapes, 80, 78, FACE))
 

@@ -17,9 +17,15 @@ using namespace std::chrono_literals;
 
 constexpr auto kCloseWaitStep = 200ms;
 
+#ifdef _WIN32
 constexpr const char* kAspectNote =
     "* 16:9 video files will be fixed to display the aspect ratio properly. Windows Media "
     "Player may still ignore it.";
+#else
+constexpr const char* kAspectNote =
+    "* 16:9 video files will be fixed to display the aspect ratio properly. Some players may "
+    "still ignore it.";
+#endif
 
 constexpr const char* kNoThreadText =
     "The copy could not be started: the computer is low on memory.\r\n\r\n"
@@ -30,7 +36,9 @@ constexpr const char* kAboutText =
     "by the Camdrop developers\r\n"
     "\r\n"
     "The newest version is always published at https://camdrop.example/. Copies on other "
-    "download sites usually lag about two weeks behind.";
+    "download sites usually lag about two weeks behind.\r\n"
+    "\r\n"
+    "Camdrop is free software under the MIT licence.";
 
 // Reads one option's control into its variable.
 void ReadOption(Window& window, const OptionEntry& row) {
@@ -49,6 +57,7 @@ MainWindow::MainWindow(Window& window, FileCatalogue& catalogue, AppFlags& flags
     : window_(window), catalogue_(catalogue), flags_(flags) {}
 
 MainWindow::~MainWindow() {
+  destroying_ = true;
   // The job's window calls are carried out on this thread, so keep serving them.
   FinishEndedJob();
 }
@@ -85,9 +94,7 @@ void MainWindow::OnCommand(int controlId) {
     case IDC_RESCAN:
       // The catalogue belongs to the copy job or to the running scan.
       if (flags_.copyInProgress != 0 || scanning_) break;
-      FinishEndedJob();
-      RunScan();
-      FillFileList();
+      Rescan();
       break;
     case IDC_DEMUX: window_.Enable(IDC_KEEP_ORIGINAL, Demux != 0); break;
     default: break;
@@ -96,6 +103,7 @@ void MainWindow::OnCommand(int controlId) {
 
 void MainWindow::OnClose() {
   if (flags_.copyInProgress == 0) {
+    quitting_ = true;
     window_.Quit();
   } else if (!closeWaiting_ &&
              window_.AskYesNo("Confirm Exit",
@@ -104,6 +112,7 @@ void MainWindow::OnClose() {
     closeWaiting_ = true;
     while (flags_.copyInProgress != 0) window_.ServeEvents(kCloseWaitStep);
     closeWaiting_ = false;
+    quitting_ = true;
     window_.Quit();
   }
   for (const OptionEntry* row = OptionTable; row->key != nullptr; ++row) {
@@ -137,6 +146,33 @@ void MainWindow::RunScan() {
   scanning_ = false;
 }
 
+void MainWindow::OnVolumesChanged() {
+  if (quitting_ || destroying_) return;
+  // A job's thread that has not ended yet may still show its closing box.
+  if (flags_.copyInProgress != 0 || scanning_ || workerRunning_) {
+    volumesChanged_ = true;
+    return;
+  }
+  Rescan();
+}
+
+void MainWindow::Rescan() {
+  FinishEndedJob();
+  do {
+    volumesChanged_ = false;
+    RunScan();
+    FillFileList();
+  } while (volumesChanged_ && !quitting_ && !destroying_);
+}
+
+void MainWindow::OnJobEnded() {
+  if (quitting_ || destroying_ || workerRunning_) return;
+  FinishEndedJob();
+  // Copy was disabled while it had the focus; Enter should start the next job, not quit.
+  window_.Focus(IDC_COPY);
+  if (volumesChanged_) Rescan();
+}
+
 void MainWindow::Browse() {
   std::string text = window_.GetText(IDC_DESTINATION);
   auto chosen = window_.BrowseForFolder(text == defaultDestination_ ? std::string() : text);
@@ -167,9 +203,14 @@ void MainWindow::StartCopyJob() {
   flags_.copyInProgress = 1;
   workerRunning_ = true;
   try {
-    worker_ = std::thread([this] {
+    worker_ = std::thread([this, alive = std::weak_ptr<int>(alive_)] {
       CopyWorker(window_, catalogue_, flags_);
       workerRunning_ = false;
+      // The window outlives this logic and its joins of this thread, so it can take a call
+      // that finds the logic gone.
+      window_.Post([this, alive] {
+        if (!alive.expired()) OnJobEnded();
+      });
     });
   } catch (const std::system_error&) {
     // No thread to be had (low on memory): nothing was started, and Copy may be tried again.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -32,13 +33,20 @@ class MainWindow {
   // The scan behind the scan window (at start, and for Rescan, which then refills the list).
   // It does not fill the list: at start the window is not open yet.
   void RunScan();
+  // A removable volume appeared or went away. When the window is idle this rescans as the
+  // Rescan command does; during a copy job or a scan the change is kept and acted on when
+  // that has ended.
+  void OnVolumesChanged();
 
   const std::string& defaultDestination() const { return defaultDestination_; }
 
  private:
   void Browse();
+  void Rescan();
   void StartCopyJob();
   void FinishEndedJob();
+  // On the user-interface thread once a job's thread has ended.
+  void OnJobEnded();
 
   Window& window_;
   FileCatalogue& catalogue_;
@@ -48,6 +56,11 @@ class MainWindow {
   std::atomic<bool> scanning_{false};
   std::atomic<bool> workerRunning_{false};
   bool closeWaiting_ = false;  // the close handling waits for the job to stop
+  bool quitting_ = false;      // the quit request has been made
+  bool destroying_ = false;
+  bool volumesChanged_ = false;  // a change met during a job or a scan, not yet acted on
+  // Lets a call the job's thread posted find out whether this window still exists.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
   std::thread worker_;
 };
 

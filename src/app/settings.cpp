@@ -38,6 +38,8 @@ void ApplyLine(std::string line) {
 }  // namespace
 
 bool LoadSettingsFrom(const std::string& path) {
+  // Opening a FIFO would wait for a writer that never comes, before any window is shown.
+  if (!platform::IsRegularFile(path)) return false;
   std::FILE* file = platform::OpenFile(path, "rb");
   if (file == nullptr) return false;
   char buffer[kLineBuffer];
@@ -51,7 +53,10 @@ bool LoadSettings() {
   return path && LoadSettingsFrom(*path);
 }
 
-bool SaveSettingsTo(const std::string& path) {
+bool SaveSettingsTo(const std::string& linkOrPath) {
+  // A linked settings file (kept with other configuration elsewhere) stays linked: the
+  // target is replaced, never the link.
+  const std::string path = platform::ResolveLinks(linkOrPath);
   if (std::string folder = platform::ParentFolder(path); !folder.empty()) {
     platform::CreateFolders(folder);
   }

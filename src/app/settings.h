@@ -6,12 +6,14 @@
 namespace camdrop {
 
 // Reads the settings file into the option variables. False when there is no settings
-// path or the file can't be opened; then no variable has changed.
+// path, or it names no regular file (a FIFO, a folder, a device), or the file can't be
+// opened; then no variable has changed.
 bool LoadSettings();
 bool LoadSettingsFrom(const std::string& path);
 
 // Writes the seven option lines. The file is replaced whole or not at all: the lines go to
-// a temporary file beside it, which is renamed over the old one once it is complete.
+// a temporary file beside it, which is renamed over the old one once it is complete. When
+// the path is a symbolic link, the file it leads to is replaced and the link stays.
 bool SaveSettings();
 bool SaveSettingsTo(const std::string& path);
 

@@ -65,6 +65,14 @@ class Window {
 
   // Waits about `duration` while serving the window's events and calls from other threads.
   virtual void ServeEvents(std::chrono::milliseconds duration) = 0;
+
+  // Runs `call` on the user-interface thread once its event loop is reached again
+  // (PostMessage); the caller does not wait. Windows without an event loop of their own
+  // (the console) drop it: nothing there ever posts.
+  virtual void Post(std::function<void()> /*call*/) {}
+
+  // Puts the keyboard focus on a control (WM_NEXTDLGCTL). The console has none.
+  virtual void Focus(int /*controlId*/) {}
 };
 
 }  // namespace camdrop

@@ -56,10 +56,11 @@ std::string IncompleteText(const std::vector<FailedEntry>& failures, int total) 
   return box;
 }
 
-// The Copy and Browse buttons and every option checkbox; 1015 only goes with Demux.
+// The Copy, Browse and Rescan buttons and every option checkbox; 1015 only goes with Demux.
 void EnableCopyControls(Window& window, bool enabled) {
   window.Enable(IDC_COPY, enabled);
   window.Enable(IDC_BROWSE, enabled);
+  window.Enable(IDC_RESCAN, enabled);
   for (const OptionEntry* row = OptionTable; row->key != nullptr; ++row) {
     if (row->type != OptionType::OptionInteger) continue;
     bool enable = enabled && (row->controlId != IDC_KEEP_ORIGINAL || Demux != 0);
@@ -97,24 +98,15 @@ bool SamePath(const std::string& a, const std::string& b) {
   });
 }
 
-// Flushes each new stream file and the folder's entries; then the files of an earlier set
-// of this name that the run did not write again go, so that no old stream sits beside the
-// new ones.
-const char* SettleStreamFiles(const std::vector<std::string>& written,
-                              const std::vector<std::string>& earlier, const std::string& copy,
-                              const std::string& folder) {
-  for (const std::string& file : written) {
-    platform::IoFault fault = platform::SyncPath(file);
-    if (fault == platform::IoFault::DiskFull) return reason::kDiskFull;
-    if (fault != platform::IoFault::None) return reason::kUnwritable;
-  }
-  if (!platform::SyncFolder(folder)) return reason::kUnwritable;
+// The files of an earlier set of this name that the run did not write again go, so that no
+// old stream sits beside the new ones.
+void RemoveEarlierStreams(const std::vector<std::string>& written,
+                          const std::vector<std::string>& earlier, const std::string& copy) {
   for (const std::string& old : earlier) {
     if (std::find(written.begin(), written.end(), old) == written.end() && !SamePath(old, copy)) {
       platform::RemoveFile(old);
     }
   }
-  return nullptr;
 }
 
 // Splits the final copy at `path`. Its stream files are final and flushed before the copy
@@ -125,18 +117,16 @@ EntryOutcome DemultiplexCopy(const std::string& path, const ProgressCallback& pr
   DemuxResult result;
   try {
     result = Demultiplex(path, progress, &cancel);
-  } catch (const DemuxError&) {
+  } catch (const DemuxError& error) {
     progress(0);
-    return Failed(reason::kDamaged);
+    return Failed(error.reason());
   }
   if (IsCancelled(&cancel)) return kCancelled;
   if (result.files.empty()) return Failed(reason::kNoStreams);
-  const std::string folder = platform::ParentFolder(path);
-  if (const char* why = SettleStreamFiles(result.files, earlier, path, folder)) return Failed(why);
-  if (DemuxKeepOriginal == 0) {
-    platform::RemoveFile(path);
-    platform::SyncFolder(folder);
-  }
+  // The stream files are final and flushed, folder entries too, once Demultiplex returns.
+  RemoveEarlierStreams(result.files, earlier, path);
+  if (DemuxKeepOriginal == 0) platform::RemoveFile(path);
+  platform::SyncFolder(platform::ParentFolder(path));
   return EntryOutcome{EntryResult::Done};
 }
 

@@ -22,14 +22,25 @@ std::string Format(const char* format, Args... args) {
   return text;
 }
 
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (LowerAscii(text[i]) != LowerAscii(prefix[i])) return false;
+  }
+  return true;
+}
+
 const char* VideoExtension() { return ChangeFileExtension != 0 ? "MPG" : "MOD"; }
 
 }  // namespace
 
 int ScanNumber(std::string_view text, std::string_view prefix, int base) {
-  // scanf compares the literal text byte for byte and then converts as strtol does
+  // Some mounts show the card's names in lowercase ("prg001", "mov00a.mod"): the literal
+  // text is compared without regard to case, then the number converted as strtol does
   // (leading white space, a sign, and for base 16 an optional 0x).
-  if (text.substr(0, prefix.size()) != prefix) return 0;
+  if (!StartsWithIgnoringCase(text, prefix)) return 0;
   std::string rest(text.substr(prefix.size()));
   char* end = nullptr;
   errno = 0;

@@ -16,8 +16,9 @@ namespace camdrop {
 void AssignDestinationNames(FileCatalogue& catalogue);
 
 // The number after `prefix` at the start of `text`, read as scanf's "%d" (base 10) or "%x"
-// (base 16) would; 0 when `text` does not start with `prefix` and a number. A number too
-// big for an int counts as the nearest int.
+// (base 16) would, the prefix's letters matching without regard to case; 0 when `text`
+// does not start with `prefix` and a number. A number too big for an int counts as the
+// nearest int.
 int ScanNumber(std::string_view text, std::string_view prefix, int base);
 
 // "<prefix>_YYYYMMDD_HHMMSS.<extension>" from a FILETIME in local time; empty when the

@@ -1,5 +1,9 @@
 #include "demux/background_writer.h"
 
+#include <cerrno>
+#include <new>
+#include <system_error>
+
 namespace camdrop {
 
 BackgroundWriter::~BackgroundWriter() {
@@ -15,19 +19,27 @@ void BackgroundWriter::Submit(std::FILE* file, const std::uint8_t* data, std::si
                               WriteTicket& ticket) {
   {
     std::lock_guard lock(mutex_);
-    if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+    try {
+      if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+      jobs_.push_back(Job{file, data, count, &ticket});
+    } catch (const std::system_error& error) {
+      ticket.error = error.code().value() != 0 ? error.code().value() : EAGAIN;
+      return;
+    } catch (const std::bad_alloc&) {
+      ticket.error = ENOMEM;
+      return;
+    }
     ticket.pending = true;
-    jobs_.push_back(Job{file, data, count, &ticket});
   }
   changed_.notify_all();
 }
 
-bool BackgroundWriter::Wait(WriteTicket& ticket) {
+int BackgroundWriter::Wait(WriteTicket& ticket) {
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [&] { return !ticket.pending; });
-  bool written = !ticket.failed;
-  ticket.failed = false;
-  return written;
+  int error = ticket.error;
+  ticket.error = 0;
+  return error;
 }
 
 void BackgroundWriter::Run() {
@@ -38,9 +50,11 @@ void BackgroundWriter::Run() {
     Job job = jobs_.front();
     jobs_.pop_front();
     lock.unlock();
+    errno = 0;
     bool written = std::fwrite(job.data, 1, job.count, job.file) == job.count;
+    int error = errno != 0 ? errno : EIO;  // errno belongs to this thread: keep it now
     lock.lock();
-    if (!written) job.ticket->failed = true;
+    if (!written && job.ticket->error == 0) job.ticket->error = error;
     job.ticket->pending = false;
     changed_.notify_all();
   }

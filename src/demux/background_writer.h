@@ -15,7 +15,7 @@ namespace camdrop {
 // The state of one queued block; touched only under the writer's lock.
 struct WriteTicket {
   bool pending = false;
-  bool failed = false;
+  int error = 0;  // errno of a block that was not written whole; 0 when none failed
 };
 
 class BackgroundWriter {
@@ -26,12 +26,14 @@ class BackgroundWriter {
   BackgroundWriter& operator=(const BackgroundWriter&) = delete;
 
   // Queues `count` bytes at `data` for `file`, in order after every block queued before.
-  // The bytes must stay as they are until Wait(ticket) has returned.
+  // The bytes must stay as they are until Wait(ticket) has returned. When the thread
+  // can't be started or the block can't be queued (low memory), the block counts as not
+  // written and Wait reports it.
   void Submit(std::FILE* file, const std::uint8_t* data, std::size_t count, WriteTicket& ticket);
 
-  // Waits until the ticket's block (if any) has been written. False when a block of this
-  // ticket was not written whole; the failure is then cleared.
-  bool Wait(WriteTicket& ticket);
+  // Waits until the ticket's block (if any) has been written. Returns 0, or the errno of
+  // a block of this ticket that was not written whole; the failure is then cleared.
+  int Wait(WriteTicket& ticket);
 
  private:
   struct Job {

@@ -36,7 +36,7 @@ void OpenReader(BitReader& reader, const std::string& path) {
   CloseReader(reader);
   reader.file = platform::OpenFile(path, "rb");
   if (reader.file == nullptr) {
-    throw DemuxError("Unable to open file " + path + " for reading.\n");
+    throw DemuxError("Unable to open file " + path + " for reading.\n", reason::kUnreadable);
   }
   reader.bytePos = 0;
   reader.bitIndex = 8;
@@ -46,7 +46,7 @@ void OpenReader(BitReader& reader, const std::string& path) {
   reader.path = path;
   if (!FillReader(reader)) {
     CloseReader(reader);
-    throw DemuxError(ReadFailure(path));
+    throw DemuxError(ReadFailure(path), reason::kNoStreams);  // an empty file
   }
 }
 
@@ -61,7 +61,7 @@ bool FillReader(BitReader& reader) {
   }
   // A failing disk must not pass for the end of the file: the outputs would be cut short.
   if (reader.file != nullptr && std::ferror(reader.file)) {
-    throw DemuxError(ReadFailure(reader.path));
+    throw DemuxError(ReadFailure(reader.path), reason::kUnreadable);
   }
   reader.atEnd = true;
   return false;
@@ -122,7 +122,7 @@ std::uint32_t PeekBits(BitReader& reader, int n) {
       }
       if (got > 0 &&
           !platform::SeekFile(reader.file, -static_cast<std::int64_t>(got), SEEK_CUR)) {
-        throw DemuxError("Unable to set file position.\n");
+        throw DemuxError("Unable to set file position.\n", reason::kUnreadable);
       }
     } else {
       atEnd = true;
@@ -130,6 +130,27 @@ std::uint32_t PeekBits(BitReader& reader, int n) {
     pos = 0;
   }
   return result;
+}
+
+bool PeekByteAhead(BitReader& reader, std::int64_t ahead, std::uint8_t& byte) {
+  if (reader.file == nullptr || reader.atEnd || ahead < 0) return false;
+  std::int64_t inBlock = reader.bytesInBuffer - reader.bytePos;
+  if (ahead < inBlock) {
+    byte = reader.buffer[reader.bytePos + static_cast<int>(ahead)];
+    return true;
+  }
+  if (reader.bytesInBuffer != kReaderBlockSize) return false;  // the last block
+  // Read beside the buffer and go back, as PeekBits does: the block stays as it is.
+  std::int64_t skip = ahead - inBlock;
+  if (!platform::SeekFile(reader.file, skip, SEEK_CUR)) {
+    throw DemuxError("Unable to set file position.\n", reason::kUnreadable);
+  }
+  std::size_t got = std::fread(&byte, 1, 1, reader.file);
+  if (std::ferror(reader.file) != 0) throw DemuxError(ReadFailure(reader.path), reason::kUnreadable);
+  if (!platform::SeekFile(reader.file, reader.fileOffset, SEEK_SET)) {
+    throw DemuxError("Unable to set file position.\n", reason::kUnreadable);
+  }
+  return got == 1;
 }
 
 void SkipBytes(BitReader& reader, std::int64_t n) {

@@ -48,6 +48,11 @@ std::uint32_t ReadBits(BitReader& reader, int n);
 // 0 when they run past the end of the file.
 std::uint32_t PeekBits(BitReader& reader, int n);
 
+// The byte `ahead` bytes after the next one (0: the next one) of a byte-aligned reader,
+// without consuming anything, also past the end of the block; false past the end of the
+// file.
+bool PeekByteAhead(BitReader& reader, std::int64_t ahead, std::uint8_t& byte);
+
 // Consumes n whole bytes; nothing when n <= 0. Keeps the bit offset within the byte.
 void SkipBytes(BitReader& reader, std::int64_t n);
 

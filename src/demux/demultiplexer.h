@@ -13,21 +13,28 @@
 
 namespace camdrop {
 
-// What a run wrote: the path of every stream file, in the order they appeared.
+// What a run wrote: the final path of every stream file, in the order they appeared. Each
+// is complete and flushed to the disk, and so is the folder entry of its name.
 struct DemuxResult {
   std::vector<std::string> files;
 };
 
 // Every stream file beside `copyPath` that a demultiplexing of it could have written and
-// that exists now (its base name with a stream extension, or a tagged second-stream name).
+// that exists now: its base name with a stream extension, and the tagged names of second
+// streams ("<base>-<tag>.<ext>", tag as in SlotTag). Never the copy itself, nor a
+// temporary.
 std::vector<std::string> ExistingStreamFiles(const std::string& copyPath);
 
-// Returns when the run is over: finished, cancelled (program streams only), or after a
-// transport stream. Progress goes to the callback; with an empty one the percentages are
-// printed to `messages` as "%d\r". `messages` also receives the line that names the kind
-// of stream; null means no messages at all.
-// Throws DemuxError with the message for the user on a fatal error; the input and every
-// output are closed by then, the outputs holding every byte received.
+// Returns when the run is over: finished, or cancelled (the flag is looked at in program
+// streams as they go, and for either kind once more at the end). Progress goes to the
+// callback; with an empty one the percentages are printed to `messages` as "%d\r".
+// `messages` also receives the line that names the kind of stream; null means no messages.
+// The stream files are written under temporary names ("<name>.part") and get their final
+// names only when the whole run has completed; a cancelled run returns no files and
+// leaves none. A transport stream is recognised by kTransportSyncRun sync bytes in a row.
+// Throws DemuxError with the message for the user and a short reason on a fatal error,
+// and when the run found no stream at all ("no video or audio"); every temporary is
+// removed by then and no earlier file of a final name has been touched.
 DemuxResult Demultiplex(const std::string& path, const ProgressCallback& progress,
                 const CancelFlag* cancelFlag, std::FILE* messages = stdout);
 

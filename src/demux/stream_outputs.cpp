@@ -1,9 +1,11 @@
 #include "demux/stream_outputs.h"
 
+#include <cerrno>
 #include <cstring>
 #include <new>
 #include <optional>
 
+#include "common/partial_path.h"
 #include "demux/demux_error.h"
 #include "demux/stream_ids.h"
 #include "platform/platform.h"
@@ -11,6 +13,76 @@
 namespace camdrop {
 
 namespace {
+
+bool IsSeparator(char c) { return c == '/' || c == platform::kPathSeparator; }
+
+bool DropsBytes(int slot) {
+  return slot < 0 || slot >= kOutputSlotCount ||
+         (slot >= kSubstreamSlotBase && slot < kSubstreamSlotBase + 0x80);
+}
+
+std::string WriteFailure(const std::string& name) {
+  return "Error writing to output file " + name + ".";
+}
+
+// Hands the half being filled to the writer and moves to the other half once the writer
+// is done with it. Returns 0, or the errno of an earlier block of the other half that was
+// not written whole.
+int SwitchHalves(BackgroundWriter& writer, OutputSlot& slot) {
+  if (slot.fill >= 0) {
+    writer.Submit(slot.file, slot.buffer.get() + slot.half * kOutputHalfSize,
+                  static_cast<std::size_t>(slot.fill) + 1, slot.written[slot.half]);
+  }
+  slot.half ^= 1;
+  slot.fill = -1;
+  return writer.Wait(slot.written[slot.half]);
+}
+
+void EmptySlot(OutputSlot& slot) {
+  slot.file = nullptr;
+  slot.buffer.reset();
+  slot.half = 0;
+  slot.fill = -1;
+}
+
+// Writes what the slot holds and hands its file to the run's list, still open; returns 0
+// or the errno of a write that failed.
+int FinishSlot(StreamOutputs& outputs, OutputSlot& slot) {
+  int error = SwitchHalves(outputs.writer, slot);
+  int last = SwitchHalves(outputs.writer, slot);
+  outputs.files[slot.entry].closing = slot.file;
+  EmptySlot(slot);
+  return error != 0 ? error : last;
+}
+
+void OpenSlot(StreamOutputs& outputs, int slot) {
+  OutputSlot& out = outputs.slots[slot];
+  std::string name = OutputName(outputs, slot);
+  std::string partial = PartialPath(name);
+  out.buffer = MakeAlignedBuffer(kOutputBufferSize);
+  if (!out.buffer) throw DemuxError("Can't get memory for buffer\n", reason::kUnwritable);
+  // A temporary left by an interrupted run is replaced, not written through: it may be a
+  // link to some other file.
+  platform::RemoveFile(partial);
+  // Listed before it exists, so that whatever fails from here on removes it.
+  outputs.files.push_back(OutputFile{name, partial});
+  errno = 0;
+  out.file = platform::OpenFile(partial, "wb");
+  if (out.file == nullptr) {
+    int error = errno;
+    out.buffer.reset();
+    outputs.files.pop_back();
+    throw DemuxError("Unable to open " + name + " for output\n", WriteFailureReason(error));
+  }
+  // The slot buffers half megabytes itself; a second buffer in stdio would only copy.
+  std::setvbuf(out.file, nullptr, _IONBF, 0);
+  out.entry = outputs.files.size() - 1;
+  out.name = std::move(name);
+  out.half = 0;
+  out.fill = -1;
+}
+
+}  // namespace
 
 bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
@@ -24,78 +96,11 @@ bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
   return true;
 }
 
-bool IsSeparator(char c) { return c == '/' || c == platform::kPathSeparator; }
-
-bool DropsBytes(int slot) {
-  return slot < 0 || slot >= kOutputSlotCount ||
-         (slot >= kSubstreamSlotBase && slot < kSubstreamSlotBase + 0x80);
-}
-
-std::string WriteFailure(const OutputSlot& slot) {
-  return "Error writing to output file " + slot.name + ".";
-}
-
-// Hands the half being filled to the writer and moves to the other half once the writer
-// is done with it; false when an earlier block of the other half was not written whole.
-bool SwitchHalves(BackgroundWriter& writer, OutputSlot& slot) {
-  if (slot.fill >= 0) {
-    writer.Submit(slot.file, slot.buffer.get() + slot.half * kOutputHalfSize,
-                  static_cast<std::size_t>(slot.fill) + 1, slot.written[slot.half]);
-  }
-  slot.half ^= 1;
-  slot.fill = -1;
-  return writer.Wait(slot.written[slot.half]);
-}
-
-// Gives up the slot's file and buffer; false when a byte could not be written.
-bool ReleaseSlot(BackgroundWriter& writer, OutputSlot& slot) {
-  if (slot.file == nullptr) return true;
-  bool written = SwitchHalves(writer, slot);
-  written = SwitchHalves(writer, slot) && written;
-  written = std::fclose(slot.file) == 0 && written;
-  slot.file = nullptr;
-  slot.buffer.reset();
-  slot.half = 0;
-  slot.fill = -1;
-  return written;
-}
-
-void OpenSlot(StreamOutputs& outputs, int slot) {
-  OutputSlot& out = outputs.slots[slot];
-  std::string name = OutputName(outputs, slot);
-  out.buffer = MakeAlignedBuffer(kOutputBufferSize);
-  if (!out.buffer) throw DemuxError("Can't get memory for buffer\n");
-  out.file = platform::OpenFile(name, "wb");
-  if (out.file == nullptr) {
-    out.buffer.reset();
-    throw DemuxError("Unable to open " + name + " for output\n");
-  }
-  // The slot buffers half megabytes itself; a second buffer in stdio would only copy.
-  std::setvbuf(out.file, nullptr, _IONBF, 0);
-  outputs.opened.push_back(name);
-  out.name = std::move(name);
-  out.half = 0;
-  out.fill = -1;
-}
-
-}  // namespace
-
-StreamOutputs::~StreamOutputs() {
-  for (OutputSlot& slot : slots) ReleaseSlot(writer, slot);
-}
+StreamOutputs::~StreamOutputs() { DiscardOutputs(*this); }
 
 void ResetOutputs(StreamOutputs& outputs) {
-  for (OutputSlot& slot : outputs.slots) {
-    // The writer may still hold a block of this buffer.
-    outputs.writer.Wait(slot.written[0]);
-    outputs.writer.Wait(slot.written[1]);
-    slot.file = nullptr;
-    slot.half = 0;
-    slot.buffer.reset();
-    slot.fill = -1;
-    slot.name.clear();
-  }
-  outputs.opened.clear();
+  DiscardOutputs(outputs);
+  for (OutputSlot& slot : outputs.slots) slot.name.clear();
 }
 
 void SetOutputBase(StreamOutputs& outputs, const std::string& inputPath) {
@@ -130,17 +135,27 @@ std::string OutputName(const StreamOutputs& outputs, int slot) {
   std::string extension = OutputExtension(slot);
   std::string name = outputs.basePath + "." + extension;
   bool clash = SameNameIgnoringCase(name, outputs.inputPath);
-  for (const OutputSlot& other : outputs.slots) {
-    if (other.file != nullptr && SameNameIgnoringCase(name, other.name)) clash = true;
+  for (const OutputFile& other : outputs.files) {
+    if (SameNameIgnoringCase(name, other.name)) clash = true;
   }
   if (!clash) return name;
+  return outputs.basePath + "-" + SlotTag(slot) + "." + extension;
+}
+
+std::string SlotTag(int slot) {
   char tag[16];
   if (slot >= kSubstreamSlotBase) {
-    std::snprintf(tag, sizeof tag, "bd%02x", slot - kSubstreamSlotBase);
+    std::snprintf(tag, sizeof tag, "bd%02x", (slot - kSubstreamSlotBase) & 0xFF);
   } else {
-    std::snprintf(tag, sizeof tag, "%02x", slot);
+    std::snprintf(tag, sizeof tag, "%02x", slot & 0xFF);
   }
-  return outputs.basePath + "-" + tag + "." + extension;
+  return tag;
+}
+
+bool IsWrittenSlot(int slot) {
+  if (slot >= kSubstreamSlotBase) return !DropsBytes(slot);
+  return slot == demux::kVideoStream0 || slot == demux::kAudioStream0 ||
+         slot == demux::kPrivateStream1;
 }
 
 void WriteStreamByte(StreamOutputs& outputs, int slot, std::uint8_t byte) {
@@ -157,8 +172,10 @@ void WriteStreamBytes(StreamOutputs& outputs, int slot, std::span<const std::uin
     std::memcpy(out.buffer.get() + out.half * kOutputHalfSize + out.fill + 1, bytes.data(), k);
     out.fill += static_cast<int>(k);
     bytes = bytes.subspan(k);
-    if (out.fill == kOutputHalfSize - 1 && !SwitchHalves(outputs.writer, out)) {
-      throw DemuxError(WriteFailure(out));
+    if (out.fill == kOutputHalfSize - 1) {
+      if (int error = SwitchHalves(outputs.writer, out); error != 0) {
+        throw DemuxError(WriteFailure(out.name), WriteFailureReason(error));
+      }
     }
   }
 }
@@ -167,8 +184,9 @@ void CloseOutput(StreamOutputs& outputs, int slot) {
   if (slot < 0 || slot >= kOutputSlotCount) return;
   OutputSlot& out = outputs.slots[slot];
   if (out.file == nullptr) return;
-  std::string failure = WriteFailure(out);
-  if (!ReleaseSlot(outputs.writer, out)) throw DemuxError(failure);
+  if (int error = FinishSlot(outputs, out); error != 0) {
+    throw DemuxError(WriteFailure(out.name), WriteFailureReason(error));
+  }
 }
 
 void CloseAllOutputs(StreamOutputs& outputs) {
@@ -181,6 +199,61 @@ void CloseAllOutputs(StreamOutputs& outputs) {
     }
   }
   if (failure) throw *failure;
+}
+
+}  // namespace camdrop
+
+namespace camdrop {
+
+std::vector<std::string> CommitOutputs(StreamOutputs& outputs) {
+  CloseAllOutputs(outputs);
+  for (OutputFile& file : outputs.files) {
+    if (file.closing == nullptr) continue;
+    errno = 0;
+    bool synced = platform::SyncFile(file.closing);
+    int error = errno;
+    synced = std::fclose(file.closing) == 0 && synced;
+    file.closing = nullptr;
+    if (!synced) {
+      std::string failure = WriteFailure(file.name);
+      DiscardOutputs(outputs);
+      throw DemuxError(failure, WriteFailureReason(error));
+    }
+  }
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < outputs.files.size(); ++i) {
+    const OutputFile& file = outputs.files[i];
+    if (!platform::MoveReplacing(file.partial, file.name)) {
+      // The ones renamed already are complete and flushed: they stay.
+      std::string failure = "Unable to rename " + file.partial + " to " + file.name + ".\n";
+      outputs.files.erase(outputs.files.begin(), outputs.files.begin() + static_cast<std::ptrdiff_t>(i));
+      DiscardOutputs(outputs);
+      throw DemuxError(failure, reason::kUnwritable);
+    }
+    names.push_back(file.name);
+  }
+  outputs.files.clear();
+  std::string folder = platform::ParentFolder(outputs.basePath);
+  if (!names.empty() && !platform::SyncFolder(folder)) {
+    throw DemuxError("Unable to flush folder " + folder + " to the disk.\n", reason::kUnwritable);
+  }
+  return names;
+}
+
+void DiscardOutputs(StreamOutputs& outputs) {
+  for (OutputSlot& slot : outputs.slots) {
+    // The writer may still hold a block of this buffer.
+    outputs.writer.Wait(slot.written[0]);
+    outputs.writer.Wait(slot.written[1]);
+    if (slot.file != nullptr) std::fclose(slot.file);
+    EmptySlot(slot);
+  }
+  for (OutputFile& file : outputs.files) {
+    if (file.closing != nullptr) std::fclose(file.closing);
+    file.closing = nullptr;
+    platform::RemoveFile(file.partial);
+  }
+  outputs.files.clear();
 }
 
 }  // namespace camdrop

@@ -1,7 +1,8 @@
 // Collects demultiplexed bytes per stream in 1 MiB buffers and writes each stream to a
 // file beside the input: "<input without extension>.<kind>". A file appears only when its
-// stream delivers a byte. Each buffer is two halves: while one fills, a background writer
-// writes the other.
+// stream delivers a byte, and under its own name only when the whole run is complete:
+// until then it is written as "<name>.part", flushed to the disk and renamed at the end.
+// Each buffer is two halves: while one fills, a background writer writes the other.
 #pragma once
 
 #include <array>
@@ -30,12 +31,20 @@ struct OutputSlot {
   int half = 0;                            // the half being filled, 0 or 1
   int fill = -1;                           // its last byte stored; -1 when none
   std::array<WriteTicket, 2> written;      // each half's block at the writer
-  std::string name;                        // the file's path while it is open
+  std::string name;                        // the file's final path while it is open
+  std::size_t entry = 0;                   // its place in StreamOutputs::files
+};
+
+// One output of the run, from its first byte until it is renamed or removed.
+struct OutputFile {
+  std::string name;              // the final path
+  std::string partial;           // the temporary path it is written under
+  std::FILE* closing = nullptr;  // still open once its stream has ended, for the flush
 };
 
 // Slots 0 to 255: the PES stream with that stream id; 256 to 511: the substreams of
-// private stream 1. Files still open when it is destroyed get their buffered bytes
-// written and are closed (errors are then ignored: an error is already on its way).
+// private stream 1. Whatever has not been committed when it is destroyed is discarded:
+// an error is on its way, and no partial file may stay behind.
 struct StreamOutputs {
   StreamOutputs() = default;
   ~StreamOutputs();
@@ -46,34 +55,55 @@ struct StreamOutputs {
   std::string inputPath;  // never to be replaced by an output
   BackgroundWriter writer;  // declared before the slots: it outlives their buffers
   std::array<OutputSlot, kOutputSlotCount> slots;
-  std::vector<std::string> opened;  // every output file's path, in the order they appeared
+  std::vector<OutputFile> files;  // every output of the run, in the order they appeared
 };
 
+// Discards what an earlier run left uncommitted and marks every slot empty.
 void ResetOutputs(StreamOutputs& outputs);
 
 // Names the outputs after the input: its path cut at the last '.' of the file name.
 void SetOutputBase(StreamOutputs& outputs, const std::string& inputPath);
 
+// True when two paths are the same on a file system that ignores letter case (ASCII).
+bool SameNameIgnoringCase(const std::string& a, const std::string& b);
+
 // "m2v", "m2a", "ac3", "dts", "pcm" or "mpg".
 const char* OutputExtension(int slot);
 
 // The file name a slot gets: "<base>.<extension>", or "<base>-<tag>.<extension>" when
-// that name is the input's or another open output's (letter case ignored). The tag is the
-// stream id in two lowercase hex digits, for a substream "bd" and the substream id
-// ("clip-bd.mpg", "clip-bd90.mpg").
+// that name is the input's or another output's of the run (letter case ignored). The tag
+// is SlotTag's ("clip-bd.mpg", "clip-bd90.mpg"). Decided on the final names.
 std::string OutputName(const StreamOutputs& outputs, int slot);
+
+// The stream id in two lowercase hex digits, for a substream "bd" and the substream id.
+std::string SlotTag(int slot);
+
+// True for the slots the demultiplexers write to: video 0xE0, audio 0xC0, private
+// stream 1 whole (0xBD), and the substreams of private stream 1 that keep their bytes.
+bool IsWrittenSlot(int slot);
 
 // Appends bytes to a slot's stream. Slots 256 to 383 (substream ids below 0x80, such as
 // subpictures) drop them. Throws DemuxError when the file can't be created or written.
 void WriteStreamByte(StreamOutputs& outputs, int slot, std::uint8_t byte);
 void WriteStreamBytes(StreamOutputs& outputs, int slot, std::span<const std::uint8_t> bytes);
 
-// Writes what the slot holds and closes its file. Throws DemuxError on a write failure
-// (the slot is closed all the same).
+// Writes what the slot holds and ends its stream; the file stays open, under its
+// temporary name, for CommitOutputs. Throws DemuxError on a write failure (the slot is
+// ended all the same).
 void CloseOutput(StreamOutputs& outputs, int slot);
 
 // CloseOutput for every open slot in ascending order; throws the first failure after
 // closing them all.
 void CloseAllOutputs(StreamOutputs& outputs);
+
+// Makes the run's outputs final: ends every open stream, flushes each file to the disk
+// and closes it, renames each over its final name in the order they appeared, then
+// flushes the folder. Returns the final names. Throws DemuxError when a write, flush or
+// rename fails: every temporary is then removed and nothing more renamed; outputs renamed
+// before a failed rename stay, complete and flushed.
+std::vector<std::string> CommitOutputs(StreamOutputs& outputs);
+
+// Closes every output of the run and removes its temporary; no final name is touched.
+void DiscardOutputs(StreamOutputs& outputs);
 
 }  // namespace camdrop

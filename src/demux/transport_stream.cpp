@@ -86,7 +86,7 @@ void DemuxTransportStream(BitReader& reader, StreamOutputs& outputs, const std::
   try {
     pids.resize(kPidCount);
   } catch (const std::bad_alloc&) {
-    throw DemuxError("Unable to allocate memory for stream entry.\n");
+    throw DemuxError("Unable to allocate memory for stream entry.\n", reason::kUnwritable);
   }
   bool announced = false;
   while (!ReaderAtEnd(reader)) {

@@ -55,6 +55,19 @@ bool IsUsbOrCard(const fs::path& devicePath) {
   return false;
 }
 
+// `link`: a sysfs link to a block device (dev/block/8:17, class/block/sdb1).
+bool IsCamcorderSysDevice(const fs::path& link) {
+  std::error_code error;
+  fs::path device = fs::canonical(link, error);
+  if (error) return false;  // no block device: network, virtual or unknown
+  fs::path disk = fs::exists(device / "partition", error) ? device.parent_path() : device;
+  return FileSaysOne(disk / "removable") || IsUsbOrCard(device);
+}
+
+bool IsFuseBlock(std::string_view fsType) {
+  return fsType == "fuseblk" || fsType.rfind("fuseblk.", 0) == 0;
+}
+
 }  // namespace
 
 std::vector<MountEntry> ParseMountInfo(std::string_view text) {
@@ -77,17 +90,23 @@ std::vector<MountEntry> ParseMountInfo(std::string_view text) {
 }
 
 bool IsCamcorderDevice(const std::string& sysRoot, const std::string& majorMinor) {
+  return IsCamcorderSysDevice(fs::path(sysRoot) / "dev" / "block" / majorMinor);
+}
+
+bool IsCamcorderMount(const std::string& sysRoot, const MountEntry& mount) {
+  if (IsCamcorderDevice(sysRoot, mount.majorMinor)) return true;
+  if (!IsFuseBlock(mount.fsType) || mount.source.rfind("/dev/", 0) != 0) return false;
+  // The source may be a link such as /dev/disk/by-label/CARD.
   std::error_code error;
-  fs::path device = fs::canonical(fs::path(sysRoot) / "dev" / "block" / majorMinor, error);
-  if (error) return false;  // no block device: network, virtual or unknown
-  fs::path disk = fs::exists(device / "partition", error) ? device.parent_path() : device;
-  return FileSaysOne(disk / "removable") || IsUsbOrCard(device);
+  const fs::path device = fs::weakly_canonical(mount.source, error);
+  if (error || device.filename().empty()) return false;
+  return IsCamcorderSysDevice(fs::path(sysRoot) / "class" / "block" / device.filename());
 }
 
 std::vector<std::string> CamcorderMountPoints(std::string_view mountInfo, const std::string& sysRoot) {
   std::vector<std::string> points;
   for (const MountEntry& mount : ParseMountInfo(mountInfo)) {
-    if (IsCamcorderDevice(sysRoot, mount.majorMinor) && CanReadFolder(mount.mountPoint)) {
+    if (IsCamcorderMount(sysRoot, mount) && CanReadFolder(mount.mountPoint)) {
       points.push_back(mount.mountPoint);
     }
   }

@@ -24,7 +24,12 @@ std::vector<MountEntry> ParseMountInfo(std::string_view text);
 // SD/MMC device in its device path.
 bool IsCamcorderDevice(const std::string& sysRoot, const std::string& majorMinor);
 
-// Mount points of the table's camcorder devices whose root can be read, sorted byte-wise.
+// True when a mount of the table stands on a camcorder device: its major:minor as above, or,
+// for a FUSE mount of a block device ("fuseblk": exFAT and NTFS cards through FUSE), whose
+// numbers need not be the disk's, the device its source names (class/block/<name>).
+bool IsCamcorderMount(const std::string& sysRoot, const MountEntry& mount);
+
+// Mount points of the table's camcorder mounts whose root can be read, sorted byte-wise.
 std::vector<std::string> CamcorderMountPoints(std::string_view mountInfo, const std::string& sysRoot);
 
 }  // namespace camdrop::platform

@@ -72,6 +72,13 @@ std::int64_t TellFile(std::FILE* file);
 // through to the disk before it returns; on Linux SyncFolder makes it last).
 bool MoveReplacing(const std::string& from, const std::string& to);
 
+// Makes the entries of a folder (names made or changed by renames) durable: fsync of the
+// folder on Linux ("" is the current folder). Windows can flush a folder only with backup
+// privileges; there MoveReplacing writes through (MOVEFILE_WRITE_THROUGH), the documented
+// way to have a move on the disk when it returns, and this only checks that the folder is
+// there. False when the folder can't be opened or flushed.
+bool SyncFolder(const std::string& path);
+
 // Removes a file; false when it could not be removed.
 bool RemoveFile(const std::string& path);
 
@@ -94,6 +101,22 @@ std::vector<std::string> FindMatches(const std::string& folder, const std::strin
 
 // True when `path` is a folder whose entries can be listed.
 bool CanReadFolder(const std::string& path);
+
+// FindMatches for the regular files and links to them alone (see IsRegularFile), in the
+// same order. The type comes with the folder's listing where the system gives it there
+// (readdir's d_type, FindFirstFileW's attributes), so most names cost no extra call.
+std::vector<std::string> FindRegularFiles(const std::string& folder, const std::string& pattern);
+
+// True when `path` names a regular file, or a symbolic link that leads to one: never a
+// folder, FIFO, socket or device, which would block or mislead a reader (stat's S_ISREG;
+// on Windows, attributes that mark neither a folder nor a device).
+bool IsRegularFile(const std::string& path);
+
+// The file that `path` names once the symbolic links to it have been followed; `path`
+// itself when it is no link or the links can't be read. On Linux a last link that leads
+// nowhere yet still gives its target. Saving to the result replaces the target and leaves
+// the link in place.
+std::string ResolveLinks(const std::string& path);
 
 // True when `path` names an absolute location: "X:..." on Windows (drive-qualified), "/..."
 // on Linux.
@@ -120,6 +143,26 @@ bool HasReadableVolume(char letter);
 // SD/MMC card, and whose root can be read, in mount-point order (see mount_info.h).
 // Empty on Windows.
 std::vector<std::string> RemovableMountPoints();
+
+// --- Volume watch ----------------------------------------------------------------------
+
+// Linux: the mount table (/proc/self/mountinfo) held open to be watched. Its descriptor
+// reports an exceptional condition (poll's POLLPRI, QSocketNotifier::Exception) after any
+// mount or unmount, until the table is read again. Windows tells of volumes through the
+// window's WM_DEVICECHANGE instead, and has no such descriptor.
+struct VolumeWatch {
+  int descriptor = -1;                 // -1: no watch
+  std::vector<std::string> removable;  // RemovableMountPoints() as the table showed it last
+};
+
+// Opens the watch and notes the removable volumes; descriptor -1 when it can't be opened.
+VolumeWatch OpenVolumeWatch();
+
+// Reads the table again, which also re-arms its signal, and notes the removable volumes;
+// true when they differ from those noted before.
+bool RemovableVolumesChanged(VolumeWatch& watch);
+
+void CloseVolumeWatch(VolumeWatch& watch);
 
 // --- Calendar time ----------------------------------------------------------------------
 
@@ -159,10 +202,6 @@ CopiedBytes CopyFileBytes(std::FILE* from, std::FILE* to, std::size_t count, cha
 // None, DiskFull or Write.
 IoFault SyncPath(const std::string& path);
 
-// Flushes `folder`'s entries, so that a file created, renamed or removed in it stays so
-// after a power cut (fsync of the directory). On Windows, where a folder can't be flushed,
-// MoveReplacing renames with MOVEFILE_WRITE_THROUGH instead, and this does nothing.
-bool SyncFolder(const std::string& folder);
 
 // --- Destination checks ---------------------------------------------------------
 

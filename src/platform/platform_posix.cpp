@@ -98,6 +98,13 @@ bool MoveReplacing(const std::string& from, const std::string& to) {
   return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
+bool SyncFolder(const std::string& path) {
+  int folder = open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return false;
+  bool synced = fsync(folder) == 0;
+  return close(folder) == 0 && synced;
+}
+
 bool RemoveFile(const std::string& path) { return unlink(path.c_str()) == 0; }
 
 bool FileExists(const std::string& path) {
@@ -119,18 +126,40 @@ bool CreateFolders(const std::string& path) {
   return mkdir(path.c_str(), 0777) == 0 || (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
 }
 
-std::vector<std::string> FindMatches(const std::string& folder, const std::string& pattern) {
+namespace {
+
+// d_type saves a stat per name; links, and file systems that leave the type out, are asked.
+bool IsListedRegular(const std::string& folder, const dirent& entry) {
+  if (entry.d_type == DT_REG) return true;
+  if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) return false;
+  return IsRegularFile(JoinPath(folder, entry.d_name));
+}
+
+std::vector<std::string> ListFolder(const std::string& folder, const std::string& pattern,
+                                    bool regularOnly) {
   std::vector<std::string> names;
   DIR* dir = opendir(folder.c_str());
   if (dir == nullptr) return names;
   while (const dirent* entry = readdir(dir)) {
     std::string_view name = entry->d_name;
     if (name == "." || name == "..") continue;
-    if (MatchesWildcard(pattern, name)) names.emplace_back(name);
+    if (!MatchesWildcard(pattern, name)) continue;
+    if (regularOnly && !IsListedRegular(folder, *entry)) continue;
+    names.emplace_back(name);
   }
   closedir(dir);
   std::sort(names.begin(), names.end());
   return names;
+}
+
+}  // namespace
+
+std::vector<std::string> FindMatches(const std::string& folder, const std::string& pattern) {
+  return ListFolder(folder, pattern, false);
+}
+
+std::vector<std::string> FindRegularFiles(const std::string& folder, const std::string& pattern) {
+  return ListFolder(folder, pattern, true);
 }
 
 bool CanReadFolder(const std::string& path) {
@@ -138,6 +167,27 @@ bool CanReadFolder(const std::string& path) {
   if (dir == nullptr) return false;
   closedir(dir);
   return true;
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string ResolveLinks(const std::string& path) {
+  std::string current = path;
+  // 40 is the kernel's own limit on links in one lookup; a longer chain is a loop.
+  for (int hop = 0; hop < 40; ++hop) {
+    struct stat st {};
+    if (lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+    std::string target(PATH_MAX, '\0');
+    ssize_t n = readlink(current.c_str(), target.data(), target.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) return path;
+    target.resize(static_cast<std::size_t>(n));
+    // A relative target is relative to the folder that holds the link.
+    current = target.front() == '/' ? target : JoinPath(ParentFolder(current), target);
+  }
+  return path;
 }
 
 bool IsDriveQualified(std::string_view path) { return !path.empty() && path.front() == '/'; }
@@ -153,6 +203,47 @@ std::vector<std::string> RemovableMountPoints() {
   std::ostringstream text;
   text << in.rdbuf();
   return CamcorderMountPoints(text.str(), "/sys");
+}
+
+namespace {
+
+// The whole table from its start: the kernel re-arms the change signal on a read.
+std::optional<std::string> ReadWholeTable(int descriptor) {
+  std::string text;
+  char block[8192];
+  for (off_t offset = 0;;) {
+    ssize_t got = pread(descriptor, block, sizeof block, offset);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return std::nullopt;
+    if (got == 0) return text;
+    text.append(block, static_cast<std::size_t>(got));
+    offset += got;
+  }
+}
+
+}  // namespace
+
+VolumeWatch OpenVolumeWatch() {
+  VolumeWatch watch;
+  watch.descriptor = open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+  if (watch.descriptor < 0) return watch;
+  if (auto text = ReadWholeTable(watch.descriptor)) watch.removable = CamcorderMountPoints(*text, "/sys");
+  return watch;
+}
+
+bool RemovableVolumesChanged(VolumeWatch& watch) {
+  if (watch.descriptor < 0) return false;
+  auto text = ReadWholeTable(watch.descriptor);
+  if (!text) return false;
+  std::vector<std::string> removable = CamcorderMountPoints(*text, "/sys");
+  if (removable == watch.removable) return false;
+  watch.removable = std::move(removable);
+  return true;
+}
+
+void CloseVolumeWatch(VolumeWatch& watch) {
+  if (watch.descriptor >= 0) close(watch.descriptor);
+  watch.descriptor = -1;
 }
 
 bool ToLocalCalendarTime(std::uint64_t fileTime, CalendarTime& local) {
@@ -253,14 +344,6 @@ IoFault SyncPath(const std::string& path) {
   IoFault fault = fsync(fd) == 0 ? IoFault::None : WriteFaultOf(errno);
   if (close(fd) != 0 && fault == IoFault::None) fault = WriteFaultOf(errno);
   return fault;
-}
-
-bool SyncFolder(const std::string& folder) {
-  int fd = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  bool synced = fsync(fd) == 0;
-  close(fd);
-  return synced;
 }
 
 bool IsFolder(const std::string& path) {

@@ -108,6 +108,11 @@ bool MoveReplacing(const std::string& from, const std::string& to) {
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
+bool SyncFolder(const std::string& path) {
+  DWORD attributes = GetFileAttributesW(Widen(path.empty() ? "." : path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 bool RemoveFile(const std::string& path) { return DeleteFileW(Widen(path).c_str()) != 0; }
 
 bool FileExists(const std::string& path) {
@@ -130,12 +135,19 @@ bool CreateFolders(const std::string& path) {
          GetLastError() == ERROR_ALREADY_EXISTS;
 }
 
-std::vector<std::string> FindMatches(const std::string& folder, const std::string& pattern) {
+namespace {
+
+std::vector<std::string> ListFolder(const std::string& folder, const std::string& pattern,
+                                    bool regularOnly) {
   std::vector<std::string> names;
   WIN32_FIND_DATAW data;
   HANDLE search = FindFirstFileW(Widen(JoinPath(folder, pattern)).c_str(), &data);
   if (search == INVALID_HANDLE_VALUE) return names;
   do {
+    if (regularOnly &&
+        (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) != 0) {
+      continue;
+    }
     std::string name = Narrow(data.cFileName);
     // The search also matches 8.3 short names ("*.MOD" finds "CLIP.MODX"): keep the names
     // that match themselves.
@@ -145,12 +157,57 @@ std::vector<std::string> FindMatches(const std::string& folder, const std::strin
   return names;
 }
 
+}  // namespace
+
+std::vector<std::string> FindMatches(const std::string& folder, const std::string& pattern) {
+  return ListFolder(folder, pattern, false);
+}
+
+std::vector<std::string> FindRegularFiles(const std::string& folder, const std::string& pattern) {
+  return ListFolder(folder, pattern, true);
+}
+
 bool CanReadFolder(const std::string& path) {
   WIN32_FIND_DATAW data;
   HANDLE search = FindFirstFileW(Widen(JoinPath(path, "*")).c_str(), &data);
   if (search == INVALID_HANDLE_VALUE) return false;
   FindClose(search);
   return true;
+}
+
+bool IsRegularFile(const std::string& path) {
+  DWORD attributes = GetFileAttributesW(Widen(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES &&
+         (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
+}
+
+std::string ResolveLinks(const std::string& path) {
+  const std::wstring wide = Widen(path);
+  DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+    return path;
+  }
+  HANDLE handle = CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return path;
+  std::vector<wchar_t> buffer(MAX_PATH);
+  DWORD n = GetFinalPathNameByHandleW(handle, buffer.data(), static_cast<DWORD>(buffer.size()),
+                                      FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  if (n >= buffer.size()) {
+    buffer.resize(n + 1);
+    n = GetFinalPathNameByHandleW(handle, buffer.data(), static_cast<DWORD>(buffer.size()),
+                                  FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  }
+  CloseHandle(handle);
+  if (n == 0 || n >= buffer.size()) return path;
+  std::wstring resolved(buffer.data(), n);
+  // The answer comes as "\\?\C:\..." or "\\?\UNC\server\...": back to the usual forms.
+  if (resolved.rfind(L"\\\\?\\UNC\\", 0) == 0) {
+    resolved = L"\\\\" + resolved.substr(8);
+  } else if (resolved.rfind(L"\\\\?\\", 0) == 0) {
+    resolved = resolved.substr(4);
+  }
+  return Narrow(resolved);
 }
 
 bool IsDriveQualified(std::string_view path) { return path.size() >= 2 && path[1] == ':'; }
@@ -170,6 +227,13 @@ bool HasReadableVolume(char letter) {
 }
 
 std::vector<std::string> RemovableMountPoints() { return {}; }
+
+// The main window's WM_DEVICECHANGE tells of volumes here.
+VolumeWatch OpenVolumeWatch() { return {}; }
+
+bool RemovableVolumesChanged(VolumeWatch&) { return false; }
+
+void CloseVolumeWatch(VolumeWatch& watch) { watch.descriptor = -1; }
 
 bool ToLocalCalendarTime(std::uint64_t fileTime, CalendarTime& local) {
   FILETIME utc;
@@ -229,9 +293,6 @@ IoFault SyncPath(const std::string& path) {
   CloseHandle(file);
   return fault;
 }
-
-// Windows can't open a folder for flushing; MoveReplacing writes its rename through.
-bool SyncFolder(const std::string&) { return true; }
 
 bool IsFolder(const std::string& path) {
   DWORD attributes = GetFileAttributesW(Widen(path).c_str());

@@ -15,7 +15,7 @@ const ControlTemplate kMainControls[] = {
     {IDC_BROWSE, K::PushButton, "Browse...", 336, 10, 50, 14, true},
     {IDC_FILE_LIST, K::ListView, nullptr, 7, 30, 379, 159, true},
     {IDC_PROGRESS, K::ProgressBar, nullptr, 7, 268, 317, 14, false},
-    {IDC_NOTE, K::StaticText, "Static", 7, 191, 379, 11, false},
+    {IDC_NOTE, K::StaticText, "", 7, 191, 379, 11, false},
     {kNoId, K::GroupBox, "Video Copy Options", 7, 202, 154, 62, false},
     {IDC_CHANGE_EXTENSION, K::CheckBox, "Change File Extension to MPG", 14, 225, 112, 10, true},
     {IDC_DEMUX, K::CheckBox, "Demultiplex to Elementary Streams", 14, 238, 124, 10, true},

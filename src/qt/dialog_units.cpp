@@ -26,6 +26,10 @@ QRect ToPixels(const DialogBaseUnits& base, int x, int y, int width, int height)
           MulDiv(height, base.height, 8)};
 }
 
+int ScaledColumnWidth(const DialogBaseUnits& base, int widthPixels) {
+  return MulDiv(widthPixels, base.width, kTemplateBaseWidth);
+}
+
 QFont DialogFont(const char* family, int pointSize) {
   QFont font(QString::fromLatin1(family), pointSize);
   font.setStyleHint(QFont::SansSerif);

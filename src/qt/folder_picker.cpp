@@ -5,11 +5,12 @@
 namespace camdrop::qt {
 
 std::unique_ptr<QFileDialog> MakeFolderDialog(QWidget* owner, const std::string& initialFolder) {
-  const QString start = initialFolder.empty() ? QDir::rootPath() : QString::fromStdString(initialFolder);
+  const QString start = initialFolder.empty() ? QDir::homePath() : QString::fromStdString(initialFolder);
   auto dialog = std::make_unique<QFileDialog>(owner, QString(), start);
   dialog->setFileMode(QFileDialog::Directory);
-  // Qt's own dialog, so that the folders-only and must-exist rules hold on every desktop.
-  dialog->setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+  // The desktop's own folder dialog where it has one (through the portal where one runs);
+  // Qt's dialog, with the same folders-only and must-exist rules, elsewhere.
+  dialog->setOptions(QFileDialog::ShowDirsOnly);
   dialog->setAcceptMode(QFileDialog::AcceptOpen);
   dialog->setWindowModality(Qt::WindowModal);
   return dialog;

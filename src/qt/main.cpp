@@ -4,9 +4,12 @@
 
 #include "app/settings.h"
 #include "qt/program.h"
+#include "qt/start_options.h"
 
 int main(int argc, char** argv) {
-  QApplication application(argc, argv);
+  if (auto status = camdrop::qt::AnswerOnTerminal(argc, argv)) return *status;
+  auto application = camdrop::qt::MakeApplication(argc, argv);
+  if (!application) return 1;
   // Only the main-window logic ends the program, after its own questions.
   QApplication::setQuitOnLastWindowClosed(false);
 

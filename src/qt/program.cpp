@@ -9,6 +9,7 @@ Program::Program(std::function<void()> quit)
 }
 
 Program::~Program() {
+  volumes_.reset();
   // The logic's destructor waits for a worker; the worker must not wait for us meanwhile.
   window_.Close();
 }
@@ -17,8 +18,12 @@ void Program::Open() {
   logic_.RunScan();
   logic_.OnInitDialog();
   dialog_.ShowCentred();
+  volumes_ = std::make_unique<VolumeWatcher>([this] { logic_.OnVolumesChanged(); });
 }
 
-void Program::Close() { window_.Close(); }
+void Program::Close() {
+  volumes_.reset();
+  window_.Close();
+}
 
 }  // namespace camdrop::qt

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 #include "app/main_window.h"
 #include "common/app_flags.h"
 #include "qt/main_dialog.h"
 #include "qt/qt_window.h"
+#include "qt/volume_watcher.h"
 #include "scan/file_catalogue.h"
 
 namespace camdrop::qt {
@@ -20,7 +22,8 @@ class Program final {
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
 
-  // The start: scan behind the scan window, then fill and show the main window.
+  // The start: scan behind the scan window, then fill and show the main window, which
+  // from then on rescans when a removable volume comes or goes.
   void Open();
   // After the event loop: calls from a worker that is still running no longer wait for
   // the user-interface thread.
@@ -38,6 +41,7 @@ class Program final {
   MainDialog dialog_;
   QtWindow window_;
   MainWindow logic_;
+  std::unique_ptr<VolumeWatcher> volumes_;  // goes before the logic it calls
 };
 
 }  // namespace camdrop::qt

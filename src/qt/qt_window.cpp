@@ -14,6 +14,7 @@
 
 #include "app/control_ids.h"
 #include "qt/dialog_builder.h"
+#include "qt/dialog_units.h"
 #include "qt/folder_picker.h"
 #include "qt/main_dialog.h"
 #include "qt/scan_window.h"
@@ -101,7 +102,7 @@ void QtWindow::InsertColumn(int column, const std::string& heading, int widthPix
     headings.insert(at, FromUtf8(heading));
     list->setColumnCount(count + 1);
     list->setHeaderLabels(headings);
-    list->setColumnWidth(at, widthPixels);
+    list->setColumnWidth(at, ScaledColumnWidth(BaseUnitsOf(dialog_.font()), widthPixels));
   });
 }
 
@@ -192,6 +193,16 @@ void QtWindow::ServeEvents(std::chrono::milliseconds duration) {
     QCoreApplication::processEvents();
     std::this_thread::sleep_for(duration);
   }
+}
+
+void QtWindow::Post(std::function<void()> call) {
+  QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+}
+
+void QtWindow::Focus(int controlId) {
+  OnUiThread([&, controlId] {
+    if (QWidget* control = dialog_.Control(controlId)) control->setFocus(Qt::OtherFocusReason);
+  });
 }
 
 void QtWindow::Close() {

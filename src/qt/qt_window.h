@@ -44,6 +44,8 @@ class QtWindow final : public QObject, public Window {
   void RunScanWindow(const std::function<void()>& scan, const std::atomic<int>& scanDone) override;
   void Quit() override;
   void ServeEvents(std::chrono::milliseconds duration) override;
+  void Post(std::function<void()> call) override;
+  void Focus(int controlId) override;
 
   bool QuitRequested() const { return quitRequested_; }
 

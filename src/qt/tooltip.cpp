@@ -2,6 +2,8 @@
 
 #include <QCursor>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QToolTip>
 #include <QWidget>
@@ -12,13 +14,37 @@
 namespace camdrop::qt {
 namespace {
 
-// Where Windows puts a tip: below and right of the cursor's hot spot.
-constexpr QPoint kCursorOffset{2, 20};
+// The gap between a control and its tip.
+constexpr int kGap = 2;
+
+// Moves `rect` by the least amount that puts it inside `area` (its top left first when it is
+// larger).
+QRect MovedInside(QRect rect, const QRect& area) {
+  if (rect.right() > area.right()) rect.moveRight(area.right());
+  if (rect.bottom() > area.bottom()) rect.moveBottom(area.bottom());
+  if (rect.left() < area.left()) rect.moveLeft(area.left());
+  if (rect.top() < area.top()) rect.moveTop(area.top());
+  return rect;
+}
 
 }  // namespace
 
+QRect TipPlacement(const QRect& control, const QSize& tip, const QPoint& cursor, const QRect& available) {
+  const QRect candidates[] = {
+      QRect(QPoint(cursor.x(), control.bottom() + 1 + kGap), tip),                  // below
+      QRect(QPoint(cursor.x(), control.top() - kGap - tip.height()), tip),          // above
+      QRect(QPoint(control.right() + 1 + kGap, cursor.y()), tip),                   // right
+      QRect(QPoint(control.left() - kGap - tip.width(), cursor.y()), tip),          // left
+  };
+  for (const QRect& candidate : candidates) {
+    const QRect onScreen = MovedInside(candidate, available);
+    if (!onScreen.intersects(control)) return onScreen;
+  }
+  return MovedInside(candidates[0], available);
+}
+
 Tooltip::Tooltip(QWidget& control, const QString& text)
-    : QObject(&control), tip_(std::make_unique<QLabel>(nullptr, Qt::ToolTip)) {
+    : QObject(&control), control_(control), tip_(std::make_unique<QLabel>(nullptr, Qt::ToolTip)) {
   tip_->setTextFormat(Qt::PlainText);
   tip_->setText(text);
   tip_->setWordWrap(true);
@@ -46,8 +72,12 @@ Tooltip::Tooltip(QWidget& control, const QString& text)
 
 Tooltip::~Tooltip() = default;
 
-void Tooltip::ShowAt(const QPoint& globalPos) {
-  tip_->move(globalPos + kCursorOffset);
+void Tooltip::ShowAt(const QPoint& cursor) {
+  const QRect control(control_.mapToGlobal(QPoint(0, 0)), control_.size());
+  QScreen* screen = QGuiApplication::screenAt(cursor);
+  if (screen == nullptr) screen = control_.screen();
+  const QRect available = screen != nullptr ? screen->availableGeometry() : QRect(control.topLeft(), tip_->size());
+  tip_->move(TipPlacement(control, tip_->size(), cursor, available).topLeft());
   tip_->show();
   tip_->raise();
   hideTimer_.start();

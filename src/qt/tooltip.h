@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QObject>
+#include <QRect>
 #include <QTimer>
 #include <memory>
 
@@ -28,16 +29,24 @@ class Tooltip final : public QObject {
   QLabel& Tip() const { return *tip_; }
   const QTimer& HideTimer() const { return hideTimer_; }
 
-  void ShowAt(const QPoint& globalPos);
+  // Shows the tip beside or below its control at the mouse position `cursor` (global).
+  void ShowAt(const QPoint& cursor);
   void Hide();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  QWidget& control_;
   std::unique_ptr<QLabel> tip_;
   QTimer hideTimer_;
 };
+
+// Where a tip of `tip` size goes for a control at `control` (both global) with the mouse at
+// `cursor`, on a screen's `available` area: below the control from the mouse's column, else
+// above it, else beside it, and moved back onto the screen; never over the control, unless
+// the control leaves no room anywhere.
+QRect TipPlacement(const QRect& control, const QSize& tip, const QPoint& cursor, const QRect& available);
 
 // Gives `control` a tooltip; a null text gives none.
 void AddTooltip(QWidget& control, const char* text);

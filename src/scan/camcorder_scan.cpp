@@ -40,6 +40,17 @@ std::vector<std::string> CamcorderDriveRoots() {
 
 ScanSources DefaultScanSources() { return {ProgramFolder(), CamcorderDriveRoots()}; }
 
+bool LooksLikeCardRoot(const std::string& root) {
+  if (!platform::CanReadFolder(root)) return false;
+  for (const FolderSet& set : kFolderSets) {
+    const std::string base = platform::JoinPath(root, set.base);
+    for (const std::string& folder : platform::FindMatches(base, set.folderPattern)) {
+      if (platform::CanReadFolder(platform::JoinPath(base, folder))) return true;
+    }
+  }
+  return false;
+}
+
 void ScanCamcorder(FileCatalogue& catalogue, const ScanSources& sources) {
   catalogue.entries.clear();
   std::unordered_set<std::string> known;

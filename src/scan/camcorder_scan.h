@@ -26,6 +26,10 @@ std::vector<std::string> CamcorderDriveRoots();
 // The running program's folder and the camcorder drives now present.
 ScanSources DefaultScanSources();
 
+// True when `root` is a folder that holds the camcorder's folders: an SD_VIDEO folder with a
+// PRG* folder in it, or a DCIM folder with a *JVC* folder in it. The folders may be empty.
+bool LooksLikeCardRoot(const std::string& root);
+
 // Replaces the catalogue's content with what the sources hold: the program folder's videos
 // and stills, then for each drive in turn its videos and its stills. A file reached twice
 // is recorded once, where it was found first.

@@ -12,13 +12,18 @@ std::string ProgramFolder() {
   return separator == std::string::npos ? program : program.substr(0, separator + 1);
 }
 
+bool IsForeignMetadata(std::string_view name) { return name.substr(0, 2) == "._"; }
+
 void ScanFolderSetAt(FileCatalogue& catalogue, std::unordered_set<std::string>& known,
                      const std::string& basePath, const std::string& folderPattern,
                      const std::string& extension, bool isImage) {
   // A plain file that matches the folder pattern is searched too, and yields nothing.
   for (const std::string& folder : platform::FindMatches(basePath, folderPattern)) {
     const std::string folderPath = platform::JoinPath(basePath, folder);
-    for (const std::string& name : platform::FindMatches(folderPath, "*." + extension)) {
+    // A FIFO or device named like a recording would block the widescreen test and the copy
+    // for ever; a folder so named holds no recording either.
+    for (const std::string& name : platform::FindRegularFiles(folderPath, "*." + extension)) {
+      if (IsForeignMetadata(name)) continue;
       std::string path = platform::JoinPath(folderPath, name);
       if (!known.insert(path).second) continue;
       FileEntry entry;

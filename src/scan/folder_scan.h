@@ -2,15 +2,20 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <unordered_set>
 
 #include "scan/file_catalogue.h"
 
 namespace camdrop {
 
-// Appends every file named "*.<extension>" that lies directly in a subfolder of `base`
-// whose name matches `folderPattern`, in search order, skipping paths already in the
-// catalogue. A `base` that is not drive-qualified is taken relative to the folder of the
+// True for the "._NAME" files that another system's file manager leaves beside each file
+// it touched: metadata, never a recording.
+bool IsForeignMetadata(std::string_view name);
+
+// Appends every regular file (or link to one) named "*.<extension>" that lies directly in a
+// subfolder of `base` whose name matches `folderPattern`, in search order, skipping paths
+// already in the catalogue and the foreign metadata files. A `base` that is not drive-qualified is taken relative to the folder of the
 // running program; when that folder is unknown nothing is added. Videos are given to the
 // widescreen test; stills never are.
 void ScanFolderSet(FileCatalogue& catalogue, const std::string& base,

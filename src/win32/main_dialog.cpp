@@ -1,7 +1,10 @@
 #include "win32/main_dialog.h"
 
+#include <dbt.h>
+
 #include <exception>
 #include <functional>
+#include <memory>
 
 #include "app/control_ids.h"
 #include "win32/app_instance.h"
@@ -36,6 +39,15 @@ bool IsHandledCommand(int id) {
   }
 }
 
+// A volume arrived or went away: the scan decides whether it is a camcorder's.
+void OnDeviceChange(HWND dialog, WPARAM event, LPARAM data) {
+  if (event != DBT_DEVICEARRIVAL && event != DBT_DEVICEREMOVECOMPLETE) return;
+  const auto* header = reinterpret_cast<const DEV_BROADCAST_HDR*>(data);
+  if (header == nullptr || header->dbch_devicetype != DBT_DEVTYP_VOLUME) return;
+  if ((reinterpret_cast<const DEV_BROADCAST_VOLUME*>(data)->dbcv_flags & DBTF_NET) != 0) return;
+  PostMessageA(dialog, kVolumesChanged, 0, 0);
+}
+
 INT_PTR Dispatch(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
     OnInitDialog(dialog, *reinterpret_cast<MainDialogContext*>(lParam));
@@ -46,6 +58,17 @@ INT_PTR Dispatch(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case kRunOnUiThread:
       (*reinterpret_cast<const std::function<void()>*>(lParam))();
+      return TRUE;
+    case kRunPosted: {
+      const std::unique_ptr<std::function<void()>> call(reinterpret_cast<std::function<void()>*>(lParam));
+      (*call)();
+      return TRUE;
+    }
+    case WM_DEVICECHANGE:
+      OnDeviceChange(dialog, wParam, lParam);
+      return TRUE;
+    case kVolumesChanged:
+      context->logic.OnVolumesChanged();
       return TRUE;
     case WM_COMMAND: {
       const int id = LOWORD(wParam);

@@ -14,6 +14,22 @@
 
 namespace camdrop {
 
+namespace {
+
+constexpr int kTemplateBaseWidth = 6;  // MS Sans Serif 8 at 96 DPI
+
+}  // namespace
+
+int ScaledColumnWidth(HWND dialog, int widthPixels) {
+  // The dialog's font grows with the window's DPI, and a stand-in for the template's font
+  // (Wine's) can be wider at the same DPI: the base units follow both.
+  RECT unit{0, 0, 4, 8};  // 4 horizontal dialog units: one average character
+  if (MapDialogRect(dialog, &unit) && unit.right > 0) {
+    return MulDiv(widthPixels, unit.right, kTemplateBaseWidth);
+  }
+  return widthPixels;
+}
+
 Win32Window::Win32Window() : uiThread_(GetCurrentThreadId()) {}
 
 void Win32Window::OnUiThread(const std::function<void()>& call) {
@@ -77,7 +93,7 @@ void Win32Window::InsertColumn(int column, const std::string& heading, int width
     LVCOLUMNA description{};
     description.mask = LVCF_TEXT | LVCF_WIDTH;
     description.pszText = const_cast<char*>(heading.c_str());
-    description.cx = widthPixels;
+    description.cx = ScaledColumnWidth(dialog_, widthPixels);
     SendDlgItemMessageA(dialog_, IDC_FILE_LIST, LVM_INSERTCOLUMNA, static_cast<WPARAM>(column),
                         reinterpret_cast<LPARAM>(&description));
   });
@@ -136,6 +152,18 @@ void Win32Window::RunScanWindow(const std::function<void()>& scan, const std::at
 
 void Win32Window::Quit() {
   OnUiThread([] { PostQuitMessage(0); });
+}
+
+void Win32Window::Post(std::function<void()> call) {
+  if (dialog_ == nullptr) return;
+  auto* posted = new std::function<void()>(std::move(call));
+  if (!PostMessageA(dialog_, kRunPosted, 0, reinterpret_cast<LPARAM>(posted))) delete posted;
+}
+
+void Win32Window::Focus(int controlId) {
+  OnUiThread([&] {
+    SendMessageA(dialog_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog_, controlId)), TRUE);
+  });
 }
 
 void Win32Window::ServeEvents(std::chrono::milliseconds duration) {

@@ -11,8 +11,18 @@
 
 namespace camdrop {
 
-// Private message of the main window: lParam points to a std::function<void()> to run.
+// Private messages of the main window. kRunOnUiThread: lParam points to a
+// std::function<void()> to run. kRunPosted: the same, made with new, which the window
+// deletes once it has run. kVolumesChanged: a volume came or went (posted on WM_DEVICECHANGE,
+// so that the rescan does not hold up the system's broadcast).
 inline constexpr UINT kRunOnUiThread = WM_APP + 1;
+inline constexpr UINT kRunPosted = WM_APP + 2;
+inline constexpr UINT kVolumesChanged = WM_APP + 3;
+
+// A list column width given for the template font at 96 DPI (6 pixels a character), for
+// `dialog` as it is shown: scaled by its dialog base units, which grow with the window's DPI
+// and with the font, so that the columns keep their share of the list.
+int ScaledColumnWidth(HWND dialog, int widthPixels);
 
 class Win32Window final : public Window {
  public:
@@ -40,6 +50,8 @@ class Win32Window final : public Window {
   void RunScanWindow(const std::function<void()>& scan, const std::atomic<int>& scanDone) override;
   void Quit() override;
   void ServeEvents(std::chrono::milliseconds duration) override;
+  void Post(std::function<void()> call) override;
+  void Focus(int controlId) override;
 
  private:
   // Runs `call` on the user-interface thread and returns when it has run; exceptions are

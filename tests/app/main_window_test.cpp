@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -69,9 +70,15 @@ TEST_F(MainWindowTest, OpeningShowsTheOptionsTheListAndTheDefaultDestination) {
   EXPECT_EQ(window.Cell(1, 1), "Video (16:9*)");
   EXPECT_EQ(window.Cell(2, 1), "Video (4:3)");
   EXPECT_EQ(window.Cell(2, 2), "On Camera");
+#ifdef _WIN32
   EXPECT_EQ(window.Text(IDC_NOTE),
             "* 16:9 video files will be fixed to display the aspect ratio properly. Windows "
             "Media Player may still ignore it.");
+#else
+  EXPECT_EQ(window.Text(IDC_NOTE),
+            "* 16:9 video files will be fixed to display the aspect ratio properly. Some "
+            "players may still ignore it.");
+#endif
   EXPECT_TRUE(window.Checked(IDC_CHANGE_EXTENSION));
   EXPECT_FALSE(window.Checked(IDC_DEMUX));
   EXPECT_TRUE(window.Checked(IDC_KEEP_ORIGINAL)) << "shows its value while disabled";
@@ -267,6 +274,78 @@ TEST_F(MainWindowTest, RescanFillsTheListOnlyAfterTheScanAndIgnoresCommandsMeanw
   EXPECT_EQ(window.RowCount(), 2);
   EXPECT_EQ(window.Cell(1, 2), "On Camera");
   EXPECT_EQ(window.CallsStartingWith("InsertColumn").size(), 3u) << "columns once";
+}
+
+// A volume that comes or goes rescans at once when the window is idle, and only after a
+// scan or a job that is running then.
+TEST_F(MainWindowTest, AVolumeChangeRescansWhenIdleAndOnceAJobOrScanHasEnded) {
+  enum class When { Idle, DuringScan, DuringJob, AfterClosing };
+  struct Case {
+    When when;
+    std::size_t scans;  // RunScanWindow calls after the change
+    const char* note;
+  };
+  const Case cases[] = {
+      {When::Idle, 1, "as the Rescan command"},
+      {When::DuringScan, 2, "the running scan, then one more"},
+      {When::DuringJob, 1, "after the job's box"},
+      {When::AfterClosing, 0, "the program is ending"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.note);
+    test::RecordingWindow fresh;
+    catalogue.entries.clear();
+    AddStill("100JVC", "PIC_0001.JPG", "s");
+    const std::vector<FileEntry> card = catalogue.entries;
+    MainWindow main(fresh, catalogue, flags);
+    main.OnInitDialog();
+    int scans = 0;
+    fresh.ReplaceScan([&] {
+      catalogue.entries = card;
+      ++scans;
+      flags.scanDone = 1;
+    });
+    fresh.WhileScanning([&] {
+      if (c.when == When::DuringScan && scans == 0) main.OnVolumesChanged();
+    });
+
+    switch (c.when) {
+      case When::Idle:
+        main.OnVolumesChanged();
+        break;
+      case When::DuringScan:
+        main.OnCommand(IDC_RESCAN);
+        break;
+      case When::DuringJob:
+        fresh.OnStatus(0, "Copying", [&] {
+          fresh.Post([&] {
+            main.OnVolumesChanged();
+            EXPECT_THAT(fresh.CallsStartingWith("RunScanWindow"), IsEmpty()) << "not during the job";
+          });
+        });
+        main.OnCommand(IDC_COPY);
+        ASSERT_TRUE(fresh.ServeUntil([&] { return !fresh.CallsStartingWith("RunScanWindow").empty(); }));
+        {
+          const Strings calls = fresh.Calls();
+          EXPECT_LT(std::find(calls.begin(), calls.end(), "ShowMessage Success"),
+                    std::find(calls.begin(), calls.end(), "RunScanWindow"));
+        }
+        break;
+      case When::AfterClosing:
+        main.OnClose();
+        main.OnVolumesChanged();
+        break;
+    }
+
+    EXPECT_EQ(fresh.CallsStartingWith("RunScanWindow").size(), c.scans);
+    if (c.scans > 0) {
+      // Each scan refills the list (the first fill is the opening's).
+      EXPECT_EQ(fresh.CallsStartingWith("DeleteAllRows").size(), c.scans + 1);
+      EXPECT_EQ(fresh.RowCount(), 1);
+      EXPECT_EQ(flags.scanDone, 0);
+    }
+    std::filesystem::remove(Dest("PIC_100_001.JPG"));
+  }
 }
 
 TEST_F(MainWindowTest, DestroyingTheWindowWaitsForARunningJob) {

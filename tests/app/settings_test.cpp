@@ -4,10 +4,16 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/options.h"
 #include "platform/platform.h"
 #include "support/temp_dir.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace camdrop {
 namespace {
@@ -72,6 +78,84 @@ TEST_F(Settings, MissingFileChangesNothing) {
   EXPECT_FALSE(LoadSettingsFrom(dir.Path("none.ini")));
   EXPECT_EQ(Demux, 1);
   EXPECT_EQ(ChangeFileExtension, 1);
+}
+
+TEST_F(Settings, OnlyARegularFileIsRead) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* note;
+    bool (*make)(const std::string& path);
+  };
+  const Case cases[] = {
+      {"a folder", [](const std::string& path) { return fs::create_directory(path); }},
+#ifndef _WIN32
+      // Opening a FIFO would wait for a writer for ever.
+      {"a FIFO", [](const std::string& path) { return mkfifo(path.c_str(), 0600) == 0; }},
+      {"a link to a device", [](const std::string& path) {
+         std::error_code error;
+         fs::create_symlink("/dev/zero", path, error);
+         return !error;
+       }},
+#endif
+  };
+  for (const Case& c : cases) {
+    TempDir folder;
+    const std::string path = folder.Path("Camdrop.ini");
+    ASSERT_TRUE(c.make(path)) << c.note;
+    Demux = 1;
+    EXPECT_FALSE(LoadSettingsFrom(path)) << c.note;
+    EXPECT_EQ(Demux, 1) << c.note;
+  }
+}
+
+// A settings file kept elsewhere and linked into place stays linked when saved: the file it
+// leads to gets the new lines, and no temporary is left in either folder.
+TEST_F(Settings, SaveThroughALinkReplacesItsTarget) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* note;
+    std::vector<std::pair<std::string, std::string>> links;  // link, what it leads to
+    std::string target;
+    bool targetExists;
+  };
+  const Case cases[] = {
+      {"absolute link", {{"config/Camdrop.ini", "<dir>/dotfiles/Camdrop.ini"}}, "dotfiles/Camdrop.ini", true},
+      {"relative link", {{"config/Camdrop.ini", "../dotfiles/Camdrop.ini"}}, "dotfiles/Camdrop.ini", true},
+      {"a chain of links",
+       {{"config/Camdrop.ini", "../middle/link.ini"}, {"middle/link.ini", "../dotfiles/Camdrop.ini"}},
+       "dotfiles/Camdrop.ini", true},
+      {"a link to a file not yet there", {{"config/Camdrop.ini", "../dotfiles/new.ini"}},
+       "dotfiles/new.ini", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.note);
+    TempDir folder;
+    fs::create_directories(folder.Path("config"));
+    fs::create_directories(folder.Path("middle"));
+    fs::create_directories(folder.Path("dotfiles"));
+    if (c.targetExists) folder.Write(c.target, "Demux 0\r\n");
+    bool linked = true;
+    for (const auto& [link, to] : c.links) {
+      std::string destination = to;
+      if (destination.rfind("<dir>", 0) == 0) destination = folder.path() + destination.substr(5);
+      std::error_code error;
+      fs::create_symlink(fs::path(destination).make_preferred(), folder.Path(link), error);
+      linked = linked && !error;
+    }
+    if (!linked) GTEST_SKIP() << "no symbolic links here";
+
+    ResetOptions();
+    Demux = 3;
+    ASSERT_TRUE(SaveSettingsTo(folder.Path("config/Camdrop.ini")));
+    for (const auto& link : c.links) EXPECT_TRUE(fs::is_symlink(folder.Path(link.first)));
+    EXPECT_NE(ReadFile(folder.Path(c.target)).find("Demux 3\r\n"), std::string::npos);
+    EXPECT_FALSE(fs::exists(folder.Path(c.target + ".new")));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(folder.Path("config/Camdrop.ini.new"))));
+
+    Demux = 0;
+    ASSERT_TRUE(LoadSettingsFrom(folder.Path("config/Camdrop.ini")));
+    EXPECT_EQ(Demux, 3);
+  }
 }
 
 TEST_F(Settings, SaveWritesExactlySevenLines) {

@@ -137,17 +137,18 @@ TEST_F(CopyWorkerTest, DisablesTheCopyControlsAndRestoresThemWith1015FollowingDe
     AddStill("100JVC", "PIC_0001.JPG", kStill);
     CopyWorker(fresh, catalogue, flags);
 
-    const Strings disabled = {"Enable 1003 0", "Enable 1001 0", "Enable 1007 0", "Enable 1014 0",
-                              "Enable 1015 0", "Enable 1016 0", "Enable 1018 0", "Enable 1017 0"};
+    const Strings disabled = {"Enable 1003 0", "Enable 1001 0", "Enable 1011 0", "Enable 1007 0",
+                              "Enable 1014 0", "Enable 1015 0", "Enable 1016 0", "Enable 1018 0",
+                              "Enable 1017 0"};
     Strings calls = fresh.Calls();
     ASSERT_GE(calls.size(), disabled.size());
     EXPECT_EQ(Strings(calls.begin(), calls.begin() + disabled.size()), disabled);
-    for (int id : {IDC_COPY, IDC_BROWSE, IDC_CHANGE_EXTENSION, IDC_DEMUX, IDC_PRESERVE_TIME,
-                   IDC_RENAME_IMAGE, IDC_RENAME_VIDEO}) {
+    for (int id : {IDC_COPY, IDC_BROWSE, IDC_RESCAN, IDC_CHANGE_EXTENSION, IDC_DEMUX,
+                   IDC_PRESERVE_TIME, IDC_RENAME_IMAGE, IDC_RENAME_VIDEO}) {
       EXPECT_EQ(fresh.Enabled(id), true) << id;
     }
     EXPECT_EQ(fresh.Enabled(IDC_KEEP_ORIGINAL), demux != 0);
-    for (int id : {IDC_DESTINATION, IDC_CANCEL, IDC_ABOUT, IDC_RESCAN}) {
+    for (int id : {IDC_DESTINATION, IDC_CANCEL, IDC_ABOUT}) {
       EXPECT_EQ(fresh.Enabled(id), std::nullopt) << id;
     }
     // The box comes after the controls are back.
@@ -608,9 +609,9 @@ TEST_F(CopyWorkerTest, TooLittleFreeSpaceRefusesTheJob) {
   EXPECT_FALSE(platform::FileExists(Dest("MOV001001.MPG.part")));
 }
 
-// Disabled until the demultiplexer's background writer survives a thread it can't have:
-// today its Submit throws again from ~StreamOutputs and the process ends (std::terminate).
-TEST_F(CopyWorkerTest, DISABLED_AStepWithoutItsThreadFailsAndTheJobGoesOn) {
+// The demultiplexer's writer thread can't be had: that video fails, the still after it is
+// copied.
+TEST_F(CopyWorkerTest, AStepWithoutItsThreadFailsAndTheJobGoesOn) {
 #ifdef _WIN32
   GTEST_SKIP() << "the address-space limit that makes thread creation fail is Linux's";
 #else
@@ -633,7 +634,9 @@ TEST_F(CopyWorkerTest, DISABLED_AStepWithoutItsThreadFailsAndTheJobGoesOn) {
     setrlimit(RLIMIT_AS, &open);
     if (window.Statuses(0).back() != "Failed") _exit(11);
     if (window.Statuses(1).back() != "Done") _exit(12);
-    if (summary.failures.size() != 1 || summary.failures[0].reason.empty()) _exit(13);
+    if (summary.failures.size() != 1 || summary.failures[0].reason != reason::kUnwritable) {
+      _exit(13);
+    }
     if (ReadFile(Dest("MOV001001.MPG")) != SampleVideo()) _exit(14);
     _exit(0);
   }
@@ -641,7 +644,7 @@ TEST_F(CopyWorkerTest, DISABLED_AStepWithoutItsThreadFailsAndTheJobGoesOn) {
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status)) << "the child ended with signal " << WTERMSIG(status);
   EXPECT_EQ(WEXITSTATUS(status), 0) << "10: no limit, 11: the video did not fail, 12: the "
-                                       "still did not follow, 13: no reason, 14: no copy";
+                                       "still did not follow, 13: another reason, 14: no copy";
 #endif
 }
 

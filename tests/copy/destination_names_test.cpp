@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "app/options.h"
 #include "copy/file_times.h"
 #include "platform/platform.h"
 #include "sample_card/sample_card.h"
+#include "scan/camcorder_scan.h"
 #include "support/temp_dir.h"
 
 namespace camdrop {
@@ -53,7 +57,12 @@ TEST_F(DestinationNames, FromTheCamcordersNumbers) {
       {true, "1000JVC", "PIC_12345.JPG", 0, "PIC_1000_12345.JPG"},
       // Numbers that can't be read count as 0, whatever came before.
       {true, "JVC_X", "IMG_0001.JPG", 0, "PIC_000_000.JPG"},
-      {false, "prg001", "mov001.mod", 0, "MOV000000.MOD"},  // the literal text is compared as is
+      // Lowercase, as some mounts show the card's names: the same numbers.
+      {false, "prg001", "mov001.mod", 0, "MOV001001.MOD"},
+      {false, "prg00a", "mov00f.mod", 0, "MOV010015.MOD"},
+      {false, "Prg00B", "mOv0aB.mod", 1, "MOV011171.MPG"},
+      {true, "100jvc", "pic_0005.jpg", 0, "PIC_100_005.JPG"},
+      {false, "PRG0x1F", "MOV0x1f.MOD", 0, "MOV031031.MOD"},  // strtol's "0x" in base 16
       {false, "PRGZZZ", "MOV.MOD", 0, "MOV000000.MOD"},
       {true, "100JVC", "PIC_99999999999999999999.JPG", 0, "PIC_100_2147483647.JPG"},
   };
@@ -61,6 +70,20 @@ TEST_F(DestinationNames, FromTheCamcordersNumbers) {
     ChangeFileExtension = c.changeExtension;
     EXPECT_EQ(NameOf(Entry(c.isImage, c.folder, c.file)), c.expected) << c.folder << "/" << c.file;
   }
+}
+
+TEST_F(DestinationNames, LowercaseNamesOnACardGetTheirNumbers) {
+  test::TempDir dir;
+  dir.Write("card/SD_VIDEO/prg001/mov00a.mod", "");
+  dir.Write("card/SD_VIDEO/PRG002/mov001.MOD", "");
+  dir.Write("card/DCIM/100jvcgr/pic_0005.jpg", "");
+  FileCatalogue catalogue;
+  ScanCamcorder(catalogue, {{}, {dir.Path("card")}});
+  AssignDestinationNames(catalogue);
+  std::vector<std::string> names;
+  for (const FileEntry& entry : catalogue.entries) names.push_back(entry.destName);
+  std::sort(names.begin(), names.end());  // the folders' order is the search's
+  EXPECT_EQ(names, (std::vector<std::string>{"MOV001010.MPG", "MOV002001.MPG", "PIC_100_005.JPG"}));
 }
 
 TEST_F(DestinationNames, ALongNameIsWrittenWhole) {

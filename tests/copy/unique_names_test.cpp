@@ -2,44 +2,139 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <set>
 #include <string>
 #include <vector>
+
+#include "app/options.h"
+#include "copy/copy_path.h"
 
 namespace camdrop {
 namespace {
 
+class UniqueNames : public ::testing::Test {
+ protected:
+  void SetUp() override { ResetOptions(); }
+  void TearDown() override { ResetOptions(); }
+};
+
+FileCatalogue CatalogueOf(const std::vector<std::string>& names, const std::string& folder = "dest") {
+  FileCatalogue catalogue;
+  for (const auto& name : names) {
+    FileEntry entry;
+    entry.destFolder = folder;
+    entry.destName = name;
+    catalogue.entries.push_back(entry);
+  }
+  return catalogue;
+}
+
+std::vector<std::string> NamesOf(const FileCatalogue& catalogue) {
+  std::vector<std::string> names;
+  for (const auto& entry : catalogue.entries) names.push_back(entry.destName);
+  return names;
+}
+
 struct Case {
   const char* note;
+  int demux;
   std::vector<std::string> names;
   std::vector<std::string> expected;
 };
 
-TEST(MakeDestinationNamesUnique, NumbersOnlyTheLaterOfCollidingNames) {
+TEST_F(UniqueNames, NumbersOnlyTheLaterOfCollidingNames) {
   const Case cases[] = {
-      {"no collision: untouched", {"MOV001001.MPG", "PIC_100_001.JPG"},
+      {"no collision: untouched", 0, {"MOV001001.MPG", "PIC_100_001.JPG"},
        {"MOV001001.MPG", "PIC_100_001.JPG"}},
-      {"two camcorders", {"MOV001001.MPG", "MOV001001.MPG", "MOV001001.MPG"},
+      {"two camcorders", 0, {"MOV001001.MPG", "MOV001001.MPG", "MOV001001.MPG"},
        {"MOV001001.MPG", "MOV001001_2.MPG", "MOV001001_3.MPG"}},
-      {"stills in one second", {"PIC_20060901_120000.JPG", "PIC_20060901_120000.JPG"},
+      {"stills in one second", 0, {"PIC_20060901_120000.JPG", "PIC_20060901_120000.JPG"},
        {"PIC_20060901_120000.JPG", "PIC_20060901_120000_2.JPG"}},
-      {"a number never takes a later entry's own name", {"A.MPG", "A.MPG", "A_2.MPG"},
+      {"a number never takes a later entry's own name", 0, {"A.MPG", "A.MPG", "A_2.MPG"},
        {"A.MPG", "A_3.MPG", "A_2.MPG"}},
-      {"letter case does not tell copies apart", {"A.MPG", "a.mpg"}, {"A.MPG", "a_2.mpg"}},
-      {"no extension", {"NAME", "NAME"}, {"NAME", "NAME_2"}},
+      {"nor an earlier entry's number", 0, {"A.MPG", "A.MPG", "A_2.MPG", "A_2.MPG", "A.MPG"},
+       {"A.MPG", "A_3.MPG", "A_2.MPG", "A_2_2.MPG", "A_4.MPG"}},
+      {"letter case does not tell copies apart", 0, {"A.MPG", "a.mpg"}, {"A.MPG", "a_2.mpg"}},
+      {"no extension", 0, {"NAME", "NAME"}, {"NAME", "NAME_2"}},
+      {"only the last dot starts the extension", 0, {"A.B.MPG", "a.b.mpg"}, {"A.B.MPG", "a.b_2.mpg"}},
+      {"other extensions do not collide", 0, {"A.MPG", "A.JPG"}, {"A.MPG", "A.JPG"}},
+      // Demultiplexed, A.MPG also writes A.m2v and A.ac3: names without extensions collide.
+      {"stream files collide with a same-named entry", 1, {"A.MPG", "A.JPG", "a"},
+       {"A.MPG", "A_2.JPG", "a_3"}},
+      {"stream files: a number skips every stem in use", 1, {"A.MPG", "A.MOD", "A_2.JPG"},
+       {"A.MPG", "A_3.MOD", "A_2.JPG"}},
+      {"stream files: distinct stems stay", 1, {"MOV001001.MPG", "MOV001002.MPG", "PIC_1.JPG"},
+       {"MOV001001.MPG", "MOV001002.MPG", "PIC_1.JPG"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.note);
-    FileCatalogue catalogue;
-    for (const auto& name : c.names) {
-      FileEntry entry;
-      entry.destFolder = "dest";
-      entry.destName = name;
-      catalogue.entries.push_back(entry);
-    }
+    Demux = c.demux;
+    FileCatalogue catalogue = CatalogueOf(c.names);
     MakeDestinationNamesUnique(catalogue);
-    std::vector<std::string> names;
-    for (const auto& entry : catalogue.entries) names.push_back(entry.destName);
-    EXPECT_EQ(names, c.expected);
+    EXPECT_EQ(NamesOf(catalogue), c.expected);
+  }
+}
+
+TEST_F(UniqueNames, FoldersArePartOfThePath) {
+  FileCatalogue catalogue = CatalogueOf({"A.MPG", "A.MPG"});
+  catalogue.entries[1].destFolder = "other";
+  MakeDestinationNamesUnique(catalogue);
+  EXPECT_EQ(NamesOf(catalogue), (std::vector<std::string>{"A.MPG", "A.MPG"}));
+}
+
+TEST_F(UniqueNames, TwentyThousandStillsOfOneSecond) {
+  constexpr int kStills = 20000;
+  FileCatalogue catalogue = CatalogueOf(std::vector<std::string>(kStills, "PIC_20060901_120000.JPG"));
+  MakeDestinationNamesUnique(catalogue);
+  EXPECT_EQ(catalogue.entries[0].destName, "PIC_20060901_120000.JPG");
+  for (int i = 1; i < kStills; ++i) {
+    ASSERT_EQ(catalogue.entries[i].destName, "PIC_20060901_120000_" + std::to_string(i + 1) + ".JPG");
+  }
+}
+
+// The rule as it reads: each colliding entry counts from 2 until it finds a path that no
+// earlier entry has and that is no entry's own.
+std::vector<std::string> CountingFromTwo(FileCatalogue catalogue, bool byStem) {
+  auto key = [byStem](const FileEntry& entry) {
+    std::string name = entry.destName;
+    if (byStem) name = name.substr(0, name.rfind('.'));
+    std::string path = entry.destFolder + "/" + name;
+    for (char& c : path) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return path;
+  };
+  std::set<std::string> plain;
+  for (const FileEntry& entry : catalogue.entries) plain.insert(key(entry));
+  std::set<std::string> taken;
+  for (FileEntry& entry : catalogue.entries) {
+    const std::string base = entry.destName;
+    for (int number = 2; taken.count(key(entry)) != 0; ++number) {
+      const auto dot = base.rfind('.');
+      entry.destName = dot == std::string::npos
+                           ? base + "_" + std::to_string(number)
+                           : base.substr(0, dot) + "_" + std::to_string(number) + base.substr(dot);
+      if (plain.count(key(entry)) != 0) entry.destName = base;  // try the next number
+    }
+    taken.insert(key(entry));
+  }
+  return NamesOf(catalogue);
+}
+
+TEST_F(UniqueNames, SameNamesAsCountingFromTwoEachTime) {
+  const std::vector<std::string> pool = {"A.MPG", "a.mpg", "A_2.MPG", "A_3.MPG", "A_2_2.MPG",
+                                         "A.JPG", "A_2.JPG", "A",     "a_2",     "A.B.MPG",
+                                         "A.B_2.MPG", ".MPG",  "_2.MPG", "B.MPG"};
+  const unsigned seed = std::random_device{}();
+  std::mt19937 random(seed);
+  for (int round = 0; round < 300; ++round) {
+    std::vector<std::string> names(1 + random() % 40);
+    for (auto& name : names) name = pool[random() % pool.size()];
+    FileCatalogue catalogue = CatalogueOf(names);
+    for (auto& entry : catalogue.entries) entry.destFolder = random() % 4 == 0 ? "Dest" : "dest";
+    Demux = static_cast<int>(random() % 2);
+    const std::vector<std::string> expected = CountingFromTwo(catalogue, Demux != 0);
+    MakeDestinationNamesUnique(catalogue);
+    ASSERT_EQ(NamesOf(catalogue), expected) << "seed " << seed << ", round " << round;
   }
 }
 

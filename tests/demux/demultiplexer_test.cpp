@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <random>
+
 #include "demux_harness.h"
 #include "support/fixtures.h"
 #include "support/mpeg_builder.h"
@@ -85,6 +89,120 @@ TEST(Demultiplex, NamesOutputsBesideTheInput) {
   EXPECT_EQ(ReadFile(dir.Path("v1.2/take.mpg")), priv);
 }
 
+// Bytes with no stream in them, the same on every run.
+std::string Junk(std::size_t size, unsigned seed) {
+  std::mt19937 random(seed);
+  std::string bytes(size, '\0');
+  for (char& byte : bytes) byte = static_cast<char>(random() & 0xFF);
+  return bytes;
+}
+
+bool EndsWith(const std::string& whole, const std::string& tail) {
+  return tail.size() <= whole.size() && whole.compare(whole.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+// A stream is found where it is, whatever comes before it, and only there.
+TEST(Demultiplex, FindsStreamsOnlyWhereTheyAre) {
+  const std::string dvd = Fixture("dvd.mpg"), mpeg1 = Fixture("mpeg1.mpg"), ts = Fixture("ts.ts");
+  const std::size_t block = 1 << 20;
+  std::string fourSyncs;  // sync bytes 188 apart, one too few
+  for (int i = 0; i < kTransportSyncRun - 1; ++i) fourSyncs += "\x47" + Junk(187, 7 + i);
+  std::string noSync = Junk(4000, 9);
+  std::replace(noSync.begin(), noSync.end(), '\x47', '\x46');
+  struct Case {
+    const char* note;
+    std::string input;
+    const char* kind;  // "Program", "Transport", or null for an error
+    Outputs references;  // output name -> reference the output ends with
+    std::size_t lost = 0;  // bytes of each stream that a cut may cost (its first pack or PES)
+    std::string error;
+  } cases[] = {
+      {"program stream cut inside its first pack", dvd.substr(1000), "Program",
+       {{"clip.m2v", "dvd.ref.m2v"}, {"clip.ac3", "dvd.ref.ac3"}}, 2048},
+      {"MPEG-1 program stream cut inside a pack", mpeg1.substr(777), "Program",
+       {{"clip.m2v", "mpeg1.ref.m1v"}, {"clip.m2a", "mpeg1.ref.mp2"}}, 16384},  // its first pack
+      {"transport stream cut inside a packet", ts.substr(100), "Transport",
+       {{"clip.m2v", "ts.ref.m2v"}, {"clip.m2a", "ts.ref.mp2"}, {"clip.mpg", "ts.ref.ac3"}}, 16384},
+      {"a megabyte of junk and sync bytes before a program stream", Junk(block + 5000, 1) + fourSyncs + dvd,
+       "Program", {{"clip.m2v", "dvd.ref.m2v"}, {"clip.ac3", "dvd.ref.ac3"}}},
+      {"a pack start code across the end of the first block", Junk(block - 2, 2) + dvd, "Program",
+       {{"clip.m2v", "dvd.ref.m2v"}, {"clip.ac3", "dvd.ref.ac3"}}},
+      {"a transport stream's run of sync bytes across a block end", noSync.substr(0, 2000) + Junk(block - 2300, 3) + ts,
+       "Transport", {{"clip.m2v", "ts.ref.m2v"}, {"clip.m2a", "ts.ref.mp2"}, {"clip.mpg", "ts.ref.ac3"}}},
+      {"a JPEG still", Fixture("still.jpg"), nullptr, {}, 0, "Unknown file type.\n"},
+      {"random bytes", Junk(3 * block + 11, 4), nullptr, {}, 0, "Unknown file type.\n"},
+      {"four sync bytes only", fourSyncs + "\x46", nullptr, {}, 0, "Unknown file type.\n"},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.note);
+    DemuxRun run = RunDemux(dir, c.input);
+    if (c.kind == nullptr) {
+      EXPECT_EQ(run.error.value_or("(none)"), c.error);
+      EXPECT_STREQ(run.reason.c_str(), reason::kDamaged);
+      EXPECT_EQ(run.outputs, Outputs{});
+      continue;
+    }
+    ASSERT_FALSE(run.error) << *run.error;
+    EXPECT_NE(run.messages.find(std::string("MPEG-") + (c.input == mpeg1.substr(777) ? "1 " : "2 ") +
+                                c.kind + " Stream"),
+              std::string::npos)
+        << run.messages;
+    ASSERT_EQ(run.outputs.size(), c.references.size());
+    for (const auto& [name, reference] : c.references) {
+      std::string expected = Fixture(reference);
+      const std::string& got = run.outputs[name];
+      EXPECT_TRUE(EndsWith(expected, got)) << name << " is not a tail of " << reference;
+      EXPECT_GE(got.size() + c.lost, expected.size()) << name;
+    }
+  }
+}
+
+// The names a demultiplexing of a copy could give its streams, and no other.
+TEST(ExistingStreamFiles, ListsEveryNameARunCouldWrite) {
+  TempDir dir;
+  const char* present[] = {
+      "clip.m2v", "clip.ac3", "clip.mpg", "clip-bd.mpg", "clip-bd81.ac3", "clip-bd8f.dts",
+      "clip-bda3.pcm", "clip-bd90.mpg", "clip-e0.m2v", "clip-c0.m2a",
+      // never written by a run
+      "clip.m2v.part", "clip-bd81.m2v", "clip-bd7f.mpg", "clip-e1.mpg", "clip-zz.mpg",
+      "clip.txt", "clipper.m2v", "clip-BD81.ac3x", "other.m2v", "clip.mod",
+  };
+  for (const char* name : present) dir.Write(name, "x");
+  std::vector<std::string> found = ExistingStreamFiles(dir.Path("clip.mod"));
+  std::vector<std::string> names;
+  for (const std::string& path : found) names.push_back(std::filesystem::path(path).filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"clip-bd.mpg", "clip-bd81.ac3", "clip-bd8f.dts",
+                                             "clip-bd90.mpg", "clip-bda3.pcm", "clip-c0.m2a",
+                                             "clip-e0.m2v", "clip.ac3", "clip.m2v", "clip.mpg"}));
+  for (const std::string& path : found) EXPECT_EQ(platform::ParentFolder(path), dir.path());
+  // The copy is never among its own streams, whatever the letter case.
+  found = ExistingStreamFiles(dir.Path("clip.MPG"));
+  EXPECT_EQ(std::count(found.begin(), found.end(), dir.Path("clip.mpg")), 0);
+  EXPECT_EQ(std::count(found.begin(), found.end(), dir.Path("clip-bd.mpg")), 1);
+}
+
+// A temporary of an earlier run that was cut off is replaced, never taken as an output,
+// and never written through (it may be a link to some other file).
+TEST(Demultiplex, ReplacesTemporariesLeftByAnEarlierRun) {
+  TempDir dir;
+  dir.Write("clip.m2v.part", "an interrupted run's video, longer than nothing");
+  dir.Write("clip.m2a.part", "a stream this run does not have");
+  std::string outside = dir.Write("elsewhere/keep.txt", "not to be touched");
+#ifndef _WIN32
+  std::filesystem::create_symlink(outside, dir.Path("clip.ac3.part"));
+#endif
+  DemuxRun run = RunDemux(dir, Fixture("dvd.mpg"));
+  ASSERT_FALSE(run.error) << *run.error;
+  EXPECT_EQ(run.files, (std::vector<std::string>{"clip.m2v", "clip.ac3"}));
+  EXPECT_TRUE(run.outputs["clip.m2v"] == Fixture("dvd.ref.m2v"));
+  EXPECT_TRUE(run.outputs["clip.ac3"] == Fixture("dvd.ref.ac3"));
+  EXPECT_EQ(run.outputs.count("clip.m2v.part") + run.outputs.count("clip.ac3.part"), 0u);
+  EXPECT_EQ(run.outputs["clip.m2a.part"], "a stream this run does not have");
+  EXPECT_EQ(ReadFile(outside), "not to be touched");
+}
+
 TEST(Demultiplex, ReportsAMissingInput) {
   TempDir dir;
   std::string path = dir.Path("gone.mod");
@@ -124,21 +242,6 @@ TEST(Demultiplex, LongStreamsAreWrittenWholeAndInOrder) {
   EXPECT_TRUE(run.outputs["clip.m2v"] == video);
 }
 
-#ifndef _WIN32
-// A full disk during a run is a fatal error naming the output, not a short file.
-TEST(Demultiplex, AFullDiskEndsTheRunWithTheOutputsName) {
-  TempDir dir;
-  std::string video;
-  std::string input = dir.Write("clip.mod", LongVideoStream(video));
-  std::filesystem::create_symlink("/dev/full", dir.Path("clip.m2v"));
-  try {
-    Demultiplex(input, {}, nullptr, nullptr);
-    ADD_FAILURE() << "no error";
-  } catch (const DemuxError& error) {
-    EXPECT_EQ(std::string(error.what()), "Error writing to output file " + dir.Path("clip.m2v") + ".");
-  }
-}
-#endif
 
 }  // namespace
 }  // namespace camdrop::test

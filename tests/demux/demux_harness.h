@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "demux/demultiplexer.h"
+#include "demux/stream_detection.h"
 #include "platform/platform.h"
+#include "support/mpeg_builder.h"
 #include "support/temp_dir.h"
 
 namespace camdrop::test {
@@ -21,6 +23,8 @@ struct DemuxRun {
   std::string messages;
   std::vector<int> progress;
   std::optional<std::string> error;  // the DemuxError's message
+  std::string reason;                // and its reason
+  std::vector<std::string> files;    // the result's files, as names in the folder
 };
 
 struct DemuxSetup {
@@ -43,9 +47,12 @@ inline DemuxRun RunDemux(const TempDir& dir, const std::string& bytes, const Dem
     };
   }
   try {
-    Demultiplex(run.inputPath, progress, setup.cancelFlag, messages);
+    for (const std::string& file : Demultiplex(run.inputPath, progress, setup.cancelFlag, messages).files) {
+      run.files.push_back(std::filesystem::path(file).lexically_relative(dir.path()).generic_string());
+    }
   } catch (const DemuxError& error) {
     run.error = error.what();
+    run.reason = error.reason();
   }
   std::fclose(messages);
   run.messages = ReadFile(messagesPath);
@@ -60,5 +67,13 @@ inline DemuxRun RunDemux(const TempDir& dir, const std::string& bytes, const Dem
 }
 
 using Outputs = std::map<std::string, std::string>;
+
+// Null packets ahead of a short transport stream, so that its first packet makes the run
+// of sync bytes that detection wants.
+inline std::string TsLeadIn() {
+  std::string lead;
+  for (int i = 1; i < kTransportSyncRun; ++i) lead += TsPacket(0x1FFF, Pattern(184, 90 + i));
+  return lead;
+}
 
 }  // namespace camdrop::test

@@ -96,8 +96,9 @@ TEST(ProgramStream, ReadsMpeg1PacketHeaders) {
   }
 }
 
-// Each fatal error carries its message; bytes received before it are in the outputs.
-TEST(ProgramStream, FatalErrorsKeepWhatWasWritten) {
+// Each fatal error carries its message and reason, and leaves no stream file, not even
+// of the bytes received before it.
+TEST(ProgramStream, FatalErrorsLeaveNoStreamFile) {
   TempDir dir;
   std::string video = Pattern(100, 40);
   std::string path = dir.Path("clip.mod");
@@ -105,24 +106,26 @@ TEST(ProgramStream, FatalErrorsKeepWhatWasWritten) {
     const char* note;
     std::string input;
     std::string message;
-    Outputs outputs;
+    const char* reason;
   } cases[] = {
       {"pack header field in a PES header",
        Mpeg2PackHeader() + Mpeg2Pes(0xE0, video) + Mpeg2Pes(0xE0, "x", {.extensionFlags = 0x40}),
-       "    pack header field flag value not allowed in program streams\n",
-       {{"clip.m2v", video}}},
+       "    pack header field flag value not allowed in program streams\n", reason::kDamaged},
       {"MPEG-1 header without its marker byte",
        Mpeg1PackHeader() + Mpeg1Packet(0xE0, video) + Mpeg1Packet(0xE0, "x", {.markerByte = 0x0E}),
-       "Invalid bits in MPEG-1 file " + path + ".",
-       {{"clip.m2v", video}}},
-      {"neither pack nor sync byte", "no stream in here", "Unknown file type.\n", {}},
-      {"empty", "", "Unable to read from file " + path + ".\n", {}},
+       "Invalid bits in MPEG-1 file " + path + ".", reason::kDamaged},
+      {"neither pack nor sync byte", "no stream in here", "Unknown file type.\n", reason::kDamaged},
+      {"only padding and other audio",
+       Mpeg2PackHeader() + PlainPes(0xBE, Pattern(50, 41)) + Mpeg2Pes(0xC1, Pattern(50, 42)),
+       "No video or audio stream found in file " + path + ".\n", reason::kNoStreams},
+      {"empty", "", "Unable to read from file " + path + ".\n", reason::kNoStreams},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.note);
     DemuxRun run = RunDemux(dir, c.input);
     EXPECT_EQ(run.error.value_or("(none)"), c.message);
-    EXPECT_EQ(run.outputs, c.outputs);
+    EXPECT_EQ(run.reason, c.reason);
+    EXPECT_EQ(run.outputs, Outputs{});
   }
 }
 
@@ -131,32 +134,36 @@ TEST(ProgramStream, DetectsTheStreamTypeAfterLeadingBytes) {
   std::string video = Pattern(100, 50);
   DemuxRun run = RunDemux(dir, "junk\x01\x02" + Mpeg2PackHeader() + Mpeg2Pes(0xE0, video));
   EXPECT_EQ(run.outputs, (Outputs{{"clip.m2v", video}}));
-  // A sync byte before any pack start code makes it a transport stream.
+  // A lone sync byte before the pack start code is junk like any other.
   run = RunDemux(dir, "ju\x47nk" + Mpeg2PackHeader() + Mpeg2Pes(0xE0, video));
   EXPECT_FALSE(run.error);
-  EXPECT_EQ(run.messages, "File " + run.inputPath + " is an MPEG-2 Transport Stream\n\n");
+  EXPECT_EQ(run.outputs, (Outputs{{"clip.m2v", video}}));
+  EXPECT_EQ(run.messages, "\nFile " + run.inputPath + " is an MPEG-2 Program Stream\n\n");
 }
 
 TEST(ProgramStream, CancelStopsBeforeTheNextCode) {
   TempDir dir;
   std::string input = Mpeg2PackHeader();
-  std::string expected;
-  for (int i = 0; i < 20; ++i) {
-    input += Mpeg2Pes(0xE0, Pattern(100, i));
-    if (i < 3) expected += Pattern(100, i);
-  }
+  for (int i = 0; i < 20; ++i) input += Mpeg2Pes(0xE0, Pattern(100, i));
   CancelFlag cancel{1};
   DemuxRun run = RunDemux(dir, input, {.cancelFlag = &cancel});
   EXPECT_EQ(run.outputs, Outputs{});
   EXPECT_EQ(run.progress, (std::vector<int>{0, 0}));
 
-  // Set while the pack header and three packets were read: their bytes stay.
+  // Set after the pack header and three packets were read: their stream is under its
+  // temporary name then, which is removed and never gets the final name.
   cancel = 0;
   int reports = 0;
   run = RunDemux(dir, input, {.cancelFlag = &cancel, .onProgress = [&](int) {
-                                if (++reports == 5) cancel = 1;
+                                if (++reports == 5) {
+                                  cancel = 1;
+                                  EXPECT_TRUE(platform::FileExists(dir.Path("clip.m2v.part")));
+                                  EXPECT_FALSE(platform::FileExists(dir.Path("clip.m2v")));
+                                }
                               }});
-  EXPECT_EQ(run.outputs, (Outputs{{"clip.m2v", expected}}));
+  EXPECT_FALSE(run.error);
+  EXPECT_TRUE(run.files.empty());
+  EXPECT_EQ(run.outputs, Outputs{});
   EXPECT_EQ(run.progress.back(), 0);
 }
 
@@ -193,8 +200,9 @@ TEST(ProgramStream, ReportsProgressByBlocksAcrossBlockBoundaries) {
   EXPECT_EQ(run.messages.substr(run.messages.size() - 4), "100\r");
 }
 
-// Cut at every byte: never an error past the first pack header, every output a prefix
-// of the whole, and whole packets whenever the cut falls between packets.
+// Cut at every byte: past the first pack header an error only when nothing was found,
+// every output a prefix of the whole, and whole packets whenever the cut falls between
+// packets.
 TEST(ProgramStream, TruncatedFilesKeepEveryWholePacket) {
   std::vector<std::string> packets = {Mpeg2PackHeader(2), SystemHeader({0xE0, 0xBD}),
                                       Mpeg2Pes(0xE0, Pattern(60, 1), {.ptsDtsFlags = 3}),
@@ -216,7 +224,8 @@ TEST(ProgramStream, TruncatedFilesKeepEveryWholePacket) {
       EXPECT_EQ(run.error.value_or(""), "Unknown file type.\n");
       continue;
     }
-    EXPECT_FALSE(run.error);
+    EXPECT_EQ(run.error.value_or(""),
+              run.outputs.empty() ? "No video or audio stream found in file " + run.inputPath + ".\n" : "");
     for (const auto& [name, content] : run.outputs) {
       ASSERT_TRUE(whole.outputs.count(name)) << name;
       EXPECT_EQ(whole.outputs[name].substr(0, content.size()), content) << name;

@@ -8,6 +8,17 @@
 #include "platform/platform.h"
 #include "support/temp_dir.h"
 
+#ifndef _WIN32
+#include <sys/resource.h>
+
+#include <fstream>
+#include <future>
+#include <thread>
+#include <vector>
+
+#include "child_process.h"
+#endif
+
 namespace camdrop {
 namespace {
 
@@ -44,7 +55,7 @@ TEST(StreamOutputs, BaseIsThePathUpToTheLastDotOfTheFileName) {
   }
 }
 
-// The buffer is written whole the moment it fills, and the rest at close.
+// Each stream goes whole into its temporary; only the commit gives it its name.
 TEST(StreamOutputs, WritesStreamsAroundTheBufferSize) {
   TempDir dir;
   for (int size : {1, kOutputBufferSize - 1, kOutputBufferSize, kOutputBufferSize + 1,
@@ -69,12 +80,18 @@ TEST(StreamOutputs, WritesStreamsAroundTheBufferSize) {
         done = end;
       }
     }
-    if (size == kOutputBufferSize) {
-      EXPECT_EQ(ReadFile(dir.Path("clip.m2v")).size(), static_cast<std::size_t>(size));
-    }
     CloseAllOutputs(outputs);
-    EXPECT_EQ(ReadFile(dir.Path("clip.m2v")), video);
-    EXPECT_EQ(ReadFile(dir.Path("clip.ac3")), audio);
+    EXPECT_TRUE(ReadFile(dir.Path("clip.m2v.part")) == video);
+    EXPECT_TRUE(ReadFile(dir.Path("clip.ac3.part")) == audio);
+    EXPECT_FALSE(platform::FileExists(dir.Path("clip.m2v")));
+    EXPECT_EQ(CommitOutputs(outputs),
+              (std::vector<std::string>{dir.Path("clip.m2v"), dir.Path("clip.ac3")}));
+    EXPECT_TRUE(ReadFile(dir.Path("clip.m2v")) == video);
+    EXPECT_TRUE(ReadFile(dir.Path("clip.ac3")) == audio);
+    EXPECT_FALSE(platform::FileExists(dir.Path("clip.m2v.part")));
+    EXPECT_FALSE(platform::FileExists(dir.Path("clip.ac3.part")));
+    platform::RemoveFile(dir.Path("clip.m2v"));
+    platform::RemoveFile(dir.Path("clip.ac3"));
   }
 }
 
@@ -87,7 +104,7 @@ TEST(StreamOutputs, OnlyStreamsWithDataReplaceFiles) {
   SetOutputBase(outputs, dir.Path("clip.mod"));
   WriteStreamByte(outputs, 0xE0, 'v');
   for (int id = 0; id < 0x80; ++id) WriteStreamByte(outputs, 256 + id, 's');  // subpictures and such
-  CloseAllOutputs(outputs);
+  CommitOutputs(outputs);
   EXPECT_EQ(ReadFile(dir.Path("clip.m2v")), "v");
   EXPECT_EQ(ReadFile(dir.Path("clip.m2a")), "older audio");
   EXPECT_FALSE(platform::FileExists(dir.Path("clip.mpg")));
@@ -103,7 +120,7 @@ TEST(StreamOutputs, NeverReplacesTheInputOrAnotherOutput) {
   WriteStreamByte(outputs, 0xBD, 'a');
   WriteStreamByte(outputs, 256 + 0x90, 'b');
   WriteStreamByte(outputs, 0xE0, 'c');
-  CloseAllOutputs(outputs);
+  CommitOutputs(outputs);
   EXPECT_EQ(ReadFile(input), "the input");
   EXPECT_EQ(ReadFile(dir.Path("clip-bd.mpg")), "a");
   EXPECT_EQ(ReadFile(dir.Path("clip-bd90.mpg")), "b");
@@ -112,7 +129,7 @@ TEST(StreamOutputs, NeverReplacesTheInputOrAnotherOutput) {
 
 TEST(StreamOutputs, ReportsAnOutputThatCannotBeCreated) {
   TempDir dir;
-  platform::CreateFolders(dir.Path("clip.m2v"));  // a folder where the file would go
+  platform::CreateFolders(dir.Path("clip.m2v.part/inside"));  // a folder where the file would go
   StreamOutputs outputs;
   ResetOutputs(outputs);
   SetOutputBase(outputs, dir.Path("clip.mod"));
@@ -121,7 +138,113 @@ TEST(StreamOutputs, ReportsAnOutputThatCannotBeCreated) {
     FAIL() << "no error";
   } catch (const DemuxError& error) {
     EXPECT_EQ(std::string(error.what()), "Unable to open " + dir.Path("clip.m2v") + " for output\n");
+    EXPECT_STREQ(error.reason(), reason::kUnwritable);
   }
+  EXPECT_FALSE(platform::FileExists(dir.Path("clip.m2v")));
+}
+
+// Outputs that are not committed are removed with their temporaries; final names are
+// never touched.
+TEST(StreamOutputs, UncommittedOutputsLeaveNothing) {
+  TempDir dir;
+  dir.Write("clip.m2v", "earlier video");
+  for (bool discard : {true, false}) {
+    SCOPED_TRACE(discard ? "discarded" : "destroyed");
+    {
+      StreamOutputs outputs;
+      ResetOutputs(outputs);
+      SetOutputBase(outputs, dir.Path("clip.mod"));
+      std::string block(kOutputBufferSize + 5, 'v');
+      WriteStreamBytes(outputs, 0xE0, {reinterpret_cast<const std::uint8_t*>(block.data()), block.size()});
+      WriteStreamByte(outputs, 256 + 0x80, 'a');
+      CloseOutput(outputs, 256 + 0x80);
+      ASSERT_TRUE(platform::FileExists(dir.Path("clip.m2v.part")));
+      ASSERT_TRUE(platform::FileExists(dir.Path("clip.ac3.part")));
+      if (discard) DiscardOutputs(outputs);
+    }
+    EXPECT_EQ(ReadFile(dir.Path("clip.m2v")), "earlier video");
+    EXPECT_FALSE(platform::FileExists(dir.Path("clip.m2v.part")));
+    EXPECT_FALSE(platform::FileExists(dir.Path("clip.ac3.part")));
+    EXPECT_FALSE(platform::FileExists(dir.Path("clip.ac3")));
+  }
+}
+
+// A rename that fails (the final name is a folder with something in it) ends the commit:
+// what was renamed before it stays, complete; the rest is removed, nothing else renamed.
+TEST(StreamOutputs, AFailedRenameStopsTheCommit) {
+  struct Case {
+    const char* blocked;
+    const char* renamed;  // the output before it, or none
+  } cases[] = {{"clip.m2v", nullptr}, {"clip.ac3", "clip.m2v"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.blocked);
+    TempDir dir;
+    dir.Write(std::string(c.blocked) + "/kept", "inside");
+    StreamOutputs outputs;
+    ResetOutputs(outputs);
+    SetOutputBase(outputs, dir.Path("clip.mod"));
+    WriteStreamByte(outputs, 0xE0, 'v');
+    WriteStreamByte(outputs, 256 + 0x80, 'a');
+    try {
+      CommitOutputs(outputs);
+      ADD_FAILURE() << "no error";
+    } catch (const DemuxError& error) {
+      std::string blocked = dir.Path(c.blocked);
+      EXPECT_EQ(std::string(error.what()), "Unable to rename " + blocked + ".part to " + blocked + ".\n");
+      EXPECT_STREQ(error.reason(), reason::kUnwritable);
+    }
+    EXPECT_EQ(ReadFile(dir.Path(std::string(c.blocked) + "/kept")), "inside");
+    if (c.renamed != nullptr) {
+      EXPECT_EQ(ReadFile(dir.Path(c.renamed)), "v");
+    } else {
+      EXPECT_FALSE(platform::FileExists(dir.Path("clip.ac3")));
+    }
+    EXPECT_FALSE(platform::FileExists(dir.Path("clip.m2v.part")));
+    EXPECT_FALSE(platform::FileExists(dir.Path("clip.ac3.part")));
+  }
+}
+
+// Low memory: the writer's thread can't be started. The stream fails like a failed write
+// instead of ending the program, and leaves nothing.
+TEST(StreamOutputs, AWriterThreadThatCannotStartFailsTheStream) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the address space is limited with RLIMIT_AS, which Windows has no equivalent of";
+#else
+  TempDir dir;
+  std::string report = test::InChild([&] {
+    StreamOutputs outputs;
+    ResetOutputs(outputs);
+    SetOutputBase(outputs, dir.Path("clip.mod"));
+    WriteStreamByte(outputs, 0xE0, 'v');  // its buffer is there; the thread starts with the first block
+    std::string block(kOutputHalfSize, 'v');
+    // Threads that ended earlier in the test program left their stacks for reuse: these
+    // take them, so that the writer's thread needs a new one.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::vector<std::thread> holders;
+    for (int i = 0; i < 16; ++i) holders.emplace_back([released] { released.wait(); });
+    // A megabyte more than the process has now: a thread's stack takes several.
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    rlimit limit{};
+    getrlimit(RLIMIT_AS, &limit);
+    rlimit tight{static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (1 << 20), limit.rlim_max};
+    setrlimit(RLIMIT_AS, &tight);
+    std::string result = "no error";
+    try {
+      WriteStreamBytes(outputs, 0xE0, {reinterpret_cast<const std::uint8_t*>(block.data()), block.size()});
+      CommitOutputs(outputs);
+    } catch (const DemuxError& error) {
+      result = std::string(error.what()) + " / " + error.reason();
+    }
+    setrlimit(RLIMIT_AS, &limit);
+    release.set_value();
+    for (std::thread& holder : holders) holder.join();
+    DiscardOutputs(outputs);
+    return result + "\n" + test::Listing(dir.path());
+  });
+  EXPECT_EQ(report, "Error writing to output file " + dir.Path("clip.m2v") + ". / " + reason::kUnwritable + "\n");
+#endif
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ TEST(TransportStream, SplitsPrivateStream1LessItsSubstreamHeader) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.note);
     std::string continuation = Pattern(184, 9);
-    DemuxRun run = RunDemux(dir, TsPackets(0x44, TsPesStart(0xBD, c.start)) +
+    DemuxRun run = RunDemux(dir, TsLeadIn() + TsPackets(0x44, TsPesStart(0xBD, c.start)) +
                                      TsPacket(0x44, continuation), {.inputName = "clip.ts"});
     EXPECT_EQ(run.outputs, (Outputs{{"clip.mpg", c.written + continuation}}));
   }
@@ -86,7 +86,7 @@ TEST(TransportStream, ReadsPacketLayoutsAndRecoversSync) {
   TempDir dir;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.note);
-    DemuxRun run = RunDemux(dir, TsPackets(0x100, start) + c.middle + TsPacket(0x100, cont1),
+    DemuxRun run = RunDemux(dir, TsLeadIn() + TsPackets(0x100, start) + c.middle + TsPacket(0x100, cont1),
                             {.inputName = "clip.ts"});
     EXPECT_FALSE(run.error);
     EXPECT_EQ(run.outputs, (Outputs{{"clip.m2v", video + c.written + cont1}}));
@@ -95,29 +95,35 @@ TEST(TransportStream, ReadsPacketLayoutsAndRecoversSync) {
 
 TEST(TransportStream, TwoPidsOfOneStreamShareItsOutput) {
   std::string a = Pattern(100, 1), b = Pattern(100, 2), c = Pattern(184, 3), d = Pattern(184, 4);
-  std::string input = TsPackets(0x100, TsPesStart(0xE0, a)) + TsPackets(0x200, TsPesStart(0xE0, b)) +
+  std::string input = TsLeadIn() + TsPackets(0x100, TsPesStart(0xE0, a)) + TsPackets(0x200, TsPesStart(0xE0, b)) +
                       TsPacket(0x100, c) + TsPacket(0x200, d);
   TempDir dir;
   EXPECT_EQ(RunDemux(dir, input, {.inputName = "clip.ts"}).outputs,
             (Outputs{{"clip.m2v", a + b + c + d}}));
 }
 
-TEST(TransportStream, IgnoresTheCancelFlagAndSurvivesTruncation) {
+// The split runs to its end whatever the flag holds, and a cancelled one leaves nothing.
+TEST(TransportStream, LeavesNothingWhenCancelledAndSurvivesTruncation) {
   std::string video = Pattern(400, 1);
-  std::string input = TsPackets(0x100, TsPesStart(0xE0, video));
+  std::string lead = TsLeadIn();
+  std::string input = lead + TsPackets(0x100, TsPesStart(0xE0, video));
   TempDir dir;
   CancelFlag cancel{1};
-  EXPECT_EQ(RunDemux(dir, input, {.inputName = "clip.ts", .cancelFlag = &cancel}).outputs,
-            (Outputs{{"clip.m2v", video}}));
+  DemuxRun cancelled = RunDemux(dir, input, {.inputName = "clip.ts", .cancelFlag = &cancel});
+  EXPECT_FALSE(cancelled.error);
+  EXPECT_EQ(cancelled.outputs, Outputs{});
   std::string whole = RunDemux(dir, input, {.inputName = "clip.ts"}).outputs["clip.m2v"];
-  for (std::size_t cut = 1; cut < input.size(); ++cut) {
+  EXPECT_EQ(whole, video);
+  // From the first byte of the fifth packet on, the lead-in's sync bytes are a run.
+  for (std::size_t cut = lead.size() + 1; cut < input.size(); ++cut) {
     SCOPED_TRACE(cut);
     DemuxRun run = RunDemux(dir, input.substr(0, cut), {.inputName = "clip.ts"});
-    EXPECT_FALSE(run.error);
     std::string got = run.outputs.count("clip.m2v") ? run.outputs["clip.m2v"] : "";
+    EXPECT_EQ(run.error.has_value(), got.empty());  // nothing found is an error
     EXPECT_EQ(whole.substr(0, got.size()), got);
-    if (cut % 188 == 0) {
-      EXPECT_EQ(got.size(), cut / 188 * 184 - 14);  // whole packets less the PES header
+    std::size_t packets = (cut - lead.size()) / 188;
+    if ((cut - lead.size()) % 188 == 0) {
+      EXPECT_EQ(got.size(), packets * 184 - 14);  // whole packets less the PES header
     }
   }
 }

@@ -1,8 +1,10 @@
 // libFuzzer target: any bytes, as a file, through Demultiplex. Fatal errors are expected
-// answers; crashes, hangs, leaks and sanitizer reports are not.
+// answers; crashes, hangs, leaks and sanitizer reports are not, and neither is a
+// temporary left behind or a stream file after a failed run.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -14,9 +16,12 @@ namespace {
 
 const std::filesystem::path& WorkFolder() {
   static const std::filesystem::path folder = [] {
-    auto path = std::filesystem::temp_directory_path() /
-                ("camdrop-demux-fuzz-" + std::to_string(getpid()));
-    std::filesystem::create_directories(path);
+    // In memory where there is a place for it: each run flushes its outputs to the disk.
+    std::error_code error;
+    std::filesystem::path base = std::filesystem::is_directory("/dev/shm", error)
+                                     ? std::filesystem::path("/dev/shm")
+                                     : std::filesystem::temp_directory_path();
+    auto path = base / ("camdrop-demux-fuzz-" + std::to_string(getpid()));
     return path;
   }();
   return folder;
@@ -25,6 +30,10 @@ const std::filesystem::path& WorkFolder() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // Made and removed for each input: libFuzzer may end the process without running
+  // exit handlers.
+  std::error_code error;
+  std::filesystem::create_directories(WorkFolder(), error);
   const std::filesystem::path input = WorkFolder() / "input.mod";
   if (std::FILE* file = std::fopen(input.c_str(), "wb")) {
     std::fwrite(data, 1, size, file);
@@ -33,13 +42,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   camdrop::CancelFlag cancel{0};
+  std::size_t written = 0;
+  bool failed = false;
   try {
-    camdrop::Demultiplex(input.string(), [](int) {}, &cancel, nullptr);
+    written = camdrop::Demultiplex(input.string(), [](int) {}, &cancel, nullptr).files.size();
   } catch (const camdrop::DemuxError&) {
+    failed = true;
   }
-  std::error_code error;
+  std::size_t left = 0;
   for (const auto& entry : std::filesystem::directory_iterator(WorkFolder(), error)) {
-    std::filesystem::remove(entry.path(), error);
+    if (entry.path() == input) continue;
+    // Every file beside the input must be one the run reported, and none a temporary.
+    if (failed || entry.path().extension() == ".part") std::abort();
+    ++left;
   }
+  if (left != written) std::abort();
+  std::filesystem::remove_all(WorkFolder(), error);
   return 0;
 }

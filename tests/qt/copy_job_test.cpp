@@ -1,5 +1,6 @@
 // Copy jobs started from the Qt window: the worker's calls arrive on the user-interface
 // thread while it keeps serving events, the statuses, the boxes, and closing mid-job.
+#include <QApplication>
 #include <QTest>
 #include <QTreeWidget>
 #include <filesystem>
@@ -67,9 +68,17 @@ class CopyJobTest final : public QObject {
     qt::test::BoxAnswerer boxes;
     const int rows = List(program).topLevelItemCount();
     QVERIFY(rows > 0);
+    QApplication::setActiveWindow(&program.dialog());
+    QVERIFY(QTest::qWaitForWindowActive(&program.dialog()));
+    QWidget* copy = program.dialog().Control(IDC_COPY);
+    QCOMPARE(QApplication::focusWidget(), copy);
 
-    QTest::mouseClick(program.dialog().Control(IDC_COPY), Qt::LeftButton);
+    // Enter starts the job, as the default button; Copy loses the focus while disabled.
+    QTest::keyClick(copy, Qt::Key_Return);
     QTRY_VERIFY_WITH_TIMEOUT(boxes.SawCaption(QStringLiteral("Success")), kJobTimeoutMs);
+    // Then the focus is back on Copy, so that the next Enter copies instead of quitting.
+    QTRY_COMPARE_WITH_TIMEOUT(program.dialog().focusWidget(), copy, kJobTimeoutMs);
+    QVERIFY(program.dialog().Control(IDC_RESCAN)->isEnabled());
     QCOMPARE(boxes.Seen().size(), std::size_t{1});
     QVERIFY(boxes.Seen()[0].text.startsWith(QStringLiteral("Files have been copied successfully.\n")));
     QCOMPARE(Statuses(program), QStringList(rows, QStringLiteral("Done")));

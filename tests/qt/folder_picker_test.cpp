@@ -15,15 +15,16 @@ class FolderPickerTest final : public QObject {
   Q_OBJECT
 
  private slots:
-  void opensAtTheGivenFolderOrAtTheTop() {
+  void opensAtTheGivenFolderOrAtHome() {
     camdrop::test::TempDir folder;
     auto atFolder = MakeFolderDialog(nullptr, folder.path());
     QCOMPARE(QDir(atFolder->directory()).canonicalPath(), QDir(QString::fromStdString(folder.path())).canonicalPath());
     QCOMPARE(atFolder->fileMode(), QFileDialog::Directory);
     QVERIFY(atFolder->testOption(QFileDialog::ShowDirsOnly));
+    QVERIFY2(!atFolder->testOption(QFileDialog::DontUseNativeDialog), "the desktop's own picker");
 
-    auto atTop = MakeFolderDialog(nullptr, "");
-    QCOMPARE(atTop->directory().path(), QDir::rootPath());
+    auto atHome = MakeFolderDialog(nullptr, "");
+    QCOMPARE(QDir(atHome->directory()).canonicalPath(), QDir::home().canonicalPath());
   }
 
   // What accept() does with a choice typed or clicked in the dialog.

@@ -1,5 +1,6 @@
 // The main window's widgets: template 101 as placed on screen, the list after the scan of
 // the sample card beside the program, the option controls and the close handling.
+#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -7,6 +8,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -37,7 +39,7 @@ const ExpectedControl kExpected[] = {
     {1001, "QPushButton", "Browse...", 336, 10, 50, 14},
     {1002, "QTreeWidget", nullptr, 7, 30, 379, 159},
     {1005, "QProgressBar", nullptr, 7, 268, 317, 14},
-    {1006, "QLabel", "Static", 7, 191, 379, 11},
+    {1006, "QLabel", "", 7, 191, 379, 11},  // empty until the 16:9 note
     {1007, "QCheckBox", "Change File Extension to MPG", 14, 225, 112, 10},
     {1014, "QCheckBox", "Demultiplex to Elementary Streams", 14, 238, 124, 10},
     {1015, "QCheckBox", "Copy Original Video File", 26, 250, 90, 10},
@@ -125,18 +127,23 @@ class MainWindowTest final : public QObject {
     }
     QVERIFY(labelFound);
 
-    // Tab order: the tab stops in template order, and round again.
+    // Tab order: the Tab key goes through the tab stops in template order, and round again
+    // (with Demux on, so that 1015 is enabled and takes its turn).
+    Demux = 1;
     program.Open();
-    QWidget* widget = dialog.Control(IDC_COPY);
-    for (int id : kTabOrder) {
-      QCOMPARE(widget, dialog.Control(id));
-      do {
-        widget = widget->nextInFocusChain();
-      } while (!(widget->focusPolicy() & Qt::TabFocus) ||
-               (widget->parentWidget() != &dialog));
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QCOMPARE(QApplication::focusWidget(), dialog.Control(IDC_COPY));
+    for (std::size_t i = 1; i <= std::size(kTabOrder); ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      const int expected = kTabOrder[i % std::size(kTabOrder)];
+      QVERIFY2(QApplication::focusWidget() == dialog.Control(expected), qPrintable(QString::number(expected)));
     }
-    QCOMPARE(widget, dialog.Control(IDC_COPY));
-    test::SaveScreenshot(dialog, QStringLiteral("main-window-linux"));
+    for (std::size_t i = std::size(kTabOrder); i-- > 0;) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+      QVERIFY2(QApplication::focusWidget() == dialog.Control(kTabOrder[i]), qPrintable(QString::number(kTabOrder[i])));
+    }
+    if (qEnvironmentVariableIsEmpty("QT_FONT_DPI")) test::SaveScreenshot(dialog, QStringLiteral("main-window-linux"));
   }
 
   void listShowsTheSampleCardBesideTheProgram() {
@@ -144,12 +151,33 @@ class MainWindowTest final : public QObject {
     program.Open();
     auto* list = qobject_cast<QTreeWidget*>(program.dialog().Control(IDC_FILE_LIST));
     QCOMPARE(list->columnCount(), 3);
-    const QStringList headings{"Filename", "File Type", "Status"};
-    const int widths[] = {375, 75, 110};
+    // The widths given for the template's font (6 pixels a character), scaled with the
+    // dialog's base units: the columns keep their share of the list and fit their texts.
+    struct Column {
+      const char* heading;
+      int width;
+      QStringList texts;  // the widest ones the column shows
+    };
+    const Column columns[] = {
+        {"Filename", 375, {}},
+        {"File Type", 75, {"Video (16:9*)", "Video (4:3)", "Image"}},
+        {"Status", 110, {"Fixing Aspect Ratio", "Demultiplexing", "On Camera"}},
+    };
+    const QFontMetrics metrics(list->font());
+    const int average = Pixels(program.dialog(), 4, 0, 0, 0).x();
+    const int margin = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+    int total = 0;
     for (int column = 0; column < 3; ++column) {
-      QCOMPARE(list->headerItem()->text(column), headings[column]);
-      QCOMPARE(list->columnWidth(column), widths[column]);
+      const Column& expected = columns[column];
+      QCOMPARE(list->headerItem()->text(column), QString::fromLatin1(expected.heading));
+      QCOMPARE(list->columnWidth(column), (expected.width * average * 2 + 6) / 12);
+      for (const QString& text : expected.texts) {
+        QVERIFY2(metrics.horizontalAdvance(text) + margin <= list->columnWidth(column), qPrintable(text));
+      }
+      total += list->columnWidth(column);
     }
+    QVERIFY(total <= list->viewport()->width());
+    QVERIFY(total >= list->viewport()->width() * 95 / 100);  // no wide blank beside them
 
     const auto layout = sample::SampleCardLayout();
     QCOMPARE(list->topLevelItemCount(), static_cast<int>(layout.size()));
@@ -168,7 +196,7 @@ class MainWindowTest final : public QObject {
     QVERIFY(sawWide);
     QCOMPARE(qobject_cast<QLabel*>(program.dialog().Control(IDC_NOTE))->text(),
              QStringLiteral("* 16:9 video files will be fixed to display the aspect ratio properly. "
-                            "Windows Media Player may still ignore it."));
+                            "Some players may still ignore it."));
 
     // Rescan: the same rows again, the columns not a second time.
     QTest::mouseClick(program.dialog().Control(IDC_RESCAN), Qt::LeftButton);

@@ -2,6 +2,7 @@
 // timing (at once, for 20 seconds); none on the destination box.
 #include <QEvent>
 #include <QLabel>
+#include <QScreen>
 #include <QTest>
 
 #include "app/control_ids.h"
@@ -57,6 +58,44 @@ class TooltipTest final : public QObject {
     QLabel& longTip = TooltipOf(other)->Tip();
     QCOMPARE(longTip.width(), Tooltip::kMaxWidth);
     QVERIFY(longTip.height() >= 2 * longTip.fontMetrics().lineSpacing());
+  }
+
+  // The tip goes below, above or beside its control, on the screen, never over the control.
+  void placedBesideOrBelowOnTheScreen_data() {
+    QTest::addColumn<QRect>("control");
+    QTest::addColumn<QPoint>("cursor");
+    QTest::addColumn<QPoint>("expected");  // the tip's top left
+    const QSize tip(300, 60);
+    QTest::newRow("middle: below, from the mouse") << QRect(100, 100, 200, 16) << QPoint(150, 108) << QPoint(150, 118);
+    QTest::newRow("at the bottom: above") << QRect(100, 1000, 200, 16) << QPoint(150, 1008) << QPoint(150, 938);
+    QTest::newRow("at the right edge: moved left") << QRect(1100, 100, 180, 16) << QPoint(1270, 108) << QPoint(980, 118);
+    QTest::newRow("bottom right corner") << QRect(1100, 1000, 180, 16) << QPoint(1270, 1008) << QPoint(980, 938);
+    QTest::newRow("full height: beside") << QRect(100, 0, 200, 1024) << QPoint(150, 500) << QPoint(302, 500);
+  }
+
+  void placedBesideOrBelowOnTheScreen() {
+    QFETCH(QRect, control);
+    QFETCH(QPoint, cursor);
+    QFETCH(QPoint, expected);
+    const QRect screen(0, 0, 1280, 1024);
+    const QRect placed = TipPlacement(control, QSize(300, 60), cursor, screen);
+    QCOMPARE(placed.topLeft(), expected);
+    QVERIFY(screen.contains(placed));
+    QVERIFY(!placed.intersects(control));
+  }
+
+  void shownTipLeavesItsControlVisible() {
+    ResetOptions();
+    Program program({});
+    program.Open();
+    QWidget* control = program.dialog().Control(IDC_RENAME_VIDEO);
+    Tooltip* tip = TooltipOf(*control);
+    QVERIFY(tip != nullptr);
+    const QRect global(control->mapToGlobal(QPoint(0, 0)), control->size());
+    tip->ShowAt(global.center());
+    QVERIFY(tip->Tip().isVisible());
+    QVERIFY(!tip->Tip().geometry().intersects(global));
+    QVERIFY(control->screen()->availableGeometry().contains(tip->Tip().geometry()));
   }
 
   void showsAtOnceAndHidesOnLeaving() {

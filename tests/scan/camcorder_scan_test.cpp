@@ -16,6 +16,11 @@
 #include "scan_tree.h"
 #include "support/temp_dir.h"
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#endif
+
 namespace camdrop {
 namespace {
 
@@ -100,6 +105,113 @@ TEST(ScanCamcorder, FoldersAndFilesInSearchOrder) {
   EXPECT_THAT(RelativePaths(catalogue, dir.Path("card")),
               ElementsAre("SD_VIDEO/PRG001/MOV001.MOD", "SD_VIDEO/PRG001/MOV002.MOD",
                           "SD_VIDEO/PRG001/MOV00B.MOD", "SD_VIDEO/PRG00A/MOV001.MOD"));
+}
+
+// What a card's folder may hold under a recording's name.
+enum class Kind { Regular, Folder, Fifo, Device, LinkToNull, LinkToFile, DanglingLink };
+
+// Makes `path` a thing of `kind`; false when this system can't make one.
+bool Make(const TempDir& dir, const std::string& path, Kind kind) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  switch (kind) {
+    case Kind::Regular:
+      dir.Write(path, "bytes");
+      return true;
+    case Kind::Folder:
+      return fs::create_directories(dir.Path(path), error);
+    case Kind::LinkToFile:
+      dir.Write("elsewhere/MOV.MOD", "bytes");
+      fs::create_symlink(dir.Path("elsewhere/MOV.MOD"), dir.Path(path), error);
+      return !error;
+    case Kind::DanglingLink:
+      fs::create_symlink(dir.Path("gone/MOV.MOD"), dir.Path(path), error);
+      return !error;
+#ifndef _WIN32
+    case Kind::Fifo:
+      return mkfifo(dir.Path(path).c_str(), 0600) == 0;
+    case Kind::Device:  // a second /dev/null; needs the right to make device nodes
+      return mknod(dir.Path(path).c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+    case Kind::LinkToNull:
+      fs::create_symlink("/dev/null", dir.Path(path), error);
+      return !error;
+#endif
+    default:
+      return false;
+  }
+}
+
+TEST(ScanCamcorder, TakesOnlyRegularFilesAndLinksToThem) {
+  struct Case {
+    const char* path;
+    Kind kind;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"SD_VIDEO/PRG001/MOV001.MOD", Kind::Regular, true},
+      {"SD_VIDEO/PRG001/MOV002.MOD", Kind::Fifo, false},  // would block the scan for ever
+      {"SD_VIDEO/PRG001/MOV003.MOD", Kind::Device, false},
+      {"SD_VIDEO/PRG001/MOV004.MOD", Kind::LinkToNull, false},
+      {"SD_VIDEO/PRG001/MOV005.MOD", Kind::LinkToFile, true},
+      {"SD_VIDEO/PRG001/MOV006.MOD", Kind::Folder, false},
+      {"SD_VIDEO/PRG001/MOV007.MOD", Kind::DanglingLink, false},
+      {"SD_VIDEO/PRG001/._MOV001.MOD", Kind::Regular, false},  // another system's metadata
+      {"SD_VIDEO/PRG001/._mov008.mod", Kind::Regular, false},
+      {"SD_VIDEO/PRG001/_.MOV009.MOD", Kind::Regular, true},
+      {"DCIM/100JVC/._PIC_0001.JPG", Kind::Regular, false},
+      {"DCIM/100JVC/PIC_0001.JPG", Kind::Regular, true},
+      {"DCIM/100JVC/PIC_0002.JPG", Kind::Fifo, false},
+  };
+  TempDir dir;
+  dir.Write("card/SD_VIDEO/PRG001/keep-folder", "");
+  dir.Write("card/DCIM/100JVC/keep-folder", "");
+  std::vector<std::string> expected;
+  for (const Case& c : cases) {
+    if (!Make(dir, std::string("card/") + c.path, c.kind)) continue;
+    if (c.taken) expected.push_back(c.path);
+  }
+  FileCatalogue catalogue;
+  ScanCamcorder(catalogue, {{}, {dir.Path("card")}});
+  auto paths = RelativePaths(catalogue, dir.Path("card"));
+  std::sort(paths.begin(), paths.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(paths, expected);
+}
+
+TEST(LooksLikeCardRoot, NeedsACamcorderFolder) {
+  struct Case {
+    const char* note;
+    std::vector<std::string> files;  // below the root; a name ending in '/' is a folder
+    bool card;
+  };
+  const Case cases[] = {
+      {"video folder, empty", {"SD_VIDEO/PRG001/"}, true},
+      {"still folder", {"DCIM/100JVCGR/PIC_0001.JPG"}, true},
+      {"lowercase folder", {"SD_VIDEO/prg00a/"}, true},
+      {"both", {"SD_VIDEO/PRG001/MOV001.MOD", "DCIM/100JVC/"}, true},
+      {"an empty folder", {}, false},
+      {"SD_VIDEO without PRG folders", {"SD_VIDEO/MOV001.MOD", "SD_VIDEO/MISC/"}, false},
+      {"another maker's stills", {"DCIM/100CANON/IMG_0001.JPG"}, false},
+      {"plain files named like the folders", {"SD_VIDEO/PRG001", "DCIM/100JVC"}, false},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.Path("card"));
+    for (const std::string& file : c.files) {
+      if (file.back() == '/') {
+        std::filesystem::create_directories(dir.Path("card/" + file));
+      } else {
+        dir.Write("card/" + file, "");
+      }
+    }
+    EXPECT_EQ(LooksLikeCardRoot(dir.Path("card")), c.card) << c.note;
+  }
+  TempDir dir;
+  EXPECT_FALSE(LooksLikeCardRoot(dir.Path("missing")));
+  EXPECT_FALSE(LooksLikeCardRoot(dir.Write("file", "")));
+  std::string error;
+  ASSERT_TRUE(sample::WriteSampleCard(dir.Path("sample"), error)) << error;
+  EXPECT_TRUE(LooksLikeCardRoot(dir.Path("sample")));
 }
 
 TEST(ScanCamcorder, PathsThatDifferInLetterCaseAreDifferentEntries) {

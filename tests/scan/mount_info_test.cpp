@@ -44,9 +44,13 @@ class CamcorderMounts : public ::testing::Test {
     sys_.Write((disk / "removable").lexically_relative(sys_.path()).string(),
                removable ? "1\n" : "0\n");
     if (partition) sys_.Write((device / "partition").lexically_relative(sys_.path()).string(), "1\n");
-    fs::create_directories(fs::path(sys_.path()) / "dev" / "block");
+    for (const char* links : {"dev", "class"}) {
+      fs::create_directories(fs::path(sys_.path()) / links / "block");
+    }
     fs::create_directory_symlink(fs::path("..") / ".." / "devices" / fs::path(devicePath),
                                  fs::path(sys_.path()) / "dev" / "block" / majorMinor);
+    fs::create_directory_symlink(fs::path("..") / ".." / "devices" / fs::path(devicePath),
+                                 fs::path(sys_.path()) / "class" / "block" / device.filename());
   }
 
   // A mount point folder that exists (readable) or not.
@@ -74,6 +78,8 @@ TEST_F(CamcorderMounts, RemovableUsbAndCardMountsWithReadableRootsInMountPointOr
     AddDisk("179:1", "platform/fe320000.mmc/mmc_host/mmc0/mmc0:aaaa/block/mmcblk0/mmcblk0p1", false, true);
     AddDisk("8:32", "pci0000:00/0000:00:17.0/ata2/host1/target1:0:0/1:0:0:0/block/sdc", true, false);
     AddDisk("8:49", "pci0000:00/0000:00:14.0/usb2/2-1/2-1:1.0/host7/target7:0:0/7:0:0:0/block/sdd/sdd1", false, true);
+    AddDisk("8:65", "pci0000:00/0000:00:14.0/usb3/3-1/3-1:1.0/host8/target8:0:0/8:0:0:0/block/sde/sde1", false, true);
+    AddDisk("8:2", "pci0000:00/0000:00:17.0/ata1/host0/target0:0:0/0:0:0:0/block/sda/sda2", false, true);
   } catch (const fs::filesystem_error& error) {
     GTEST_SKIP() << "no symbolic links here: " << error.what();
   }
@@ -82,26 +88,30 @@ TEST_F(CamcorderMounts, RemovableUsbAndCardMountsWithReadableRootsInMountPointOr
     const char* name;
     bool exists;
     const char* fsType;
+    const char* source;
   };
   const Row rows[] = {
-      {"8:1", "fixed", true, "ext4"},
-      {"8:17", "usb stick", true, "vfat"},
-      {"179:1", "sd card", true, "exfat"},
-      {"8:32", "removable", true, "vfat"},
-      {"0:50", "network", true, "nfs4"},
-      {"8:49", "unreadable", false, "vfat"},  // root can't be read
-      {"7:0", "unknown device", true, "squashfs"},
+      {"8:1", "fixed", true, "ext4", "/dev/sda1"},
+      {"8:17", "usb stick", true, "vfat", "/dev/sdb1"},
+      {"179:1", "sd card", true, "exfat", "/dev/mmcblk0p1"},
+      {"8:32", "removable", true, "vfat", "/dev/sdc"},
+      {"0:50", "network", true, "nfs4", "server:/export"},
+      {"8:49", "unreadable", false, "vfat", "/dev/sdd1"},  // root can't be read
+      {"7:0", "unknown device", true, "squashfs", "/dev/loop0"},
+      {"0:61", "fuse card", true, "fuseblk", "/dev/sde1"},  // FUSE's own numbers
+      {"0:62", "fuse disk", true, "fuseblk", "/dev/sda2"},  // a fixed disk through FUSE
+      {"0:63", "fuse network", true, "fuse.sshfs", "/dev/sde1"},  // not a block device mount
   };
   std::string table;
   int id = 30;
   for (const Row& row : rows) {
     table += std::to_string(id++) + " 22 " + row.majorMinor + " / " +
-             Escaped(MountPoint(row.name, row.exists)) + " rw shared:1 - " + row.fsType +
-             " /dev/x rw\n";
+             Escaped(MountPoint(row.name, row.exists)) + " rw shared:1 - " + row.fsType + " " +
+             row.source + " rw\n";
   }
   EXPECT_THAT(CamcorderMountPoints(table, sys_.path()),
-              ElementsAre(MountPoint("removable", true), MountPoint("sd card", true),
-                          MountPoint("usb stick", true)));
+              ElementsAre(MountPoint("fuse card", true), MountPoint("removable", true),
+                          MountPoint("sd card", true), MountPoint("usb stick", true)));
   EXPECT_TRUE(IsCamcorderDevice(sys_.path(), "8:32"));
   EXPECT_FALSE(IsCamcorderDevice(sys_.path(), "8:1"));
   EXPECT_FALSE(IsCamcorderDevice(sys_.path(), "0:50"));

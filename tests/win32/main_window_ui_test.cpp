@@ -2,14 +2,17 @@
 // messages a user's clicks produce.
 #include <windows.h>
 #include <commctrl.h>
+#include <dbt.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "app/control_ids.h"
 #include "app/main_window.h"
@@ -71,6 +74,7 @@ class MainWindowUi : public ::testing::Test {
 
   // Clicks Copy and runs the loop until the job has ended.
   void RunCopyJob() {
+    SetFocus(GetDlgItem(dialog_, IDC_COPY));
     test::Click(dialog_, IDC_COPY);
     ASSERT_TRUE(test::PumpUntil(dialog_, [&] { return flags_.copyInProgress == 0 && test::IsEnabled(dialog_, IDC_COPY); }));
   }
@@ -105,11 +109,109 @@ TEST_F(MainWindowUi, ListsTheCardBesideTheProgramWithTypesAndStatus) {
   }
   for (const auto& file : card_->files()) expected[file.path] = file.type;
   EXPECT_EQ(shown, expected);
-  EXPECT_EQ(test::ControlText(dialog_, IDC_NOTE), card_->hasWidescreen() ? kAspectNote : "Static");
+  EXPECT_EQ(test::ControlText(dialog_, IDC_NOTE), card_->hasWidescreen() ? kAspectNote : "");
   EXPECT_EQ(test::ControlText(dialog_, IDC_DESTINATION), platform::JoinPath(profile_.path(), "Desktop"));
   char caption[64] = {};
   GetWindowTextA(dialog_, caption, sizeof caption);
   EXPECT_STREQ(caption, "Camdrop 1.5");
+}
+
+// The widths are given for the template font at 96 DPI (6 pixels a character); shown, they
+// scale with the dialog's base units (its DPI and font), keep their shares of the list and
+// fit the texts the columns show.
+TEST_F(MainWindowUi, ListColumnsScaleWithTheWindowAndFitTheirTexts) {
+  Open();
+  struct Column {
+    int width;
+    std::vector<const char*> texts;  // the widest ones the column shows
+  };
+  const Column columns[] = {
+      {375, {"Filename"}},
+      {75, {"File Type", "Video (16:9*)", "Video (4:3)"}},
+      {110, {"Status", "Fixing Aspect Ratio", "Demultiplexing"}},
+  };
+  HWND list = GetDlgItem(dialog_, IDC_FILE_LIST);
+  RECT client{};
+  GetClientRect(list, &client);
+  RECT unit{0, 0, 4, 8};
+  ASSERT_TRUE(MapDialogRect(dialog_, &unit));
+  const int average = unit.right;
+  int total = 0;
+  for (int column = 0; column < 3; ++column) {
+    const int width = static_cast<int>(SendMessageA(list, LVM_GETCOLUMNWIDTH, column, 0));
+    EXPECT_EQ(width, MulDiv(columns[column].width, average, 6)) << column;
+    for (const char* text : columns[column].texts) {
+      // The list view leaves 6 pixels of margin on either side of a cell's text.
+      const int needed = static_cast<int>(SendMessageA(list, LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>(text))) + 12;
+      EXPECT_LE(needed, width) << text;
+    }
+    total += width;
+  }
+  EXPECT_LE(total, client.right);
+  EXPECT_GE(total, client.right * 95 / 100) << "no wide blank beside the columns";
+  std::printf("list at %u DPI, %d pixels a character: columns of %d pixels in %ld\n",
+              GetDpiForWindow(dialog_), average, total, client.right);
+}
+
+TEST_F(MainWindowUi, TabGoesThroughTheControlsInTemplateOrder) {
+  Demux = 1;  // 1015 enabled, so that it takes its turn
+  Open();
+  const int order[] = {IDC_COPY, IDC_CANCEL, IDC_DESTINATION, IDC_BROWSE, IDC_FILE_LIST,
+                       IDC_CHANGE_EXTENSION, IDC_DEMUX, IDC_KEEP_ORIGINAL, IDC_PRESERVE_TIME,
+                       IDC_ABOUT, IDC_RENAME_IMAGE, IDC_RENAME_VIDEO, IDC_RESCAN};
+  HWND control = GetDlgItem(dialog_, IDC_COPY);
+  for (std::size_t i = 1; i <= std::size(order); ++i) {
+    control = GetNextDlgTabItem(dialog_, control, FALSE);
+    EXPECT_EQ(GetDlgCtrlID(control), order[i % std::size(order)]);
+  }
+}
+
+TEST_F(MainWindowUi, NoteControlStartsEmpty) {
+  // The template as shipped, before anything is filled in.
+  HWND bare = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_MAIN), nullptr,
+                                 [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+  ASSERT_NE(bare, nullptr);
+  EXPECT_EQ(test::ControlText(bare, IDC_NOTE), "");
+  DestroyWindow(bare);
+}
+
+// The system tells every top-level window of a volume that comes or goes.
+TEST_F(MainWindowUi, AVolumeThatComesOrGoesRescans) {
+  Open();
+  struct Case {
+    WPARAM event;
+    DWORD deviceType;
+    DWORD flags;
+    bool rescans;
+    const char* note;
+  };
+  const Case cases[] = {
+      {DBT_DEVICEARRIVAL, DBT_DEVTYP_VOLUME, 0, true, "a card inserted"},
+      {DBT_DEVICEREMOVECOMPLETE, DBT_DEVTYP_VOLUME, 0, true, "a card removed"},
+      {DBT_DEVICEARRIVAL, DBT_DEVTYP_PORT, 0, false, "a serial port"},
+      {DBT_DEVICEQUERYREMOVE, DBT_DEVTYP_VOLUME, 0, false, "only asked about"},
+      {DBT_DEVICEARRIVAL, DBT_DEVTYP_VOLUME, DBTF_NET, false, "a network drive"},
+  };
+  int video = 10;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.note);
+    const int before = test::ListRowCount(dialog_);
+    card_->AddVideo("PRG002", "MOV0" + std::to_string(video++) + ".MOD");
+    DEV_BROADCAST_VOLUME volume{};
+    volume.dbcv_size = sizeof volume;
+    volume.dbcv_devicetype = c.deviceType;
+    volume.dbcv_unitmask = 1u << ('E' - 'A');
+    volume.dbcv_flags = static_cast<WORD>(c.flags);
+    SendMessageA(dialog_, WM_DEVICECHANGE, c.event, reinterpret_cast<LPARAM>(&volume));
+    if (c.rescans) {
+      EXPECT_TRUE(test::PumpUntil(dialog_, [&] { return test::ListRowCount(dialog_) == before + 1; }));
+    } else {
+      test::PumpUntil(dialog_, [] { return false; }, std::chrono::milliseconds(300));
+      EXPECT_EQ(test::ListRowCount(dialog_), before);
+      test::Click(dialog_, IDC_RESCAN);  // the next case starts from the card as it is
+    }
+    for (const std::string& status : Column(2)) EXPECT_EQ(status, "On Camera");
+  }
 }
 
 TEST_F(MainWindowUi, OptionControlsFollowTheSettingsFile) {
@@ -184,6 +286,9 @@ TEST_F(MainWindowUi, CopyJobThenOverwriteQuestionOnTheSecondJob) {
     ASSERT_TRUE(test::PumpUntil(dialog_, [&] { return success.answered(); }));
     EXPECT_NE(success.text().find("copied successfully"), std::string::npos);
   }
+  // Copy had the focus when the job disabled it; it has it again, so Enter copies again.
+  EXPECT_TRUE(test::PumpUntil(dialog_, [&] { return GetFocus() == GetDlgItem(dialog_, IDC_COPY); }));
+  EXPECT_TRUE(test::IsEnabled(dialog_, IDC_RESCAN));
   for (const std::string& status : Column(2)) EXPECT_EQ(status, "Done");
   // Each copy holds its source; a widescreen video's copy has its aspect code repaired.
   for (const FileEntry& entry : catalogue_.entries) {

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <string>
+#include <thread>
 
 #include "app/control_ids.h"
 #include "app/options.h"
@@ -87,6 +89,81 @@ TEST(FolderPicker, RefusesAnOutputShorterThan260Bytes) {
   EXPECT_EQ(BrowseForFolder(nullptr, nullptr, output, sizeof output), 0);
   EXPECT_EQ(output[0], 'x');
   EXPECT_EQ(BrowseForFolder(nullptr, nullptr, nullptr, 2048), 0);
+}
+
+// What the open browser shows, read from a thread of its own while the browser's modal loop
+// runs, and then its Cancel.
+struct BrowserState {
+  bool found = false;
+  bool rootSelected = false;
+  bool okEnabled = false;
+  std::string selected;  // the selected item's text
+};
+
+HWND TreeViewOf(HWND browser) {
+  HWND tree = nullptr;
+  EnumChildWindows(
+      browser,
+      [](HWND child, LPARAM found) -> BOOL {
+        char className[32] = {};
+        GetClassNameA(child, className, sizeof className);
+        if (std::strcmp(className, WC_TREEVIEWA) != 0) return TRUE;
+        *reinterpret_cast<HWND*>(found) = child;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&tree));
+  return tree;
+}
+
+TEST(FolderPicker, OpensAtTheDesktopWithOkEnabledWithoutAnInitialFolder) {
+  BrowserState state;
+  std::atomic<bool> stop{false};
+  std::thread reader([&] {
+    for (int attempt = 0; attempt < 1500 && !stop; ++attempt, Sleep(20)) {
+      HWND browser = nullptr;
+      EnumWindows(
+          [](HWND window, LPARAM found) -> BOOL {
+            DWORD process = 0;
+            GetWindowThreadProcessId(window, &process);
+            if (process != GetCurrentProcessId() || !IsWindowVisible(window) || TreeViewOf(window) == nullptr) return TRUE;
+            *reinterpret_cast<HWND*>(found) = window;
+            return FALSE;
+          },
+          reinterpret_cast<LPARAM>(&browser));
+      if (browser == nullptr) continue;
+      HWND tree = TreeViewOf(browser);
+      const LPARAM root = SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0);
+      LPARAM caret = 0;
+      for (int wait = 0; wait < 100 && caret == 0; ++wait, Sleep(20)) {
+        caret = SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0);
+      }
+      char text[MAX_PATH] = {};
+      TVITEMA item{};
+      item.mask = TVIF_TEXT;
+      item.hItem = reinterpret_cast<HTREEITEM>(caret);
+      item.pszText = text;
+      item.cchTextMax = sizeof text;
+      SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+      state.selected = text;
+      state.rootSelected = root != 0 && root == caret;
+      state.okEnabled = IsWindowEnabled(GetDlgItem(browser, IDOK)) != FALSE;
+      state.found = true;
+      while (IsWindow(browser) && !stop) {
+        PostMessageA(browser, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        Sleep(100);
+      }
+      return;
+    }
+  });
+  char output[2048] = "unchanged";
+  const int chosen = BrowseForFolder(nullptr, nullptr, output, sizeof output);
+  stop = true;
+  reader.join();
+  ASSERT_TRUE(state.found) << "no folder browser appeared";
+  EXPECT_TRUE(state.rootSelected) << "selected: " << state.selected;
+  EXPECT_TRUE(state.okEnabled) << "selected: " << state.selected;
+  EXPECT_EQ(chosen, 0);  // cancelled
+  EXPECT_STREQ(output, "");
 }
 
 }  // namespace

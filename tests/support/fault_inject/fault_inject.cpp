@@ -264,24 +264,38 @@ ssize_t write(int fd, const void* buffer, size_t count) {
                   [&](const void* bytes, std::size_t n) { return real(fd, bytes, n); });
 }
 
+// stdio goes on until all is done or a call fails, so a cut-short count is followed by the
+// fault itself, which leaves its errno as a real disk would.
 size_t fread(void* buffer, size_t size, size_t items, FILE* stream) {
   static auto real = Real<size_t (*)(void*, size_t, size_t, FILE*)>("fread");
   if (size == 0) return real(buffer, size, items, stream);
-  long got = DataCall(Op::Read, fileno(stream), buffer, size * items,
-                      [&](const void*, std::size_t n) {
-                        return static_cast<long>(real(buffer, 1, n, stream));
-                      });
-  return got < 0 ? 0 : static_cast<size_t>(got) / size;
+  std::size_t total = 0;
+  while (total < size * items) {
+    char* at = static_cast<char*>(buffer) + total;
+    long got = DataCall(Op::Read, fileno(stream), at, size * items - total,
+                        [&](const void*, std::size_t n) {
+                          return static_cast<long>(real(at, 1, n, stream));
+                        });
+    if (got <= 0) break;
+    total += static_cast<std::size_t>(got);
+  }
+  return total / size;
 }
 
 size_t fwrite(const void* buffer, size_t size, size_t items, FILE* stream) {
   static auto real = Real<size_t (*)(const void*, size_t, size_t, FILE*)>("fwrite");
   if (size == 0) return real(buffer, size, items, stream);
-  long put = DataCall(Op::Write, fileno(stream), buffer, size * items,
-                      [&](const void* bytes, std::size_t n) {
-                        return static_cast<long>(real(bytes, 1, n, stream));
-                      });
-  return put < 0 ? 0 : static_cast<size_t>(put) / size;
+  std::size_t total = 0;
+  while (total < size * items) {
+    const char* at = static_cast<const char*>(buffer) + total;
+    long put = DataCall(Op::Write, fileno(stream), at, size * items - total,
+                        [&](const void* bytes, std::size_t n) {
+                          return static_cast<long>(real(bytes, 1, n, stream));
+                        });
+    if (put <= 0) break;
+    total += static_cast<std::size_t>(put);
+  }
+  return total / size;
 }
 
 ssize_t copy_file_range(int in, off64_t* inOffset, int out, off64_t* outOffset, size_t count,

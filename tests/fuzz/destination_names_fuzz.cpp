@@ -1,0 +1,154 @@
+// libFuzzer target: catalogues built from the bytes through AssignDestinationNames and
+// MakeDestinationNamesUnique. The input is text, so that seeds can be read and written:
+//   line 1:  four option digits (ChangeFileExtension, Demux, RenameVideoUsingTime,
+//            RenameImageUsingTime; '1' is on), a space, then Destination
+//   then:    "V FOLDER/FILE" for a video, "I FOLDER/FILE" for a still (the folder is all
+//            before the last '/'), "N NAME" for an entry named NAME whatever the rules
+//            give, or "T NUMBER" for a time name of that FILETIME.
+// The names must come out unique (letter case ignored; without extensions when
+// demultiplexing), exactly as counting from 2 for each colliding entry gives them.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "app/options.h"
+#include "copy/destination_names.h"
+#include "copy/unique_names.h"
+#include "platform/platform.h"
+
+namespace {
+
+using camdrop::FileCatalogue;
+using camdrop::FileEntry;
+
+void Fail(const std::string& what) {
+  std::fprintf(stderr, "destination names: %s\n", what.c_str());
+  std::abort();
+}
+
+std::vector<std::string_view> Lines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    std::size_t end = text.find('\n');
+    lines.push_back(text.substr(0, end));
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return lines;
+}
+
+std::string Key(const FileEntry& entry, bool byStem) {
+  std::string name = entry.destName;
+  if (byStem) name = name.substr(0, name.rfind('.'));
+  std::string key = entry.destFolder + camdrop::platform::kPathSeparator + name;
+  for (char& c : key) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return key;
+}
+
+std::string WithSuffix(const std::string& name, int number) {
+  const std::size_t dot = name.rfind('.');
+  const std::string suffix = "_" + std::to_string(number);
+  return dot == std::string::npos ? name + suffix : name.substr(0, dot) + suffix + name.substr(dot);
+}
+
+// The rule as it reads: each colliding entry counts from 2 until it finds a path that no
+// earlier entry has and that is no entry's own.
+std::vector<std::string> CountingFromTwo(FileCatalogue catalogue, bool byStem) {
+  std::set<std::string> plain;
+  for (const FileEntry& entry : catalogue.entries) plain.insert(Key(entry, byStem));
+  std::set<std::string> taken;
+  std::vector<std::string> names;
+  for (FileEntry& entry : catalogue.entries) {
+    const std::string base = entry.destName;
+    for (int number = 2; taken.count(Key(entry, byStem)) != 0; ++number) {
+      entry.destName = WithSuffix(base, number);
+      if (plain.count(Key(entry, byStem)) != 0) entry.destName = base;
+    }
+    taken.insert(Key(entry, byStem));
+    names.push_back(entry.destName);
+  }
+  return names;
+}
+
+void CheckTimeName(std::string_view digits) {
+  std::uint64_t time = 0;
+  for (char c : digits) {
+    if (c < '0' || c > '9') break;
+    time = time * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  const std::string name = camdrop::TimeName("MOV", time, "MOD");
+  // "MOV_" YYYY(+) MMDD "_" HHMMSS ".MOD"
+  if (!name.empty() && (name.size() < 23 || name.rfind("MOV_", 0) != 0 ||
+                        name.substr(name.size() - 4) != ".MOD")) {
+    Fail("time name " + name);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::vector<std::string_view> lines =
+      Lines(std::string_view(reinterpret_cast<const char*>(data), size));
+  if (lines.empty()) return 0;
+  camdrop::ResetOptions();
+  const std::string_view options = lines[0];
+  int* flags[] = {&camdrop::ChangeFileExtension, &camdrop::Demux, &camdrop::RenameVideoUsingTime,
+                  &camdrop::RenameImageUsingTime};
+  for (std::size_t i = 0; i < 4; ++i) *flags[i] = i < options.size() && options[i] == '1';
+  camdrop::Destination = options.size() > 5 ? std::string(options.substr(5)) : std::string();
+
+  FileCatalogue catalogue;
+  std::vector<std::pair<std::size_t, std::string>> rawNames;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    const std::string_view line = lines[i];
+    if (line.empty()) continue;
+    if (line[0] == 'T') {
+      CheckTimeName(line.substr(line.size() > 1 ? 2 : 1));
+      continue;
+    }
+    const std::string_view path = line.substr(line.size() > 1 ? 2 : 1);
+    if (line[0] == 'N' && !path.empty()) rawNames.emplace_back(catalogue.entries.size(), path);
+    const std::size_t slash = path.rfind('/');
+    FileEntry entry;
+    entry.isImage = line[0] == 'I';
+    entry.folderName = slash == std::string_view::npos ? "" : std::string(path.substr(0, slash));
+    entry.fileName = std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+    // Nowhere: time names fall back to the numbers.
+    entry.sourcePath = "/nonexistent/" + std::string(path);
+    catalogue.entries.push_back(std::move(entry));
+  }
+
+  camdrop::AssignDestinationNames(catalogue);
+  if (!camdrop::Destination.empty() &&
+      camdrop::Destination.back() == camdrop::platform::kPathSeparator) {
+    Fail("Destination kept a trailing separator");
+  }
+  for (const FileEntry& entry : catalogue.entries) {
+    if (entry.destFolder != camdrop::Destination) Fail("destFolder is not Destination");
+    if (entry.destName.empty()) Fail("an empty name");
+  }
+  for (const auto& [index, name] : rawNames) catalogue.entries[index].destName = name;
+  const bool byStem = camdrop::Demux != 0;
+  // Counting from 2 each time is quadratic: only small catalogues are compared with it.
+  constexpr std::size_t kCompared = 1000;
+  const std::vector<std::string> expected =
+      catalogue.entries.size() <= kCompared ? CountingFromTwo(catalogue, byStem)
+                                            : std::vector<std::string>();
+  camdrop::MakeDestinationNamesUnique(catalogue);
+
+  std::set<std::string> keys;
+  for (std::size_t i = 0; i < catalogue.entries.size(); ++i) {
+    const FileEntry& entry = catalogue.entries[i];
+    if (!keys.insert(Key(entry, byStem)).second) Fail("two copies share " + entry.destName);
+    if (!expected.empty() && entry.destName != expected[i]) {
+      Fail(entry.destName + " is not " + expected[i]);
+    }
+  }
+  return 0;
+}
