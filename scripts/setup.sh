@@ -13,6 +13,7 @@ packages=(
   lintian desktop-file-utils appstream man-db dpkg-dev file zip unzip
   librsvg2-bin bash-completion libimage-exiftool-perl
   util-linux mount
+  e2fsprogs
   clang libclang-rt-14-dev
 )
 

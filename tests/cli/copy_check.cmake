@@ -94,19 +94,14 @@ run_copy(out rc --to copy-out --no-overwrite)
 check("a declined job ended with ${rc}" rc EQUAL 1)
 check("no overwrite question:\n${out}" out MATCHES "Confirm Overwrite")
 
-# A destination folder that isn't there takes nothing: each file fails (1), or the job is
-# refused before it starts (2), and nothing is reported done.
+# A destination folder that isn't there: refused (2) before anything is written, the box's
+# text on standard error, no row changed, no folder made.
 run_copy(out rc --to no-such-folder --no-demux)
-expect_no_match("success reported:\n${out}" "${out}" "Success|Done")
-if(rc EQUAL 1)
-  string(REGEX MATCHALL ": Failed" failed "${out}")
-  list(LENGTH failed failed_count)
-  check("expected six Failed rows:\n${out}" failed_count EQUAL 6)
-  check("no Copy Incomplete box:\n${out}" out MATCHES "6 of 6 files could not be copied")
-else()
-  check("a job on a missing folder ended with ${rc}:\n${out}" rc EQUAL 2)
-  check("no reason:\n${err}" err MATCHES "no-such-folder")
-endif()
+check("a job on a missing folder ended with ${rc}:\n${out}" rc EQUAL 2)
+expect_match("no Destination Folder text:\n${err}" "${err}" "The destination folder \"no-such-folder\" does not exist")
+expect_no_match("rows changed:\n${out}" "${out}" ": (Copying|Failed|Done)")
+check("the folder was created" NOT EXISTS ${DIR}/no-such-folder)
+expect_no_match("success reported:\n${out}" "${out}" "Success")
 
 # Cards with nothing to copy: 2, with the reason on standard error and nothing copied.
 file(REMOVE_RECURSE ${DIR}/empty-card ${DIR}/not-a-card-copy)
