@@ -1,5 +1,6 @@
 # Third-party libraries. Natively they come from Debian's packages; the cross build
-# compiles GoogleTest from Debian's sources and uses the headers of CLI11 and xxHash directly.
+# compiles GoogleTest from Debian's sources and uses the headers of CLI11, nlohmann-json
+# and xxHash directly.
 
 if(CMAKE_CROSSCOMPILING)
   # CLI11 is header-only. Its folder is linked into the build tree on its own so that
@@ -20,6 +21,14 @@ if(CMAKE_CROSSCOMPILING)
   target_include_directories(camdrop_xxhash SYSTEM INTERFACE ${xxhash_dir})
   target_compile_definitions(camdrop_xxhash INTERFACE XXH_INLINE_ALL)
 
+  # nlohmann-json is header-only too; the same for its folder.
+  find_path(CAMDROP_JSON_HOST_DIR nlohmann/json.hpp PATHS /usr/include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+  set(json_dir ${CMAKE_BINARY_DIR}/third_party/nlohmann_json)
+  file(MAKE_DIRECTORY ${json_dir})
+  file(CREATE_LINK ${CAMDROP_JSON_HOST_DIR}/nlohmann ${json_dir}/nlohmann SYMBOLIC)
+  add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+  target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${json_dir})
+
   if(CAMDROP_TESTS)
     set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
     set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
@@ -31,6 +40,7 @@ else()
   pkg_check_modules(XXHASH REQUIRED IMPORTED_TARGET libxxhash)
   add_library(camdrop_xxhash INTERFACE)
   target_link_libraries(camdrop_xxhash INTERFACE PkgConfig::XXHASH)
+  find_package(nlohmann_json CONFIG REQUIRED)
   if(CAMDROP_TESTS)
     find_package(GTest REQUIRED)
   endif()

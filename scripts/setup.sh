@@ -4,15 +4,16 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  googletest libgtest-dev libgmock-dev libcli11-dev libxxhash-dev
+  googletest libgtest-dev libgmock-dev libcli11-dev nlohmann-json3-dev libxxhash-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   mingw-w64 g++-mingw-w64-x86-64-posix
   wine wine64
   xvfb xauth xdotool imagemagick
-  ffmpeg time
+  ffmpeg time bsdutils
   lintian desktop-file-utils appstream man-db dpkg-dev file zip unzip
   librsvg2-bin bash-completion libimage-exiftool-perl
   util-linux mount
+  e2fsprogs
   clang libclang-rt-14-dev
 )
 

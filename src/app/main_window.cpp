@@ -27,6 +27,10 @@ constexpr const char* kAspectNote =
     "still ignore it.";
 #endif
 
+constexpr const char* kNoThreadText =
+    "The copy could not be started: the computer is low on memory.\r\n\r\n"
+    "Close other programs and click Copy again.";
+
 constexpr const char* kAboutText =
     "Camdrop 1.5\r\n"
     "by the Camdrop developers\r\n"
@@ -209,8 +213,10 @@ void MainWindow::StartCopyJob() {
       });
     });
   } catch (const std::system_error&) {
+    // No thread to be had (low on memory): nothing was started, and Copy may be tried again.
     flags_.copyInProgress = 0;
     workerRunning_ = false;
+    window_.ShowMessage("Copy", kNoThreadText);
   }
 }
 

@@ -1,15 +1,19 @@
 // camdrop-cli copy: the whole copy job on the catalogue that scan builds, without a window.
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "app/default_destination.h"
 #include "app/options.h"
+#include "cli/card_roots.h"
 #include "cli/commands.h"
 #include "cli/console_window.h"
+#include "cli/exit_status.h"
+#include "cli/interrupt.h"
 #include "cli/option_flags.h"
+#include "cli/progress_line.h"
 #include "common/app_flags.h"
 #include "copy/copy_worker.h"
 #include "scan/camcorder_scan.h"
@@ -17,38 +21,95 @@
 namespace camdrop::cli {
 namespace {
 
+constexpr const char* kNothingToCopyText =
+    "No camcorder files were found.\n\nConnect the camcorder and click Rescan.";
+
 struct CopyArguments {
   std::vector<std::string> cards;
   std::optional<bool> overwrite;
+  bool quiet = false;
   OptionFlags flags;
 };
 
+std::string SecondsText(double seconds) {
+  char text[32];
+  if (seconds < 60) {
+    std::snprintf(text, sizeof text, "%.1f s", seconds);
+  } else {
+    auto whole = static_cast<long long>(seconds + 0.5);
+    std::snprintf(text, sizeof text, "%lld min %02lld s", whole / 60, whole % 60);
+  }
+  return text;
+}
+
+// The numbers are the rows as they ended, which the window counted.
+void PrintSummary(const CopyJobSummary& summary, const ConsoleWindow& window, double seconds) {
+  if (summary.declined) {
+    std::printf("Nothing copied: the files already there were kept (--overwrite replaces them).\n");
+  } else {
+    std::printf("%s%d file%s copied, %d failed, %s in %s; the copies are in %s\n",
+                summary.cancelled ? "Interrupted: " : "", window.DoneFiles(),
+                window.DoneFiles() == 1 ? "" : "s", window.FailedFiles(),
+                SizeText(window.DoneBytes()).c_str(),
+                SecondsText(seconds).c_str(), Destination.c_str());
+  }
+  std::fflush(stdout);
+}
+
 int RunCopy(const CopyArguments& arguments) {
   ApplyOptionFlags(arguments.flags);
-  if (Destination.empty()) Destination = DefaultDestination();
+  if (!CheckCardRoots(arguments.cards)) return kNothingToDo;
   if (Destination.empty()) {
     std::fprintf(stderr, "No destination folder: give one with --to.\n");
-    return 2;
+    return kNothingToDo;
   }
   if (Destination.size() > kMaxDestination) {
     std::fprintf(stderr, "The destination folder's path is longer than %zu characters.\n",
                  kMaxDestination);
-    return 2;
+    return kNothingToDo;
   }
+
+  // Set before the scan, so that an interrupt during it stops the job before it starts.
+  // Static: the signal handler keeps its address.
+  static AppFlags flags;
+  CatchInterrupts(flags.cancelRequested);
 
   // Each --card is searched as a card's root, and nothing else is.
   ScanSources sources = arguments.cards.empty() ? DefaultScanSources()
                                                 : ScanSources{{}, arguments.cards};
   FileCatalogue catalogue;
   ScanCamcorder(catalogue, sources);
+  if (catalogue.entries.empty()) {
+    std::fprintf(stderr, "%s\n", kNothingToCopyText);
+    return kNothingToDo;
+  }
 
-  ConsoleWindow window(stdout, arguments.overwrite);
+  if (int interrupted = InterruptedStatus(); interrupted != 0) {
+    // Interrupted during the scan: no question, no job.
+    std::printf("Interrupted: nothing copied\n");
+    return interrupted;
+  }
+
+  ConsoleSettings console;
+  console.progress = ProgressTerminal();
+  console.quiet = arguments.quiet;
+  console.answer = arguments.overwrite;
+  ConsoleWindow window(console);
   for (std::size_t i = 0; i < catalogue.entries.size(); ++i) {
     window.InsertRow(static_cast<int>(i), catalogue.entries[i].sourcePath);
   }
-  AppFlags flags;
+  window.StartJob();
+
+  auto start = std::chrono::steady_clock::now();
   CopyJobSummary summary = CopyWorker(window, catalogue, flags);
-  return summary.declined || summary.cancelled || summary.failed > 0 ? 1 : 0;
+  window.ClearProgress();
+  if (summary.refused) return kNothingToDo;
+  PrintSummary(summary, window,
+               std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+
+  if (int interrupted = InterruptedStatus(); interrupted != 0) return interrupted;
+  bool anyFailed = summary.failed > 0 || window.FailedFiles() > 0;
+  return summary.declined || summary.cancelled || anyFailed ? kSomeFailed : kAllDone;
 }
 
 }  // namespace
@@ -58,12 +119,14 @@ void AddCopyCommand(CLI::App& app) {
   CLI::App* copy = app.add_subcommand(
       "copy", "Copy the camcorder's files into the destination folder, as the Copy button does");
   copy->add_option("--card", arguments->cards,
-                   "Search only this folder, as the root of a card (repeatable)");
+                   "Search only this folder, as the root of a card (repeatable)")
+      ->type_name("DIR");
   copy->add_flag_function(
           "--overwrite,!--no-overwrite",
           [arguments](std::int64_t count) { arguments->overwrite = count > 0; },
           "Answer the question about existing copies (default: ask on a terminal, else No)")
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+  copy->add_flag("--quiet,-q", arguments->quiet, "Print only failures and the summary");
   AddOptionFlags(*copy, arguments->flags);
   copy->callback([arguments] {
     int status = RunCopy(*arguments);

@@ -2,9 +2,16 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/commands.h"
+#include "cli/exit_status.h"
+#include "cli/help_format.h"
+#include "cli/settings_in_force.h"
 
 int main(int argc, char** argv) {
+  // Before the commands are built: their help shows the values in force.
+  camdrop::cli::LoadSettingsInForce();
+
   CLI::App app{"Camdrop: copies a camcorder's recordings to a folder."};
+  camdrop::cli::UseHelpFormat(app);
   app.set_version_flag("--version", "Camdrop " CAMDROP_VERSION);
   app.require_subcommand(0, 1);
   // "/path" is a file, not a Windows-style option (Wine passes Unix paths as they are).
@@ -14,6 +21,7 @@ int main(int argc, char** argv) {
   camdrop::cli::AddDemuxCommand(app);
   camdrop::cli::AddScanCommands(app);
   camdrop::cli::AddCopyCommand(app);
+  camdrop::cli::AddExitStatusFooters(app);
 
   try {
     app.parse(argc, argv);
@@ -22,10 +30,10 @@ int main(int argc, char** argv) {
     return e.get_exit_code();
   } catch (const CLI::ParseError& e) {
     // Help and version end with 0; arguments that don't parse with 2.
-    return app.exit(e) == 0 ? 0 : 2;
+    return app.exit(e) == 0 ? camdrop::cli::kAllDone : camdrop::cli::kNothingToDo;
   }
   if (app.get_subcommands().empty()) {
     std::printf("%s", app.help().c_str());
   }
-  return 0;
+  return camdrop::cli::kAllDone;
 }

@@ -18,9 +18,12 @@ struct OptionFlags {
 // --mpg/--no-mpg, --demux/--no-demux, --keep-original/--no-keep-original,
 // --preserve-time/--no-preserve-time, --rename-video-by-time/--no-rename-video-by-time,
 // --rename-image-by-time/--no-rename-image-by-time, --to DIR. The last of a pair wins.
+// Each help text shows the value in force (settings_in_force.h), so the settings file is
+// read before this is called.
 void AddOptionFlags(CLI::App& command, OptionFlags& flags);
 
-// Loads the settings file into the option variables, then sets those given as flags.
+// Sets the option variables given as flags over those of the settings file; an empty
+// destination becomes the one a copy without --to uses.
 void ApplyOptionFlags(const OptionFlags& flags);
 
 }  // namespace camdrop::cli

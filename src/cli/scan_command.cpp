@@ -2,10 +2,16 @@
 #include <cstdio>
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
+#include "cli/card_roots.h"
 #include "cli/commands.h"
+#include "cli/exit_status.h"
+#include "cli/file_facts.h"
 #include "cli/option_flags.h"
 #include "copy/copy_path.h"
 #include "copy/destination_names.h"
+#include "copy/file_times.h"
 #include "copy/unique_names.h"
 #include "platform/platform.h"
 #include "sample_card/sample_card.h"
@@ -17,29 +23,72 @@ namespace {
 struct ScanArguments {
   std::vector<std::string> cards;
   bool names = false;
+  bool json = false;
+  bool quiet = false;
   OptionFlags flags;
 };
 
-void RunScan(const ScanArguments& arguments) {
+// One line of JSON: names outside UTF-8 (a card written by another system) come out with
+// U+FFFD in place of the bytes that aren't, rather than as no line at all.
+std::string JsonLine(const FileEntry& entry) {
+  nlohmann::ordered_json line;
+  line["source"] = entry.sourcePath;
+  line["type"] = entry.isImage ? "image" : "video";
+  line["aspect_fix"] = entry.needsAspectFix;
+  line["size"] = FileLength(entry.sourcePath).value_or(0);
+  platform::FileTimes times;
+  if (ReadFileTimes(entry.sourcePath, times)) {
+    line["time"] = IsoUtcTime(times.creation);
+  } else {
+    line["time"] = nullptr;
+  }
+  line["copy"] = CopyPath(entry);
+  return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+void PrintCounts(const FileCatalogue& catalogue) {
+  int videos = 0, fixes = 0, stills = 0;
+  for (const FileEntry& entry : catalogue.entries) {
+    if (entry.isImage) {
+      ++stills;
+    } else {
+      ++videos;
+      if (entry.needsAspectFix) ++fixes;
+    }
+  }
+  std::printf("%d video%s (%d widescreen labelled 4:3), %d still%s\n", videos,
+              videos == 1 ? "" : "s", fixes, stills, stills == 1 ? "" : "s");
+}
+
+int RunScan(const ScanArguments& arguments) {
   ApplyOptionFlags(arguments.flags);
+  if (!CheckCardRoots(arguments.cards)) return kNothingToDo;
   // Each --card is searched as a card's root, and nothing else is.
   ScanSources sources = arguments.cards.empty() ? DefaultScanSources()
                                                 : ScanSources{{}, arguments.cards};
   FileCatalogue catalogue;
   ScanCamcorder(catalogue, sources);
-  if (arguments.names) {
+  if (arguments.names || arguments.json) {
     // The names a copy job would give now, collisions within the job included.
     AssignDestinationNames(catalogue);
     MakeDestinationNamesUnique(catalogue);
   }
-  for (const FileEntry& entry : catalogue.entries) {
-    if (arguments.names) {
-      std::printf("%s\t%s\t%s\n", entry.sourcePath.c_str(), FileTypeText(entry),
-                  CopyPath(entry).c_str());
-    } else {
-      std::printf("%s\t%s\n", entry.sourcePath.c_str(), FileTypeText(entry));
+  if (arguments.quiet) {
+    PrintCounts(catalogue);
+  } else {
+    for (const FileEntry& entry : catalogue.entries) {
+      if (arguments.json) {
+        std::printf("%s\n", JsonLine(entry).c_str());
+      } else if (arguments.names) {
+        std::printf("%s\t%s\t%s\n", entry.sourcePath.c_str(), FileTypeText(entry),
+                    CopyPath(entry).c_str());
+      } else {
+        std::printf("%s\t%s\n", entry.sourcePath.c_str(), FileTypeText(entry));
+      }
     }
   }
+  std::fflush(stdout);
+  return kAllDone;
 }
 
 }  // namespace
@@ -49,10 +98,17 @@ void AddScanCommands(CLI::App& app) {
   CLI::App* scan = app.add_subcommand(
       "scan", "List the camcorder's files: path and file type, tab-separated, one per line");
   scan->add_option("--card", arguments->cards,
-                   "Search only this folder, as the root of a card (repeatable)");
+                   "Search only this folder, as the root of a card (repeatable)")
+      ->type_name("DIR");
   scan->add_flag("--names", arguments->names, "Also print each file's copy path");
+  scan->add_flag("--json", arguments->json,
+                 "One JSON object per line and file: source, type, aspect_fix, size, time "
+                 "(creation, UTC), copy");
+  scan->add_flag("--quiet,-q", arguments->quiet, "Print only the number of files found");
   AddOptionFlags(*scan, arguments->flags);
-  scan->callback([arguments] { RunScan(*arguments); });
+  scan->callback([arguments] {
+    if (int status = RunScan(*arguments); status != 0) throw CLI::RuntimeError(status);
+  });
 
   auto folder = std::make_shared<std::string>();
   CLI::App* sampleCard = app.add_subcommand(
@@ -62,7 +118,7 @@ void AddScanCommands(CLI::App& app) {
     std::string error;
     if (!sample::WriteSampleCard(*folder, error)) {
       std::fprintf(stderr, "%s\n", error.c_str());
-      throw CLI::RuntimeError(1);
+      throw CLI::RuntimeError(kSomeFailed);
     }
   });
 }

@@ -1,15 +1,22 @@
 #include "copy/copy_worker.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <exception>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/control_ids.h"
 #include "app/options.h"
 #include "aspect/aspect_patch.h"
+#include "common/failure_reason.h"
 #include "copy/copy_path.h"
 #include "copy/destination_names.h"
 #include "copy/file_copy.h"
 #include "copy/file_times.h"
+#include "copy/job_checks.h"
 #include "copy/unique_names.h"
 #include "demux/demultiplexer.h"
 #include "platform/platform.h"
@@ -28,13 +35,25 @@ constexpr const char* kSuccessText =
     "The original files are still on your camcorder\r\n"
     "for you to delete via the camcorder menus.";
 
-std::string IncompleteText(int failed, int total) {
+constexpr std::size_t kReasonLines = 5;
+
+// The count, then up to five "NAME: reason" lines and how many more failed.
+std::string IncompleteText(const std::vector<FailedEntry>& failures, int total) {
   char text[256];
   std::snprintf(text, sizeof text,
                 "%d of %d files could not be copied.\r\nTheir status says \"Failed\".\r\n\r\n"
                 "Keep the original files on your camcorder until they have been copied.",
-                failed, total);
-  return text;
+                static_cast<int>(failures.size()), total);
+  std::string box = text;
+  if (failures.empty()) return box;
+  box += "\r\n";
+  for (std::size_t i = 0; i < failures.size() && i < kReasonLines; ++i) {
+    box += "\r\n" + failures[i].name + ": " + failures[i].reason;
+  }
+  if (failures.size() > kReasonLines) {
+    box += "\r\nand " + std::to_string(failures.size() - kReasonLines) + " more";
+  }
+  return box;
 }
 
 // The Copy, Browse and Rescan buttons and every option checkbox; 1015 only goes with Demux.
@@ -49,61 +68,123 @@ void EnableCopyControls(Window& window, bool enabled) {
   }
 }
 
+// A left-over partial copy is not a copy: it is replaced without a question.
 bool AnyCopyExists(const FileCatalogue& catalogue) {
   for (const FileEntry& entry : catalogue.entries) {
-    if (platform::FileExists(CopyPath(entry))) return true;
+    const std::string path = CopyPath(entry);
+    if (platform::FileExists(path)) return true;
+    // Stream files of an earlier video of this name would be replaced too.
+    if (!entry.isImage && Demux != 0 && !ExistingStreamFiles(path).empty()) return true;
   }
   return false;
 }
 
 enum class EntryResult { Done, Failed, Cancelled };
 
+struct EntryOutcome {
+  EntryResult result = EntryResult::Failed;
+  const char* reason = nullptr;  // with Failed
+};
+
+EntryOutcome Failed(const char* why) { return EntryOutcome{EntryResult::Failed, why}; }
+constexpr EntryOutcome kCancelled{EntryResult::Cancelled};
+
+// Windows names files without regard to case, so there the copy "X.MPG" is also the
+// stream file name "X.mpg".
+bool SamePath(const std::string& a, const std::string& b) {
+  if (!platform::kHasDriveLetters) return a == b;
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+// The files of an earlier set of this name that the run did not write again go, so that no
+// old stream sits beside the new ones.
+void RemoveEarlierStreams(const std::vector<std::string>& written,
+                          const std::vector<std::string>& earlier, const std::string& copy) {
+  for (const std::string& old : earlier) {
+    if (std::find(written.begin(), written.end(), old) == written.end() && !SamePath(old, copy)) {
+      platform::RemoveFile(old);
+    }
+  }
+}
+
+// Splits the final copy at `path`. Its stream files are final and flushed before the copy
+// may go; a failed or cancelled run keeps the copy, the only whole form of the recording.
+EntryOutcome DemultiplexCopy(const std::string& path, const ProgressCallback& progress,
+                             const CancelFlag& cancel) {
+  const std::vector<std::string> earlier = ExistingStreamFiles(path);
+  DemuxResult result;
+  try {
+    result = Demultiplex(path, progress, &cancel);
+  } catch (const DemuxError& error) {
+    progress(0);
+    return Failed(error.reason());
+  }
+  if (IsCancelled(&cancel)) return kCancelled;
+  if (result.files.empty()) return Failed(reason::kNoStreams);
+  // The stream files are final and flushed, folder entries too, once Demultiplex returns.
+  RemoveEarlierStreams(result.files, earlier, path);
+  if (DemuxKeepOriginal == 0) platform::RemoveFile(path);
+  platform::SyncFolder(platform::ParentFolder(path));
+  return EntryOutcome{EntryResult::Done};
+}
+
 // The steps of one entry, in order. Any step that fails ends the entry: later steps would
-// work on a copy that is missing or wrong.
-EntryResult CopyEntry(Window& window, const FileEntry& entry, int row,
-                      const CancelFlag& cancel) {
+// work on a copy that is missing or wrong. The copy keeps its temporary name until it is
+// copied, repaired and flushed.
+EntryOutcome CopyEntry(Window& window, const FileEntry& entry, int row,
+                       const CancelFlag& cancel) {
   const ProgressCallback progress = [&window](int percent) { window.SetProgress(percent); };
   const std::string path = CopyPath(entry);
 
   window.SetCell(row, kStatusColumn, "Copying");
-  CopyResult copied = CopyFileWithProgress(entry.sourcePath, path, progress, &cancel);
-  if (IsCancelled(&cancel)) return EntryResult::Cancelled;
-  if (copied != CopyResult::Copied) return EntryResult::Failed;
+  CopyOutcome copied = CopyToPartial(entry.sourcePath, path, progress, &cancel);
+  if (IsCancelled(&cancel)) {
+    DiscardPartialCopy(path);
+    return kCancelled;
+  }
+  if (copied.result != CopyResult::Copied) return Failed(copied.reason);
 
-  if (!entry.isImage) {
-    bool patched = true;
-    if (entry.needsAspectFix) {
-      window.SetCell(row, kStatusColumn, "Fixing Aspect Ratio");
-      patched = PatchAspectRatio(path, progress, &cancel);
-    }
+  if (!entry.isImage && entry.needsAspectFix) {
+    window.SetCell(row, kStatusColumn, "Fixing Aspect Ratio");
+    PatchOutcome patched = PatchSequenceHeaders(PartialCopyPath(path), progress, &cancel);
     if (IsCancelled(&cancel)) {
-      platform::RemoveFile(path);
-      return EntryResult::Cancelled;
+      DiscardPartialCopy(path);
+      return kCancelled;
     }
-    // The unrepaired copy stays: it is still a complete copy of the recording.
-    if (!patched) return EntryResult::Failed;
-    if (Demux != 0) {
-      window.SetCell(row, kStatusColumn, "Demultiplexing");
-      try {
-        Demultiplex(path, progress, &cancel);
-      } catch (const DemuxError&) {
-        // The copy may be the only readable form of the recording left: keep it.
-        window.SetProgress(0);
-        return EntryResult::Failed;
-      }
-      if (DemuxKeepOriginal == 0) platform::RemoveFile(path);
+    if (!patched.opened || patched.writeFailed || patched.headersWritten == 0) {
+      DiscardPartialCopy(path);
+      return Failed(patched.headersWritten == 0 && patched.opened && !patched.writeFailed
+                        ? reason::kNoStreams
+                        : reason::kUnwritable);
     }
   }
-  if (PreserveTime != 0) CopyFileTimes(entry.sourcePath, path);
-  if (IsCancelled(&cancel)) return EntryResult::Cancelled;
+  CopyOutcome finished = FinishPartialCopy(path);
+  if (finished.result != CopyResult::Copied) return Failed(finished.reason);
+
+  if (!entry.isImage && Demux != 0) {
+    window.SetCell(row, kStatusColumn, "Demultiplexing");
+    EntryOutcome split = DemultiplexCopy(path, progress, cancel);
+    if (split.result != EntryResult::Done) return split;
+  }
+  if (PreserveTime != 0 && platform::FileExists(path)) CopyFileTimes(entry.sourcePath, path);
+  if (IsCancelled(&cancel)) return kCancelled;
   window.SetCell(row, kStatusColumn, "Done");
-  return EntryResult::Done;
+  return EntryOutcome{EntryResult::Done};
 }
 
 }  // namespace
 
 CopyJobSummary CopyWorker(Window& window, FileCatalogue& catalogue, AppFlags& flags) {
   CopyJobSummary summary;
+  // Nothing is asked, written or shown in the list before these pass.
+  if (std::optional<Refusal> refusal = CheckBeforeJob(catalogue)) {
+    summary.refused = true;
+    flags.copyInProgress = 0;
+    window.ShowMessage(refusal->caption, refusal->text);
+    return summary;
+  }
   flags.copyInProgress = 1;
   EnableCopyControls(window, false);
 
@@ -116,10 +197,22 @@ CopyJobSummary CopyWorker(Window& window, FileCatalogue& catalogue, AppFlags& fl
     int row = 0;
     for (const FileEntry& entry : catalogue.entries) {
       if (IsCancelled(&flags.cancelRequested)) break;
-      EntryResult result = CopyEntry(window, entry, row, flags.cancelRequested);
-      if (result == EntryResult::Cancelled) break;
-      if (result == EntryResult::Failed) {
+      EntryOutcome outcome;
+      try {
+        outcome = CopyEntry(window, entry, row, flags.cancelRequested);
+      } catch (const std::exception&) {
+        // No memory or no thread for a step: this entry fails, the next may still work.
+        DiscardPartialCopy(CopyPath(entry));
+        window.SetProgress(0);
+        outcome = Failed(reason::kUnwritable);
+      }
+      if (outcome.result == EntryResult::Cancelled) break;
+      if (outcome.result == EntryResult::Done) ++summary.done;
+      if (outcome.result == EntryResult::Failed) {
+        const char* why = outcome.reason != nullptr ? outcome.reason : reason::kUnwritable;
+        window.ReportFailure(row, why);
         window.SetCell(row, kStatusColumn, "Failed");
+        summary.failures.push_back(FailedEntry{entry.destName, why});
         ++summary.failed;
       }
       ++row;
@@ -135,7 +228,7 @@ CopyJobSummary CopyWorker(Window& window, FileCatalogue& catalogue, AppFlags& fl
       window.ShowMessage("Success", kSuccessText);
     } else {
       window.ShowMessage("Copy Incomplete",
-                         IncompleteText(summary.failed,
+                         IncompleteText(summary.failures,
                                         static_cast<int>(catalogue.entries.size())));
     }
   }

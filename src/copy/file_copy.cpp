@@ -6,6 +6,7 @@
 #include <new>
 
 #include "common/aligned_buffer.h"
+#include "common/failure_reason.h"
 #include "common/percent.h"
 #include "platform/platform.h"
 
@@ -19,55 +20,99 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
+const char* ReasonOf(platform::IoFault fault) {
+  switch (fault) {
+    case platform::IoFault::Read: return reason::kUnreadable;
+    case platform::IoFault::DiskFull: return reason::kDiskFull;
+    default: return reason::kUnwritable;
+  }
+}
+
+CopyOutcome Failure(const char* why) { return CopyOutcome{CopyResult::Failed, why}; }
+
 }  // namespace
 
 std::string PartialCopyPath(const std::string& destination) { return destination + ".part"; }
 
-CopyResult CopyFileWithProgress(const std::string& source, const std::string& destination,
-                                const ProgressCallback& progress, const CancelFlag* cancelFlag) {
+void DiscardPartialCopy(const std::string& destination) {
+  platform::RemoveFile(PartialCopyPath(destination));
+}
+
+CopyOutcome CopyToPartial(const std::string& source, const std::string& destination,
+                          const ProgressCallback& progress, const CancelFlag* cancelFlag) {
   const std::uint64_t total = platform::FileSizeOnDisk(source).value_or(0);
   FilePtr in(platform::OpenFile(source, "rb"));
-  if (!in) return CopyResult::Failed;
+  if (!in) return Failure(reason::kUnreadable);
   const std::string partial = PartialCopyPath(destination);
   FilePtr out(platform::OpenFile(partial, "wb"));
-  if (!out) return CopyResult::Failed;
+  if (!out) return Failure(reason::kUnwritable);
   AlignedBuffer block = MakeAlignedBuffer(kBlockSize);
   if (!block) {
     out.reset();
     platform::RemoveFile(partial);
-    return CopyResult::Failed;
+    return Failure(reason::kUnwritable);
   }
 
   std::uint64_t copied = 0;
-  bool failed = false;
+  const char* failure = nullptr;
   ReportProgress(progress, 0);
   for (;;) {
-    std::int64_t got = platform::CopyFileBytes(in.get(), out.get(), kBlockSize,
-                                               reinterpret_cast<char*>(block.get()));
-    if (got < 0) {
-      failed = true;  // a read error or a short write
-      break;
-    }
-    if (got > 0) {
-      copied += static_cast<std::uint64_t>(got);
+    platform::CopiedBytes got = platform::CopyFileBytes(in.get(), out.get(), kBlockSize,
+                                                        reinterpret_cast<char*>(block.get()));
+    if (got.count > 0) {
+      copied += static_cast<std::uint64_t>(got.count);
       ReportProgress(progress, PercentOf(copied, total));
     }
-    if (IsCancelled(cancelFlag) || got < static_cast<std::int64_t>(kBlockSize)) break;
+    if (got.fault != platform::IoFault::None) {
+      failure = ReasonOf(got.fault);
+      break;
+    }
+    if (IsCancelled(cancelFlag) || got.count < static_cast<std::int64_t>(kBlockSize)) break;
   }
   ReportProgress(progress, 0);
 
   // A source that holds more than was read makes the copy incomplete (a size on disk
   // below the length, from compression, never does).
-  if (copied < total) failed = true;
-  in.reset();
-  if (!platform::SyncFile(out.get())) failed = true;
-  if (std::fclose(out.release()) != 0) failed = true;
-
-  if (IsCancelled(cancelFlag) || failed || !platform::MoveReplacing(partial, destination)) {
-    platform::RemoveFile(partial);
-    return IsCancelled(cancelFlag) ? CopyResult::Cancelled : CopyResult::Failed;
+  if (failure == nullptr && !IsCancelled(cancelFlag) && copied < total) {
+    failure = reason::kUnreadable;
   }
-  return CopyResult::Copied;
+  in.reset();
+  if (std::fclose(out.release()) != 0 && failure == nullptr) failure = reason::kUnwritable;
+
+  if (IsCancelled(cancelFlag) || failure != nullptr) {
+    platform::RemoveFile(partial);
+    if (IsCancelled(cancelFlag)) return CopyOutcome{CopyResult::Cancelled, nullptr};
+    return Failure(failure);
+  }
+  return CopyOutcome{CopyResult::Copied, nullptr};
+}
+
+CopyOutcome FinishPartialCopy(const std::string& destination) {
+  const std::string partial = PartialCopyPath(destination);
+  platform::IoFault flushed = platform::SyncPath(partial);
+  if (flushed != platform::IoFault::None) {
+    platform::RemoveFile(partial);
+    return Failure(ReasonOf(flushed));
+  }
+  if (!platform::MoveReplacing(partial, destination)) {
+    platform::RemoveFile(partial);
+    return Failure(reason::kUnwritable);
+  }
+  if (!platform::SyncFolder(platform::ParentFolder(destination))) {
+    return Failure(reason::kUnwritable);
+  }
+  return CopyOutcome{CopyResult::Copied, nullptr};
+}
+
+CopyOutcome CopyFileWithProgress(const std::string& source, const std::string& destination,
+                                 const ProgressCallback& progress, const CancelFlag* cancelFlag) {
+  CopyOutcome outcome = CopyToPartial(source, destination, progress, cancelFlag);
+  if (outcome.result != CopyResult::Copied) return outcome;
+  if (IsCancelled(cancelFlag)) {
+    DiscardPartialCopy(destination);
+    return CopyOutcome{CopyResult::Cancelled, nullptr};
+  }
+  return FinishPartialCopy(destination);
 }
 
 }  // namespace camdrop

@@ -1,4 +1,6 @@
 // Copies one camcorder file to its destination in 1 MiB blocks, with progress and cancel.
+// The bytes go into "<destination>.part", which gets its final name only once complete and
+// flushed, so no file under a final name is ever a partial copy.
 #pragma once
 
 #include <string>
@@ -9,16 +11,36 @@ namespace camdrop {
 
 enum class CopyResult { Copied, Cancelled, Failed };
 
-// Copies `source` to `destination`. The bytes go into a temporary file beside the
-// destination, which is flushed to the disk and only then renamed over it: a copy that
-// was cancelled or failed (a file that can't be opened, a read error, a full disk, a
-// source that ended early) is removed, and an earlier file of that name stays whole.
-// Progress: 0, the percent after each block, 0. The cancel flag is looked at after each
-// block and once more before the rename.
-CopyResult CopyFileWithProgress(const std::string& source, const std::string& destination,
-                                const ProgressCallback& progress, const CancelFlag* cancelFlag);
+struct CopyOutcome {
+  CopyResult result = CopyResult::Failed;
+  const char* reason = nullptr;  // with Failed: one of common/failure_reason.h
 
-// The temporary file that CopyFileWithProgress writes for `destination`.
+  friend bool operator==(const CopyOutcome& outcome, CopyResult result) {
+    return outcome.result == result;
+  }
+};
+
+// The temporary file that the copy of `destination` is written to.
 std::string PartialCopyPath(const std::string& destination);
+
+// Copies `source` into PartialCopyPath(destination), replacing any file left there by an
+// interrupted run; the file under the final name is not touched. Cancelled or failed (a
+// file that can't be opened, a read error, a full disk, a source that ended early): the
+// partial copy is removed. Progress: 0, the percent after each block, 0. The cancel flag is
+// looked at after each block and once more at the end.
+CopyOutcome CopyToPartial(const std::string& source, const std::string& destination,
+                          const ProgressCallback& progress, const CancelFlag* cancelFlag);
+
+// Gives a complete partial copy its final name: flushes its data, renames it over
+// `destination` and flushes the folder's entry. On failure the partial copy is removed and
+// an earlier file of that name stays as it was (unless only the folder flush failed).
+CopyOutcome FinishPartialCopy(const std::string& destination);
+
+// Removes the partial copy of `destination`, if any.
+void DiscardPartialCopy(const std::string& destination);
+
+// CopyToPartial, then FinishPartialCopy unless cancelled in between.
+CopyOutcome CopyFileWithProgress(const std::string& source, const std::string& destination,
+                                 const ProgressCallback& progress, const CancelFlag* cancelFlag);
 
 }  // namespace camdrop

@@ -68,7 +68,8 @@ bool SeekFile(std::FILE* file, std::int64_t offset, int origin);
 // A stream's position in 64 bits; -1 on failure.
 std::int64_t TellFile(std::FILE* file);
 
-// Renames `from` to `to`, replacing an existing `to` in one step.
+// Renames `from` to `to`, replacing an existing `to` in one step (on Windows written
+// through to the disk before it returns; on Linux SyncFolder makes it last).
 bool MoveReplacing(const std::string& from, const std::string& to);
 
 // Makes the entries of a folder (names made or changed by renames) durable: fsync of the
@@ -181,12 +182,36 @@ bool ToLocalCalendarTime(std::uint64_t fileTime, CalendarTime& local);
 // the file system compresses it; st_size on Linux), or nothing when it can't be asked.
 std::optional<std::uint64_t> FileSizeOnDisk(const std::string& path);
 
+// Which side of a copy failed, and whether the destination ran out of space.
+enum class IoFault { None, Read, DiskFull, Write };
+
+struct CopiedBytes {
+  std::int64_t count = 0;         // bytes copied before the end of `from` or a failure
+  IoFault fault = IoFault::None;  // None: `count` is fewer than asked only at the end
+};
+
 // Copies up to `count` bytes from where `from` stands to where `to` stands, both streams
 // opened for this alone and nothing yet read or written through them: in the kernel where
-// it can (copy_file_range on Linux), else through `block` (at least `count` bytes).
-// Returns the number copied, fewer than `count` only at the end of `from`, or -1 when a
-// read or a write failed (a full disk too).
-std::int64_t CopyFileBytes(std::FILE* from, std::FILE* to, std::size_t count, char* block);
+// it can (copy_file_range on Linux), else through `block` (at least `count` bytes). A
+// failure says which side failed; a full disk (or quota) is told from other write errors.
+CopiedBytes CopyFileBytes(std::FILE* from, std::FILE* to, std::size_t count, char* block);
+
+// --- Flushing to the disk -------------------------------------------------------
+
+// Flushes the data of the closed file at `path` to the disk (fsync; FlushFileBuffers).
+// None, DiskFull or Write.
+IoFault SyncPath(const std::string& path);
+
+
+// --- Destination checks ---------------------------------------------------------
+
+// True when `path` names an existing folder.
+bool IsFolder(const std::string& path);
+
+// Bytes that this user may still write into the file system holding `folder` (statvfs's
+// f_bavail; GetDiskFreeSpaceExW's caller-available bytes), or nothing when it can't be
+// asked.
+std::optional<std::uint64_t> FreeSpace(const std::string& folder);
 
 // --- File times ------------------------------------------------------------------
 

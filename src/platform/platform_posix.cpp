@@ -4,6 +4,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -266,36 +267,94 @@ std::optional<std::uint64_t> FileSizeOnDisk(const std::string& path) {
   return static_cast<std::uint64_t>(st.st_size);
 }
 
-std::int64_t CopyFileBytes(std::FILE* from, std::FILE* to, std::size_t count, char* block) {
+namespace {
+
+IoFault WriteFaultOf(int error) {
+  return error == ENOSPC || error == EDQUOT ? IoFault::DiskFull : IoFault::Write;
+}
+
+// Reads up to `count` bytes into `block` and writes them all; the fallback of the kernel
+// copy, and the way to learn which side failed when the kernel copy reports EIO.
+CopiedBytes ReadAndWrite(int in, int out, std::size_t count, char* block) {
+  CopiedBytes result;
+  ssize_t got;
+  do {
+    got = read(in, block, count);
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) {
+    result.fault = IoFault::Read;
+    return result;
+  }
+  for (ssize_t written = 0; written < got;) {
+    ssize_t put = write(out, block + written, static_cast<std::size_t>(got - written));
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0) {
+      result.fault = WriteFaultOf(errno);
+      return result;
+    }
+    if (put == 0) {
+      result.fault = IoFault::Write;
+      return result;
+    }
+    written += put;
+  }
+  result.count = got;
+  return result;
+}
+
+}  // namespace
+
+CopiedBytes CopyFileBytes(std::FILE* from, std::FILE* to, std::size_t count, char* block) {
   // The streams buffer nothing (nothing went through them), so their descriptors are used
   // directly: the kernel copy and the fallback both move the descriptors' offsets.
   const int in = fileno(from);
   const int out = fileno(to);
-  std::size_t done = 0;
+  CopiedBytes total;
   bool inKernel = true;
-  while (done < count) {
-    ssize_t got;
+  while (static_cast<std::size_t>(total.count) < count) {
+    const std::size_t want = count - static_cast<std::size_t>(total.count);
     if (inKernel) {
-      got = copy_file_range(in, nullptr, out, nullptr, count - done, 0);
-      if (got < 0 && done == 0 && (errno == ENOSYS || errno == EXDEV || errno == EINVAL || errno == EOPNOTSUPP)) {
-        inKernel = false;  // not between these files: read and write instead
+      ssize_t got = copy_file_range(in, nullptr, out, nullptr, want, 0);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0 && (errno == ENOSPC || errno == EDQUOT)) {
+        total.fault = IoFault::DiskFull;
+        return total;
+      }
+      if (got < 0) {
+        // Not between these files (ENOSYS, EXDEV, EINVAL, EOPNOTSUPP), or an I/O error that
+        // does not say which file it came from: read and write instead, which tell.
+        inKernel = false;
         continue;
       }
+      if (got == 0) break;  // the end of `from`
+      total.count += got;
     } else {
-      got = read(in, block + done, count - done);
-      for (ssize_t written = 0; got > 0 && written < got;) {
-        ssize_t put = write(out, block + done + written, static_cast<std::size_t>(got - written));
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return -1;
-        written += put;
-      }
+      CopiedBytes part = ReadAndWrite(in, out, want, block + total.count);
+      total.count += part.count;
+      total.fault = part.fault;
+      if (part.fault != IoFault::None || part.count == 0) break;
     }
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return -1;
-    if (got == 0) break;  // the end of `from`
-    done += static_cast<std::size_t>(got);
   }
-  return static_cast<std::int64_t>(done);
+  return total;
+}
+
+IoFault SyncPath(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return IoFault::Write;
+  IoFault fault = fsync(fd) == 0 ? IoFault::None : WriteFaultOf(errno);
+  if (close(fd) != 0 && fault == IoFault::None) fault = WriteFaultOf(errno);
+  return fault;
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::optional<std::uint64_t> FreeSpace(const std::string& folder) {
+  struct statvfs fs {};
+  if (statvfs(folder.c_str(), &fs) != 0) return std::nullopt;
+  return static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize;
 }
 
 namespace {

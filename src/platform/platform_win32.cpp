@@ -4,6 +4,7 @@
 
 #include <windows.h>
 #include <io.h>
+#include <cerrno>
 #include <cstdlib>
 #include <vector>
 
@@ -252,11 +253,58 @@ std::optional<std::uint64_t> FileSizeOnDisk(const std::string& path) {
   return (static_cast<std::uint64_t>(high) << 32) | low;
 }
 
-std::int64_t CopyFileBytes(std::FILE* from, std::FILE* to, std::size_t count, char* block) {
+namespace {
+
+bool IsDiskFull(DWORD error) { return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL; }
+
+}  // namespace
+
+CopiedBytes CopyFileBytes(std::FILE* from, std::FILE* to, std::size_t count, char* block) {
+  CopiedBytes result;
   std::size_t got = std::fread(block, 1, count, from);
-  if (std::ferror(from) != 0) return -1;
-  if (got > 0 && std::fwrite(block, 1, got, to) != got) return -1;
-  return static_cast<std::int64_t>(got);
+  if (std::ferror(from) != 0) {
+    result.fault = IoFault::Read;
+    return result;
+  }
+  if (got > 0) {
+    errno = 0;
+    SetLastError(NO_ERROR);
+    std::size_t put = std::fwrite(block, 1, got, to);
+    if (put == got) put = std::fflush(to) == 0 ? got : 0;
+    if (put != got) {
+      result.fault = errno == ENOSPC || IsDiskFull(GetLastError()) ? IoFault::DiskFull
+                                                                   : IoFault::Write;
+      return result;
+    }
+  }
+  result.count = static_cast<std::int64_t>(got);
+  return result;
+}
+
+IoFault SyncPath(const std::string& path) {
+  HANDLE file = CreateFileW(Widen(path).c_str(), GENERIC_WRITE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return IoFault::Write;
+  IoFault fault = IoFault::None;
+  if (FlushFileBuffers(file) == 0) {
+    fault = IsDiskFull(GetLastError()) ? IoFault::DiskFull : IoFault::Write;
+  }
+  CloseHandle(file);
+  return fault;
+}
+
+bool IsFolder(const std::string& path) {
+  DWORD attributes = GetFileAttributesW(Widen(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+std::optional<std::uint64_t> FreeSpace(const std::string& folder) {
+  ULARGE_INTEGER available{};
+  if (GetDiskFreeSpaceExW(Widen(folder).c_str(), &available, nullptr, nullptr) == 0) {
+    return std::nullopt;
+  }
+  return available.QuadPart;
 }
 
 namespace {

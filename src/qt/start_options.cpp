@@ -30,8 +30,16 @@ HeldMessages* held = nullptr;
 
 void HoldMessage(QtMsgType type, const QMessageLogContext&, const QString& text) {
   if (type == QtFatalMsg) {
-    // Qt ends the process after a fatal message; a missing display is all it can be here.
-    std::fputs(kNoDisplay, stderr);
+    // Qt ends the process after a fatal message: without a display that is the expected end.
+    // With a display variable set, Qt's first word on it says why it could not be opened.
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+      std::fputs(kNoDisplay, stderr);
+    } else {
+      const std::string why = held->messages.empty() ? text.toStdString()
+                                                     : held->messages.front().second;
+      std::fprintf(stderr, "camdrop: no display to open the window on (%s); camdrop-cli copies "
+                   "without one\n", why.c_str());
+    }
     std::fflush(stderr);
     std::_Exit(1);
   }

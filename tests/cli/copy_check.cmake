@@ -1,12 +1,20 @@
-# camdrop-cli copy of the sample card: names, stream files, time stamps and the exit status;
-# then a destination that can't take the files.
+# camdrop-cli copy of the sample card: names, stream files, time stamps, the output when
+# piped, --quiet, the summary and the exit status; then cards and destinations that can't
+# be worked on.
 # Inputs: CLI (the program), EMULATOR (may be empty), DIR (working folder holding sample-card).
-function(run_copy out_var rc_var)
-  execute_process(COMMAND ${EMULATOR} ${CLI} copy --card sample-card ${ARGN}
+function(run_copy_from card out_var rc_var)
+  execute_process(COMMAND ${EMULATOR} ${CLI} copy --card ${card} ${ARGN}
                   WORKING_DIRECTORY ${DIR} RESULT_VARIABLE rc OUTPUT_VARIABLE out
                   ERROR_VARIABLE err)
   set(${out_var} "${out}" PARENT_SCOPE)
   set(${rc_var} "${rc}" PARENT_SCOPE)
+  set(err "${err}" PARENT_SCOPE)
+endfunction()
+function(run_copy out_var rc_var)
+  run_copy_from(sample-card out rc ${ARGN})
+  set(${out_var} "${out}" PARENT_SCOPE)
+  set(${rc_var} "${rc}" PARENT_SCOPE)
+  set(err "${err}" PARENT_SCOPE)
 endfunction()
 
 # check(<message> <condition>...)
@@ -15,6 +23,19 @@ macro(check message)
     message(FATAL_ERROR "${message}")
   endif()
 endmacro()
+
+# expect_match(<message> <text> <regex>) and expect_no_match: functions, so that texts and
+# patterns with spaces reach if() whole.
+function(expect_match message text regex)
+  if(NOT text MATCHES "${regex}")
+    message(FATAL_ERROR "${message}")
+  endif()
+endfunction()
+function(expect_no_match message text regex)
+  if(text MATCHES "${regex}")
+    message(FATAL_ERROR "${message}")
+  endif()
+endfunction()
 
 set(out_dir ${DIR}/copy-out)
 file(REMOVE_RECURSE ${out_dir})
@@ -57,20 +78,45 @@ endforeach()
 string(REGEX MATCHALL "Done" done "${out}")
 list(LENGTH done done_count)
 check("expected six Done lines:\n${out}" done_count EQUAL 6)
+# Piped, there is no progress at all: one line per status change, then the summary.
+expect_no_match("percentages when piped:\n${out}${err}" "${out}${err}" "[0-9]%|\r[^\n]")
+set(summary "6 files copied, 0 failed, [0-9.]+ KB in [0-9.]+ s; the copies are in copy-out\r?\n$")
+expect_match("no summary:\n${out}" "${out}" "\n${summary}")
+
+# --quiet: only failures and the summary.
+run_copy(out rc --to copy-out --quiet --overwrite)
+check("a quiet job ended with ${rc}:\n${out}" rc EQUAL 0)
+expect_match("a quiet job printed more than its summary:\n${out}${err}" "${out}${err}"
+             "^${summary}")
 
 # A second job asks about the copies now there; --no-overwrite declines it.
 run_copy(out rc --to copy-out --no-overwrite)
 check("a declined job ended with ${rc}" rc EQUAL 1)
 check("no overwrite question:\n${out}" out MATCHES "Confirm Overwrite")
 
-# A destination folder that isn't there takes nothing.
+# A destination folder that isn't there: refused (2) before anything is written, the box's
+# text on standard error, no row changed, no folder made.
 run_copy(out rc --to no-such-folder --no-demux)
-check("a failed job ended with ${rc}:\n${out}" rc EQUAL 1)
-string(REGEX MATCHALL ": Failed" failed "${out}")
-list(LENGTH failed failed_count)
-check("expected six Failed rows:\n${out}" failed_count EQUAL 6)
-check("no Copy Incomplete box:\n${out}" out MATCHES "6 of 6 files could not be copied")
-check("success reported:\n${out}" NOT out MATCHES "Success")
+check("a job on a missing folder ended with ${rc}:\n${out}" rc EQUAL 2)
+expect_match("no Destination Folder text:\n${err}" "${err}" "The destination folder \"no-such-folder\" does not exist")
+expect_no_match("rows changed:\n${out}" "${out}" ": (Copying|Failed|Done)")
+check("the folder was created" NOT EXISTS ${DIR}/no-such-folder)
+expect_no_match("success reported:\n${out}" "${out}" "Success")
+
+# Cards with nothing to copy: 2, with the reason on standard error and nothing copied.
+file(REMOVE_RECURSE ${DIR}/empty-card ${DIR}/not-a-card-copy)
+file(MAKE_DIRECTORY ${DIR}/empty-card/SD_VIDEO/PRG001 ${DIR}/not-a-card-copy/SD_VIDEO)
+foreach(case "empty-card=^No camcorder files were found\\.\r?\n\r?\nConnect the camcorder and click Rescan\\.\r?\n$"
+             "not-a-card-copy=^--card not-a-card-copy: the folder holds no camcorder folders"
+             "no-such-card=^--card no-such-card: there is no such folder")
+  string(REPLACE "=" ";" case "${case}")
+  list(GET case 0 card)
+  list(GET case 1 text)
+  run_copy_from(${card} out rc --to copy-out --overwrite)
+  check("copy of ${card} ended with ${rc}" rc EQUAL 2)
+  expect_match("copy of ${card} printed:\n${err}" "${err}" "${text}")
+  expect_match("copy of ${card} printed on standard output:\n${out}" "${out}" "^$")
+endforeach()
 
 run_copy(out rc --no-such-flag)
 check("bad arguments ended with ${rc}" rc EQUAL 2)

@@ -3,15 +3,27 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "app/control_ids.h"
 #include "app/options.h"
+#include "common/failure_reason.h"
 #include "copy/file_copy.h"
+#include "copy/job_checks.h"
 #include "platform/platform.h"
 #include "support/copy_job_fixture.h"
+
+#ifndef _WIN32
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 namespace camdrop {
 namespace {
@@ -34,6 +46,21 @@ std::vector<int> AspectBytes(const std::string& bytes) {
     }
   }
   return found;
+}
+
+// A note as a test name: its letters and digits, each word capitalised.
+std::string CaseName(const std::string& note) {
+  std::string name;
+  bool upper = true;
+  for (char c : note) {
+    if (std::isalnum(static_cast<unsigned char>(c)) == 0) {
+      upper = true;
+    } else {
+      name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+      upper = false;
+    }
+  }
+  return name;
 }
 
 std::vector<std::pair<std::string, std::string>> Boxes(const test::RecordingWindow& window) {
@@ -168,13 +195,102 @@ TEST_F(CopyWorkerTest, NoCopiesNothingAndChangesNoRow) {
   EXPECT_EQ(flags.copyInProgress, 0);
 }
 
-TEST_F(CopyWorkerTest, EmptyCatalogueGoesStraightToSuccess) {
-  std::filesystem::create_directory(Dest("anything"));
+// Checks made before anything is asked or written; each says no in one box and changes no
+// row, no control and no folder.
+struct RefusalCase {
+  const char* note;
+  bool emptyCatalogue;
+  std::string destination;  // "<dest>" for the fixture's folder
+  int demux;
+  std::string caption, text;
+
+  friend void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.note; }
+};
+
+class CopyWorkerRefusalTest : public CopyJobTest,
+                              public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(CopyWorkerRefusalTest, ShowsOneBoxAndWritesNothing) {
+  const RefusalCase& c = GetParam();
+  Demux = c.demux;
+  if (!c.emptyCatalogue) {
+    AddStill("100JVC", "PIC_0001.JPG", kStill);
+    AddVideo("PRG001", "MOV001.MOD");
+  }
+  std::string text = c.text;
+  if (c.destination != "<dest>") {
+    Destination = c.destination.empty() ? std::string() : temp.Path(c.destination);
+    std::size_t mark = text.find("%s");
+    if (mark != std::string::npos) text.replace(mark, 2, Destination);
+  }
+  temp.Write("dest/MOV001001.MPG", "earlier");  // no question about it either
+
   CopyJobSummary summary = RunJob();
+
+  EXPECT_TRUE(summary.refused);
   EXPECT_THAT(window.Questions(), IsEmpty());
-  EXPECT_EQ(summary.failed, 0);
-  ASSERT_EQ(Boxes(window).size(), 1u);
-  EXPECT_EQ(Boxes(window)[0].first, "Success");
+  EXPECT_THAT(Boxes(window), ElementsAre(std::pair<std::string, std::string>(c.caption, text)));
+  EXPECT_THAT(window.CallsStartingWith("SetCell"), IsEmpty());
+  EXPECT_THAT(window.CallsStartingWith("Enable"), IsEmpty());
+  EXPECT_EQ(summary.failed + summary.done, 0);
+  EXPECT_EQ(flags.copyInProgress, 0);
+  EXPECT_EQ(ReadFile(Dest("MOV001001.MPG")), "earlier");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(destination),
+                          std::filesystem::directory_iterator()), 1);
+  if (!c.destination.empty() && c.destination != "<dest>") {
+    EXPECT_FALSE(platform::IsFolder(Destination)) << "the folder was created";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BeforeTheJob, CopyWorkerRefusalTest,
+    ::testing::Values(
+        RefusalCase{"no camcorder files", true, "<dest>", 0, "Nothing to Copy",
+                    "No camcorder files were found.\r\n\r\nConnect the camcorder and click "
+                    "Rescan."},
+        RefusalCase{"no camcorder files and no folder either", true, "", 0, "Nothing to Copy",
+                    "No camcorder files were found.\r\n\r\nConnect the camcorder and click "
+                    "Rescan."},
+        RefusalCase{"no destination chosen", false, "", 1, "Destination Folder",
+                    "No destination folder is chosen.\r\n\r\nChoose a folder with Browse."},
+        RefusalCase{"a destination that is not there", false, "not-there", 1,
+                    "Destination Folder",
+                    "The destination folder \"%s\" does not exist.\r\n\r\nChoose another "
+                    "folder with Browse."},
+        RefusalCase{"a destination that is a file", false, "dest/MOV001001.MPG", 0,
+                    "Destination Folder",
+                    "The destination folder \"%s\" does not exist.\r\n\r\nChoose another "
+                    "folder with Browse."}),
+    [](const ::testing::TestParamInfo<RefusalCase>& info) { return CaseName(info.param.note); });
+
+TEST(ReadableSize, OneDecimalInTheLargestUnitBelow1024) {
+  const std::pair<std::uint64_t, const char*> cases[] = {
+      {0, "0 bytes"},
+      {1, "1 byte"},
+      {1023, "1023 bytes"},
+      {1024, "1.0 KB"},
+      {1536, "1.5 KB"},
+      {1024 * 1024 - 1, "1.0 MB"},
+      {1288490189, "1.2 GB"},
+      {5ull << 40, "5.0 TB"},
+  };
+  for (const auto& [bytes, text] : cases) EXPECT_EQ(ReadableSize(bytes), text) << bytes;
+}
+
+TEST(BytesTheJobWrites, CountsStreamFilesAsLargeAsTheirVideo) {
+  test::TempDir dir;
+  FileCatalogue catalogue;
+  FileEntry video;
+  video.sourcePath = dir.Write("MOV001.MOD", std::string(1000, 'v'));
+  FileEntry still;
+  still.sourcePath = dir.Write("PIC_0001.JPG", std::string(10, 's'));
+  still.isImage = true;
+  catalogue.entries = {video, still};
+  ResetOptions();
+  EXPECT_EQ(BytesTheJobWrites(catalogue), 1010u);
+  Demux = 1;
+  EXPECT_EQ(BytesTheJobWrites(catalogue), 2010u);
+  ResetOptions();
 }
 
 TEST_F(CopyWorkerTest, ASecondJobAsksAgain) {
@@ -196,6 +312,8 @@ struct CancelCase {
   const char* trigger;  // the status of row 0 that sets the flag; nullptr: progress 100
   Strings statuses;
   bool copyLeft;
+
+  friend void PrintTo(const CancelCase& c, std::ostream* os) { *os << c.note; }
 };
 
 class CopyWorkerCancelTest : public CopyJobTest,
@@ -242,8 +360,9 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Copying", "Fixing Aspect Ratio"}, false},
         CancelCase{"during demultiplexing, original kept", false, false, 1, 1, "Demultiplexing",
                    {"Copying", "Demultiplexing"}, true},
+        // The stream files are not final, so the copy stays.
         CancelCase{"during demultiplexing, original dropped", false, false, 1, 0,
-                   "Demultiplexing", {"Copying", "Demultiplexing"}, false},
+                   "Demultiplexing", {"Copying", "Demultiplexing"}, true},
         CancelCase{"after a still is done", true, false, 0, 1, "Done", {"Copying", "Done"},
                    true}));
 
@@ -265,6 +384,9 @@ struct FailureCase {
   int demux, keepOriginal;
   Strings statuses;
   bool copyLeft;
+  const char* reason;  // of the failed row
+
+  friend void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.note; }
 };
 
 class CopyWorkerFailureTest : public CopyJobTest,
@@ -294,7 +416,14 @@ TEST_P(CopyWorkerFailureTest, IsReportedAndTheJobGoesOn) {
     EXPECT_EQ(Boxes(window)[0].first, "Copy Incomplete");
     EXPECT_EQ(Boxes(window)[0].second,
               "1 of 3 files could not be copied.\r\nTheir status says \"Failed\".\r\n\r\n"
-              "Keep the original files on your camcorder until they have been copied.");
+              "Keep the original files on your camcorder until they have been copied.\r\n"
+              "\r\nMOV001001.MPG: " + std::string(c.reason));
+    EXPECT_THAT(window.CallsStartingWith("ReportFailure"),
+                ElementsAre("ReportFailure 1 " + std::string(c.reason)));
+    ASSERT_EQ(summary.failures.size(), 1u);
+    EXPECT_EQ(summary.failures[0].name, "MOV001001.MPG");
+    EXPECT_EQ(summary.failures[0].reason, c.reason);
+    EXPECT_EQ(summary.done, 2);
   } else {
     EXPECT_EQ(Boxes(window)[0].first, "Success");
   }
@@ -307,13 +436,17 @@ INSTANTIATE_TEST_SUITE_P(
     DamagedVideos, CopyWorkerFailureTest,
     ::testing::Values(
         FailureCase{"demultiplexing fails; the copy stays although it would be dropped",
-                    kDamaged, false, 1, 0, {"Copying", "Demultiplexing", "Failed"}, true},
+                    kDamaged, false, 1, 0, {"Copying", "Demultiplexing", "Failed"}, true,
+                    reason::kDamaged},
         FailureCase{"demultiplexing fails, original kept", kDamaged, false, 1, 1,
-                    {"Copying", "Demultiplexing", "Failed"}, true},
+                    {"Copying", "Demultiplexing", "Failed"}, true, reason::kDamaged},
+        // The copy never gets its final name: it is not what the user asked for.
         FailureCase{"a marked video without a sequence header can't be repaired", kDamaged,
-                    true, 1, 0, {"Copying", "Fixing Aspect Ratio", "Failed"}, true},
+                    true, 1, 0, {"Copying", "Fixing Aspect Ratio", "Failed"}, false,
+                    reason::kNoStreams},
         FailureCase{"without demultiplexing the damage goes unnoticed", kDamaged, false, 0, 1,
-                    {"Copying", "Done"}, true}));
+                    {"Copying", "Done"}, true, nullptr}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return CaseName(info.param.note); });
 
 TEST_F(CopyWorkerTest, AVanishedSourceFails) {
   AddStill("100JVC", "PIC_0001.JPG", kStill);
@@ -327,21 +460,8 @@ TEST_F(CopyWorkerTest, AVanishedSourceFails) {
   EXPECT_EQ(summary.failed, 1);
   EXPECT_FALSE(platform::FileExists(Dest("MOV001001.MPG")));
   EXPECT_EQ(Boxes(window).at(0).second.substr(0, 34), "1 of 2 files could not be copied.\r");
-}
-
-TEST_F(CopyWorkerTest, AMissingDestinationFolderFailsEveryFile) {
-  Destination = temp.Path("not-there");
-  AddStill("100JVC", "PIC_0001.JPG", kStill);
-  AddVideo("PRG001", "MOV001.MOD");
-
-  CopyJobSummary summary = RunJob();
-
-  EXPECT_THAT(window.Statuses(0), ElementsAre("Copying", "Failed"));
-  EXPECT_THAT(window.Statuses(1), ElementsAre("Copying", "Failed"));
-  EXPECT_EQ(summary.failed, 2);
-  ASSERT_EQ(Boxes(window).size(), 1u);
-  EXPECT_EQ(Boxes(window)[0].first, "Copy Incomplete");
-  EXPECT_EQ(Boxes(window)[0].second.substr(0, 33), "2 of 2 files could not be copied.");
+  EXPECT_THAT(window.CallsStartingWith("ReportFailure"),
+              ElementsAre(std::string("ReportFailure 1 ") + reason::kUnreadable));
 }
 
 TEST_F(CopyWorkerTest, AFullDestinationFails) {
@@ -359,6 +479,8 @@ TEST_F(CopyWorkerTest, AFullDestinationFails) {
   EXPECT_EQ(summary.failed, 1);
   EXPECT_EQ(Boxes(window).at(0).first, "Copy Incomplete");
   EXPECT_FALSE(platform::FileExists(Dest("MOV001001.MPG")));
+  ASSERT_EQ(summary.failures.size(), 1u);
+  EXPECT_STREQ(summary.failures[0].reason.c_str(), reason::kDiskFull);
 #endif
 }
 
@@ -381,6 +503,149 @@ TEST_F(CopyWorkerTest, CollidingNamesGetANumberBeforeTheExtension) {
   EXPECT_EQ(ReadFile(Dest("MOV001001_2.MPG")), "second");
   EXPECT_EQ(ReadFile(Dest("MOV001002.MPG")), "other");
   EXPECT_EQ(ReadFile(Dest("MOV001001_3.MPG")), "third");
+}
+
+TEST_F(CopyWorkerTest, TheBoxNamesFiveFailuresAndCountsTheRest) {
+  for (int i = 1; i <= 7; ++i) AddVideo("PRG001", "MOV00" + std::to_string(i) + ".MOD");
+  AddStill("100JVC", "PIC_0001.JPG", kStill);
+  for (int i : {1, 2, 3, 5, 6, 7}) std::filesystem::remove(catalogue.entries[i - 1].sourcePath);
+
+  CopyJobSummary summary = RunJob();
+
+  EXPECT_EQ(summary.failed, 6);
+  EXPECT_EQ(summary.done, 2);
+  const std::string lines = std::string(": ") + reason::kUnreadable + "\r\n";
+  EXPECT_THAT(Boxes(window),
+              ElementsAre(std::pair<std::string, std::string>(
+                  "Copy Incomplete",
+                  "6 of 8 files could not be copied.\r\nTheir status says \"Failed\".\r\n\r\n"
+                  "Keep the original files on your camcorder until they have been copied.\r\n"
+                  "\r\nMOV001001.MPG" + lines + "MOV001002.MPG" + lines + "MOV001003.MPG" + lines +
+                  "MOV001005.MPG" + lines + "MOV001006.MPG" + lines + "and 1 more")));
+}
+
+// Stream files of an earlier video of the same name: asked about when Demux is on, and on
+// Yes replaced as one set, the earlier set's other streams removed.
+struct StreamSetCase {
+  const char* note;
+  int demux;
+  bool answer;
+  bool asked;
+  std::map<std::string, std::string> after;  // file -> content; "new" for a fresh one
+
+  friend void PrintTo(const StreamSetCase& c, std::ostream* os) { *os << c.note; }
+};
+
+class CopyWorkerStreamSetTest : public CopyJobTest,
+                                public ::testing::WithParamInterface<StreamSetCase> {};
+
+TEST_P(CopyWorkerStreamSetTest, IsReplacedWholeOrNotAtAll) {
+  const StreamSetCase& c = GetParam();
+  Demux = c.demux;
+  DemuxKeepOriginal = 0;
+  temp.Write("dest/MOV001001.m2v", "old video");
+  temp.Write("dest/MOV001001.m2a", "old audio of another kind");
+  AddVideo("PRG001", "MOV001.MOD");
+  window.QueueAnswers({c.answer});
+
+  CopyJobSummary summary = RunJob();
+
+  EXPECT_EQ(window.Questions().size(), c.asked ? 1u : 0u);
+  EXPECT_EQ(summary.declined, !c.answer && c.asked);
+  std::map<std::string, std::string> after;
+  for (const auto& file : std::filesystem::directory_iterator(destination)) {
+    std::string name = file.path().filename().string();
+    std::string bytes = ReadFile(file.path().string());
+    after[name] = bytes.rfind("old", 0) == 0 ? bytes : "new";
+  }
+  EXPECT_EQ(after, c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EarlierStreams, CopyWorkerStreamSetTest,
+    ::testing::Values(
+        StreamSetCase{"yes replaces the set", 1, true, true,
+                      {{"MOV001001.m2v", "new"}, {"MOV001001.ac3", "new"}}},
+        StreamSetCase{"no touches nothing", 1, false, true,
+                      {{"MOV001001.m2v", "old video"},
+                       {"MOV001001.m2a", "old audio of another kind"}}},
+        StreamSetCase{"without Demux they are not this job's", 0, false, false,
+                      {{"MOV001001.m2v", "old video"},
+                       {"MOV001001.m2a", "old audio of another kind"},
+                       {"MOV001001.MPG", "new"}}}),
+    [](const ::testing::TestParamInfo<StreamSetCase>& info) { return CaseName(info.param.note); });
+
+TEST_F(CopyWorkerTest, ALeftOverPartialCopyIsReplacedWithoutAQuestion) {
+  AddVideo("PRG001", "MOV001.MOD");
+  temp.Write("dest/MOV001001.MPG.part", "an interrupted run's");
+  RunJob();
+  EXPECT_THAT(window.Questions(), IsEmpty());
+  EXPECT_EQ(ReadFile(Dest("MOV001001.MPG")), SampleVideo());
+  EXPECT_FALSE(platform::FileExists(Dest("MOV001001.MPG.part")));
+}
+
+TEST_F(CopyWorkerTest, TooLittleFreeSpaceRefusesTheJob) {
+  std::optional<std::uint64_t> free = platform::FreeSpace(destination);
+  if (!free) GTEST_SKIP() << "the destination's free space is not known here";
+  // A sparse video larger than the free space takes no room itself.
+  FileEntry& video = AddVideo("PRG001", "MOV001.MOD", "x");
+  const std::uint64_t size = *free + (std::uint64_t{1} << 30);
+  std::error_code error;
+  std::filesystem::resize_file(video.sourcePath, size, error);
+  if (error || platform::FileSizeOnDisk(video.sourcePath).value_or(0) != size) {
+    GTEST_SKIP() << "no sparse file of that size here";
+  }
+
+  CopyJobSummary summary = RunJob();
+
+  EXPECT_TRUE(summary.refused);
+  ASSERT_EQ(Boxes(window).size(), 1u);
+  EXPECT_EQ(Boxes(window)[0].first, "Not Enough Space");
+  EXPECT_THAT(Boxes(window)[0].second,
+              ::testing::MatchesRegex("The copies need " + ReadableSize(size) +
+                                      ", and the destination has .* free\\.\r\n\r\n"
+                                      "Free some space or choose another folder\\."));
+  EXPECT_THAT(window.CallsStartingWith("SetCell"), IsEmpty());
+  EXPECT_FALSE(platform::FileExists(Dest("MOV001001.MPG.part")));
+}
+
+// The demultiplexer's writer thread can't be had: that video fails, the still after it is
+// copied.
+TEST_F(CopyWorkerTest, AStepWithoutItsThreadFailsAndTheJobGoesOn) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the address-space limit that makes thread creation fail is Linux's";
+#else
+  Demux = 1;
+  AddVideo("PRG001", "MOV001.MOD");
+  AddStill("100JVC", "PIC_0001.JPG", kStill);
+  std::fflush(nullptr);
+  pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    // Room for the job's buffers, not for the megabytes of another thread's stack.
+    std::ifstream statm("/proc/self/statm");
+    unsigned long pages = 0;
+    statm >> pages;
+    const rlim_t now = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+    rlimit tight{now + (6u << 20), RLIM_INFINITY};
+    if (setrlimit(RLIMIT_AS, &tight) != 0) _exit(10);
+    CopyJobSummary summary = CopyWorker(window, catalogue, flags);  // on this thread
+    rlimit open{RLIM_INFINITY, RLIM_INFINITY};
+    setrlimit(RLIMIT_AS, &open);
+    if (window.Statuses(0).back() != "Failed") _exit(11);
+    if (window.Statuses(1).back() != "Done") _exit(12);
+    if (summary.failures.size() != 1 || summary.failures[0].reason != reason::kUnwritable) {
+      _exit(13);
+    }
+    if (ReadFile(Dest("MOV001001.MPG")) != SampleVideo()) _exit(14);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the child ended with signal " << WTERMSIG(status);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "10: no limit, 11: the video did not fail, 12: the "
+                                       "still did not follow, 13: another reason, 14: no copy";
+#endif
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/failure_reason.h"
 #include "platform/platform.h"
 #include "support/temp_dir.h"
 
@@ -94,12 +95,16 @@ TEST(CopyFileWithProgress, FilesThatCantBeOpenedFail) {
   TempDir dir;
   std::string destination = dir.Write("MOV001001.MPG", "earlier copy");
   int calls = 0;
-  EXPECT_EQ(CopyFileWithProgress(dir.Path("missing.MOD"), destination, [&](int) { ++calls; }, nullptr),
-            CopyResult::Failed);
+  CopyOutcome missing =
+      CopyFileWithProgress(dir.Path("missing.MOD"), destination, [&](int) { ++calls; }, nullptr);
+  EXPECT_EQ(missing, CopyResult::Failed);
+  EXPECT_STREQ(missing.reason, reason::kUnreadable);
   EXPECT_EQ(ReadFile(destination), "earlier copy");
   std::string source = dir.Write("MOV001.MOD", "video");
-  EXPECT_EQ(CopyFileWithProgress(source, dir.Path("no folder/MOV001001.MPG"), [&](int) { ++calls; }, nullptr),
-            CopyResult::Failed);
+  CopyOutcome noFolder = CopyFileWithProgress(source, dir.Path("no folder/MOV001001.MPG"),
+                                              [&](int) { ++calls; }, nullptr);
+  EXPECT_EQ(noFolder, CopyResult::Failed);
+  EXPECT_STREQ(noFolder.reason, reason::kUnwritable);
   EXPECT_EQ(calls, 0);
 }
 
@@ -117,16 +122,39 @@ TEST(CopyFileWithProgress, FullDiskFailsAndKeepsTheEarlierCopy) {
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit limit{2 * kMiB, 2 * kMiB};
     setrlimit(RLIMIT_FSIZE, &limit);
-    CopyResult result = CopyFileWithProgress(source, destination, nullptr, nullptr);
-    _exit(result == CopyResult::Failed ? 0 : result == CopyResult::Copied ? 1 : 2);
+    CopyOutcome result = CopyFileWithProgress(source, destination, nullptr, nullptr);
+    // A file too large for its limit is not a full disk.
+    if (result == CopyResult::Failed) _exit(result.reason == reason::kUnwritable ? 0 : 3);
+    _exit(result == CopyResult::Copied ? 1 : 2);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: reported as copied, 2: as cancelled";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: reported as copied, 2: as cancelled, 3: wrong reason";
   EXPECT_EQ(ReadFile(destination), "earlier copy");
   EXPECT_FALSE(platform::FileExists(PartialCopyPath(destination)));
 #endif
+}
+
+TEST(CopyFileWithProgress, StaysPartialUntilFinishedAndReplacesALeftOverPartialCopy) {
+  TempDir dir;
+  std::string source = dir.Write("MOV001.MOD", Content(3000));
+  std::string destination = dir.Write("MOV001001.MPG", "earlier copy");
+  dir.Write("MOV001001.MPG.part", std::string(9000, 'x'));  // an interrupted run's
+
+  EXPECT_EQ(CopyToPartial(source, destination, nullptr, nullptr), CopyResult::Copied);
+  EXPECT_EQ(ReadFile(destination), "earlier copy") << "the final name waits for the finish";
+  EXPECT_EQ(ReadFile(PartialCopyPath(destination)), Content(3000));
+
+  EXPECT_EQ(FinishPartialCopy(destination), CopyResult::Copied);
+  EXPECT_EQ(ReadFile(destination), Content(3000));
+  EXPECT_FALSE(platform::FileExists(PartialCopyPath(destination)));
+
+  // A partial copy that is gone (removed from outside) can't be finished; nothing changes.
+  CopyOutcome gone = FinishPartialCopy(destination);
+  EXPECT_EQ(gone, CopyResult::Failed);
+  EXPECT_STREQ(gone.reason, reason::kUnwritable);
+  EXPECT_EQ(ReadFile(destination), Content(3000));
 }
 
 }  // namespace

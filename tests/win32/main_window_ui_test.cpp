@@ -312,13 +312,15 @@ TEST_F(MainWindowUi, CopyJobThenOverwriteQuestionOnTheSecondJob) {
   EXPECT_NE(test::ReadFile(platform::JoinPath(first.destFolder, first.destName)), "changed");
 }
 
-TEST_F(MainWindowUi, CopyIncompleteWhenTheDestinationCannotBeWritten) {
+TEST_F(MainWindowUi, AMissingDestinationIsToldBeforeAnythingIsCopied) {
   Destination = destination_.Path("missing-folder");
   Open();
-  BoxAnswerer incomplete("Copy Incomplete", IDOK);
+  BoxAnswerer missing("Destination Folder", IDOK);
   RunCopyJob();
-  ASSERT_TRUE(test::PumpUntil(dialog_, [&] { return incomplete.answered(); }));
-  for (const std::string& status : Column(2)) EXPECT_EQ(status, "Failed");
+  ASSERT_TRUE(test::PumpUntil(dialog_, [&] { return missing.answered(); }));
+  EXPECT_NE(missing.text().find("does not exist"), std::string::npos) << missing.text();
+  for (const std::string& status : Column(2)) EXPECT_EQ(status, "On Camera");
+  EXPECT_FALSE(fs::exists(Destination)) << "the folder was created";
 }
 
 TEST_F(MainWindowUi, ClosingDuringAJobAsksAndNoGoesOn) {
@@ -357,6 +359,59 @@ TEST_F(MainWindowUi, ClosingDuringAJobWithYesCancelsWaitsAndQuits) {
       EXPECT_FALSE(fs::exists(platform::JoinPath(entry.destFolder, entry.destName)));
     }
   }
+}
+
+TEST_F(MainWindowUi, AnEmptyCardSaysNothingToCopy) {
+  card_.reset();  // no card beside the program
+  Destination = destination_.path();
+  Open();
+  ASSERT_EQ(test::ListRowCount(dialog_), 0);
+  BoxAnswerer nothing("Nothing to Copy", IDOK);
+  BoxAnswerer success("Success", IDOK);
+  test::Click(dialog_, IDC_COPY);
+  ASSERT_TRUE(test::PumpUntil(dialog_, [&] { return nothing.answered(); }));
+  EXPECT_NE(nothing.text().find("No camcorder files were found."), std::string::npos)
+      << nothing.text();
+  EXPECT_NE(nothing.text().find("Connect the camcorder and click Rescan."), std::string::npos)
+      << nothing.text();
+  ASSERT_TRUE(test::PumpUntil(dialog_, [&] { return flags_.copyInProgress == 0; }));
+  EXPECT_FALSE(success.answered());
+  EXPECT_TRUE(fs::is_empty(destination_.path()));
+}
+
+TEST_F(MainWindowUi, AVideoThatCantBeSplitFailsWithItsReasonAndKeepsItsCopy) {
+  // Neither a pack header nor a transport stream's sync bytes anywhere.
+  const std::string damaged = "damaged data, no stream here, only words";
+  std::size_t video = 0;
+  while (video < card_->files().size() && card_->files()[video].type.rfind("Video", 0) != 0) ++video;
+  ASSERT_LT(video, card_->files().size());
+  card_->Rewrite(video, damaged);
+  Destination = destination_.path();
+  Demux = 1;
+  DemuxKeepOriginal = 0;  // the copy would go, were it split
+  Open();
+  BoxAnswerer incomplete("Copy Incomplete", IDOK);
+  BoxAnswerer success("Success", IDOK);
+  RunCopyJob();
+  ASSERT_TRUE(test::PumpUntil(dialog_, [&] { return incomplete.answered(); }));
+  EXPECT_FALSE(success.answered());
+
+  int failedRow = -1;
+  const std::vector<std::string> statuses = Column(2);
+  for (int row = 0; row < static_cast<int>(statuses.size()); ++row) {
+    if (catalogue_.entries[row].sourcePath == card_->files()[video].path) {
+      failedRow = row;
+      EXPECT_EQ(statuses[row], "Failed");
+    } else {
+      EXPECT_EQ(statuses[row], "Done") << catalogue_.entries[row].sourcePath;
+    }
+  }
+  ASSERT_NE(failedRow, -1);
+  const FileEntry& entry = catalogue_.entries[failedRow];
+  EXPECT_NE(incomplete.text().find(entry.destName + ": it is damaged and could not be split"),
+            std::string::npos)
+      << incomplete.text();
+  EXPECT_EQ(test::ReadFile(platform::JoinPath(entry.destFolder, entry.destName)), damaged);
 }
 
 }  // namespace

@@ -1,0 +1,49 @@
+#include "cli/file_facts.h"
+
+#include <cstdio>
+
+#include "platform/platform.h"
+
+namespace camdrop::cli {
+
+std::optional<std::uint64_t> FileLength(const std::string& path) {
+  std::FILE* file = platform::OpenFile(path, "rb");
+  if (file == nullptr) return std::nullopt;
+  std::optional<std::uint64_t> length;
+  if (platform::SeekFile(file, 0, SEEK_END)) {
+    std::int64_t end = platform::TellFile(file);
+    if (end >= 0) length = static_cast<std::uint64_t>(end);
+  }
+  std::fclose(file);
+  return length;
+}
+
+std::string IsoUtcTime(std::uint64_t fileTime) {
+  constexpr std::int64_t kUnitsPerSecond = 10'000'000;
+  constexpr std::int64_t kDaysFrom1601To1970 = 134'774;
+  std::int64_t seconds = static_cast<std::int64_t>(fileTime / kUnitsPerSecond);
+  std::int64_t days = seconds / 86'400 - kDaysFrom1601To1970;
+  std::int64_t daySeconds = seconds % 86'400;
+
+  // Days since 1970-01-01 to a civil date (H. Hinnant's algorithm).
+  std::int64_t z = days + 719'468;
+  std::int64_t era = (z >= 0 ? z : z - 146'096) / 146'097;
+  std::int64_t dayOfEra = z - era * 146'097;
+  std::int64_t yearOfEra =
+      (dayOfEra - dayOfEra / 1460 + dayOfEra / 36'524 - dayOfEra / 146'096) / 365;
+  std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  std::int64_t monthIndex = (5 * dayOfYear + 2) / 153;
+  std::int64_t day = dayOfYear - (153 * monthIndex + 2) / 5 + 1;
+  std::int64_t month = monthIndex < 10 ? monthIndex + 3 : monthIndex - 9;
+  std::int64_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+
+  char text[40];
+  std::snprintf(text, sizeof text, "%04lld-%02lld-%02lldT%02lld:%02lld:%02lldZ",
+                static_cast<long long>(year), static_cast<long long>(month),
+                static_cast<long long>(day), static_cast<long long>(daySeconds / 3600),
+                static_cast<long long>(daySeconds / 60 % 60),
+                static_cast<long long>(daySeconds % 60));
+  return text;
+}
+
+}  // namespace camdrop::cli

@@ -1,0 +1,130 @@
+// The console window as the copy job drives it: what reaches standard output and standard
+// error for each status and box, with and without --quiet, written to real files.
+#include "cli/console_window.h"
+
+#include <gtest/gtest.h>
+
+#include "cli/progress_line.h"
+#include "support/temp_dir.h"
+
+namespace camdrop::cli {
+namespace {
+
+using test::ReadFile;
+using test::TempDir;
+
+// One window whose two streams are files of a temporary folder.
+struct Console {
+  TempDir dir;
+  std::string outPath = dir.Path("out.txt"), errorsPath = dir.Path("errors.txt");
+  std::FILE* out = std::fopen(outPath.c_str(), "wb");
+  std::FILE* errors = std::fopen(errorsPath.c_str(), "wb");
+
+  ~Console() { Close(); }
+  ConsoleSettings Settings(bool quiet) const {
+    ConsoleSettings settings;
+    settings.out = out;
+    settings.errors = errors;
+    settings.quiet = quiet;
+    settings.answer = false;
+    return settings;
+  }
+  void Close() {
+    if (out != nullptr) std::fclose(out);
+    if (errors != nullptr) std::fclose(errors);
+    out = errors = nullptr;
+  }
+};
+
+// What the copy job does to two rows: the first is copied, the second fails with a reason.
+void RunJob(ConsoleWindow& window, const std::string& video) {
+  window.InsertRow(0, video);
+  window.InsertRow(1, "card/DCIM/100JVCGR/PIC_0001.JPG");
+  window.StartJob();
+  window.SetCell(0, 2, "Copying");
+  window.SetProgress(50);
+  window.SetCell(0, 2, "Done");
+  window.SetCell(1, 2, "Copying");
+  window.ReportFailure(1, "the destination disk is full");
+  window.SetCell(1, 2, "Failed");
+  window.ShowMessage("Copy Incomplete", "1 of 2 files could not be copied.\r\nSee above.");
+}
+
+TEST(ConsoleWindowTest, StatusLinesFailureReasonsAndQuiet) {
+  struct Case {
+    bool quiet;
+    const char* out;
+  } cases[] = {
+      {false,
+       "@: Copying\n@: Done\ncard/DCIM/100JVCGR/PIC_0001.JPG: Copying\n"
+       "card/DCIM/100JVCGR/PIC_0001.JPG: Failed (the destination disk is full)\n"
+       "Copy Incomplete: 1 of 2 files could not be copied.\nSee above.\n"},
+      {true, "card/DCIM/100JVCGR/PIC_0001.JPG: Failed (the destination disk is full)\n"},
+  };
+  for (const Case& c : cases) {
+    Console console;
+    std::string video = console.dir.Write("card/SD_VIDEO/PRG001/MOV001.MOD", "12345");
+    ConsoleWindow window(console.Settings(c.quiet));
+    RunJob(window, video);
+    EXPECT_EQ(window.DoneFiles(), 1);
+    EXPECT_EQ(window.DoneBytes(), 5u);
+    EXPECT_EQ(window.FailedFiles(), 1);
+    console.Close();
+    std::string expected = c.out;
+    for (std::size_t at = 0; (at = expected.find("@", at)) != std::string::npos;) {
+      expected.replace(at, 1, video);
+      at += video.size();
+    }
+    EXPECT_EQ(ReadFile(console.outPath), expected) << "quiet " << c.quiet;
+    EXPECT_EQ(ReadFile(console.errorsPath), "") << "quiet " << c.quiet;
+  }
+}
+
+TEST(ConsoleWindowTest, RefusingBoxesGoToStandardErrorAsPlainText) {
+  for (const char* caption : {"Nothing to Copy", "Destination Folder", "Not Enough Space"}) {
+    for (bool quiet : {false, true}) {
+      Console console;
+      ConsoleWindow window(console.Settings(quiet));
+      window.ShowMessage(caption, "First line.\r\n\r\nSecond line.");
+      console.Close();
+      EXPECT_EQ(ReadFile(console.outPath), "") << caption;
+      EXPECT_EQ(ReadFile(console.errorsPath), "First line.\n\nSecond line.\n") << caption;
+    }
+  }
+}
+
+TEST(ProgressTextTest, FileStepSpeedTimeLeftAndTotals) {
+  struct Case {
+    ProgressFacts facts;
+    std::size_t width;
+    const char* text;
+  } cases[] = {
+      {{"card/SD_VIDEO/PRG001/MOV001.MOD", "Copying", 42, 31.5e6, 12, 3, 24, 1'200'000'000,
+        4'000'000'000},
+       81, "MOV001.MOD  Copying   42%  31.5 MB/s  0:12 left  |  3 of 24 files, 1.2 of 4.0 GB"},
+      // Speed and time left are not known in the first moments of a step.
+      {{"C:\\card\\PIC_0001.JPG", "Copying", 1, 0, -1, 0, 2, 500, 900},
+       80, "PIC_0001.JPG  Copying    1%  |  0 of 2 files, 500 of 900 bytes"},
+      {{"MOV00F.MOD", "Fixing Aspect Ratio", 100, 2e9, 3725, 1, 1, 999'999, 1'000'000},
+       200, "MOV00F.MOD  Fixing Aspect Ratio  100%  2000.0 MB/s  1:02:05 left  |  1 of 1 files, "
+       "1.0 of 1.0 MB"},
+      // Narrower terminals: the speed goes first, then the time left, then the name's end.
+      {{"MOV00F.MOD", "Fixing Aspect Ratio", 50, 2e9, 5, 1, 2, 1'500'000, 2'000'000},
+       81, "MOV00F.MOD  Fixing Aspect Ratio   50%  0:05 left  |  1 of 2 files, 1.5 of 2.0 MB"},
+      {{"MOV00F.MOD", "Fixing Aspect Ratio", 50, 2e9, 5, 1, 2, 1'500'000, 2'000'000},
+       80, "MOV00F.MOD  Fixing Aspect Ratio   50%  |  1 of 2 files, 1.5 of 2.0 MB"},
+      {{"MOV00F.MOD", "Fixing Aspect Ratio", 50, 2e9, 5, 1, 2, 1'500'000, 2'000'000},
+       66, "MOV...  Fixing Aspect Ratio   50%  |  1 of 2 files, 1.5 of 2.0 MB"},
+      // A long name is cut, so that the line stays on one terminal row.
+      {{"a_very_long_name_of_a_recording_file.MOD", "Demultiplexing", 7, 0, -1, 0, 1, 0, 0},
+       200, "a_very_long_name_of_a_rec...  Demultiplexing    7%  |  0 of 1 files, 0 of 0 bytes"},
+  };
+  for (const Case& c : cases) {
+    std::string text = ProgressText(c.facts, c.width);
+    EXPECT_EQ(text, c.text) << "width " << c.width;
+    EXPECT_LT(text.size(), c.width);
+  }
+}
+
+}  // namespace
+}  // namespace camdrop::cli

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# On a terminal (a pseudo-terminal made by script), copy and demux redraw one progress line
+# on standard error, and standard output keeps its plain status lines.
+# Usage: terminal_check.sh CAMDROP-CLI WORK_FOLDER
+set -euo pipefail
+cli=$(realpath "$1")
+here=$(cd "$(dirname "$0")" && pwd)
+work=$2
+rm -rf "$work"
+mkdir -p "$work"
+cd "$work"
+"$cli" sample-card card >/dev/null
+cp "$here/../fixtures/demux/dvd.mpg" dvd.mpg
+cp "$here/../fixtures/aspect/ps_4x3.mpg" ps.mpg
+mkdir out
+
+failures=0
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+
+# Command | fewest drawings | a drawn line must match (extended regex); the small video
+# gives one drawing when its split is over.
+cases=(
+  "copy --card card --to out --no-demux --overwrite|2|[^ ]+  (Copying|Fixing Aspect Ratio) +[0-9]+%.*  \|  [0-9] of 6 files, [0-9.]+ of [0-9.]+ KB"
+  "demux dvd.mpg|1|dvd.mpg  Demultiplexing +[0-9]+%.*  \|  0 of 1 files, [0-9.]+ of [0-9.]+ KB"
+  "fix-aspect --force ps.mpg|1|ps.mpg  (Copying|Fixing Aspect Ratio) +[0-9]+%.*  \|  0 of 1 files, [0-9.]+ of [0-9.]+ KB"
+)
+for case in "${cases[@]}"; do
+  IFS='|' read -r command fewest line <<<"$case"
+  # Standard output goes to a file; the typescript holds what reached the terminal.
+  script -qec "\"$cli\" $command >stdout.txt" typescript.txt >/dev/null || fail "$command: exit status $?"
+  redraws=$(tr '\r' '\n' <typescript.txt | grep -cE "^$line") || true
+  [ "$redraws" -ge "$fewest" ] || fail "$command: $redraws progress lines on the terminal:
+$(tr '\r' '\n' <typescript.txt)"
+  grep -qE '[0-9]%|'$'\r' stdout.txt && fail "$command: percentages on standard output:
+$(cat stdout.txt)"
+  [ -s stdout.txt ] || fail "$command: nothing on standard output"
+done
+
+# With --quiet the terminal shows the progress and standard output only the summary.
+script -qec "\"$cli\" copy --card card --to out --quiet --overwrite >stdout.txt" typescript.txt >/dev/null ||
+  fail "copy --quiet: exit status $?"
+[ "$(wc -l <stdout.txt)" -eq 1 ] && grep -q '^6 files copied, 0 failed' stdout.txt ||
+  fail "copy --quiet printed: $(cat stdout.txt)"
+
+exit $((failures > 0))

@@ -1,0 +1,116 @@
+// A job's files survive a power cut right after it: the job writes into a loop-mounted ext4
+// image, the file system is shut down at once without flushing its journal (as a power cut
+// leaves it), and mounted again. Every row that said "Done" must find its files whole.
+// Needs root and loop devices; skipped with a message elsewhere.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <ostream>
+#include <string>
+
+#include "faults/cli_job.h"
+#include "support/temp_dir.h"
+
+namespace camdrop::test {
+namespace {
+
+// From the kernel's fs/ext4/ext4.h, which no installed header carries.
+constexpr unsigned long kExt4Shutdown = _IOR('X', 125, std::uint32_t);
+constexpr std::uint32_t kGoingNoLogFlush = 0x2;
+
+bool Shell(const std::string& command) {
+  return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+struct PowerCutCase {
+  const char* note;
+  const char* options;
+
+  friend void PrintTo(const PowerCutCase& c, std::ostream* os) { *os << c.note; }
+};
+
+class DurabilityTest : public ::testing::TestWithParam<PowerCutCase> {
+ protected:
+  void SetUp() override {
+    if (geteuid() != 0) GTEST_SKIP() << "mounting a file system image needs root";
+    image = temp.Path("disk.img");
+    mountPoint = temp.Path("disk");
+    std::filesystem::create_directory(mountPoint);
+    if (!Shell("truncate -s 64M " + image) || !Shell("mkfs.ext4 -q -F " + image)) {
+      GTEST_SKIP() << "no mkfs.ext4 here (e2fsprogs)";
+    }
+    if (!Mount()) GTEST_SKIP() << "loop mounts are not allowed here";
+  }
+  void TearDown() override {
+    if (mounted) Shell("umount " + mountPoint);
+  }
+
+  bool Mount() { return mounted = Shell("mount -o loop " + image + " " + mountPoint); }
+
+  // Stops the file system at once, its journal unwritten, then mounts it again.
+  bool PowerCut() {
+    int folder = open(mountPoint.c_str(), O_RDONLY | O_DIRECTORY);
+    if (folder < 0) return false;
+    std::uint32_t flags = kGoingNoLogFlush;
+    bool shut = ioctl(folder, kExt4Shutdown, &flags) == 0;
+    close(folder);
+    if (!shut || !Shell("umount " + mountPoint)) return false;
+    mounted = false;
+    return Mount();
+  }
+
+  TempDir temp;
+  std::string image, mountPoint;
+  bool mounted = false;
+};
+
+TEST_P(DurabilityTest, EveryDoneFileIsWholeAfterAPowerCut) {
+  const PowerCutCase& c = GetParam();
+  const std::string card = temp.Path("card");
+  RunCli("sample-card " + card);
+  const std::string referenceFolder = temp.Path("reference");
+  std::filesystem::create_directory(referenceFolder);
+  CliRun reference = RunCli("copy --card " + card + " --to " + referenceFolder +
+                            " --no-overwrite " + kJobOptions + " " + c.options);
+  ASSERT_EQ(reference.exitStatus, 0) << reference.output;
+  const FileTree expected = ReadTree(referenceFolder);
+
+  const std::string dest = mountPoint + "/dest";
+  std::filesystem::create_directory(dest);
+  const auto names = CopyNames(card, dest);
+  CliRun job = RunCli("copy --card " + card + " --to " + dest + " --no-overwrite " + kJobOptions +
+                          " " + c.options,
+                      {}, names);
+  ASSERT_TRUE(PowerCut()) << "the file system could not be shut down and mounted again";
+
+  SCOPED_TRACE(job.output);
+  ASSERT_EQ(job.exitStatus, 0);
+  ASSERT_EQ(job.statuses.size(), 6u);
+  const FileTree after = ReadTree(dest);
+  for (const auto& [name, status] : job.statuses) ASSERT_EQ(status, "Done") << name;
+  EXPECT_EQ(after.size(), expected.size());
+  for (const auto& [name, bytes] : expected) {
+    auto found = after.find(name);
+    ASSERT_NE(found, after.end()) << name << " is lost";
+    EXPECT_TRUE(found->second == bytes) << name << " is not whole: " << found->second.size()
+                                        << " of " << bytes.size() << " bytes";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachKindOfJob, DurabilityTest,
+    ::testing::Values(PowerCutCase{"copies kept and split", ""},
+                      PowerCutCase{"split, copies dropped", "--no-keep-original"},
+                      PowerCutCase{"copies only", "--no-demux"}),
+    [](const ::testing::TestParamInfo<PowerCutCase>& info) {
+      return std::to_string(info.index);
+    });
+
+}  // namespace
+}  // namespace camdrop::test
