@@ -10,10 +10,11 @@
 # posix_fadvise), so the card is read from the disk.
 #
 # Prints, over ROUNDS rounds (A B A B ...): the median of camdrop-cli copy / (cp -r + sync),
-# camdrop-cli's peak resident memory (GNU time), and, from one more run under strace, the
-# bytes read from the card per byte copied: the sum of what read(), pread64(), readv() and
-# copy_file_range() returned on descriptors open on the card's files (strace -y names
-# them), per file and in all. Not run by CI.
+# camdrop-cli's peak resident memory and the bytes it had read from the disk (GNU time: the
+# card once and the read-back make about 2 per byte copied), and, from one more run under
+# strace, the bytes read from the card per byte copied: the sum of what read(), pread64(),
+# readv() and copy_file_range() returned on descriptors open on the card's files (strace -y
+# names them), per file and in all. Not run by CI.
 # Usage: bench/offload-bench.sh [WORK_FOLDER [ROUNDS]]   (default build/bench; needs ~7 GiB)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -122,10 +123,12 @@ def timed(cmd, wrap=()):
         sys.exit(f"failed ({status}): {' '.join(cmd)}")
     return elapsed
 
-ratios, ours, theirs, peaks = [], [], [], []
+ratios, ours, theirs, peaks, disk_reads = [], [], [], [], []
 for r in range(rounds):
-    a = timed(camdrop, ["/usr/bin/time", "-f", "%M", "-o", memory_file])
-    peaks.append(int(open(memory_file).read().split()[-1]))
+    a = timed(camdrop, ["/usr/bin/time", "-f", "%M %I", "-o", memory_file])
+    peak, inputs = open(memory_file).read().split()[-2:]
+    peaks.append(int(peak))
+    disk_reads.append(int(inputs) * 512)
     b = timed(copy_and_sync)
     ours.append(a); theirs.append(b); ratios.append(a / b)
     print(f"round {r + 1}: camdrop-cli copy {a:.2f} s, cp -r + sync {b:.2f} s, ratio {a / b:.2f}",
@@ -138,6 +141,10 @@ print(f"medians: camdrop-cli copy {statistics.median(ours):.2f} s, "
       f"cp -r + sync {statistics.median(theirs):.2f} s")
 print(f"peak resident memory of camdrop-cli copy: median {statistics.median(peaks) / 1024:.1f} MiB "
       f"(max {max(peaks) / 1024:.1f}); target at most 32 MiB")
+
+# The card's reads and the read-back both come from the disk: about 2 bytes per byte copied.
+print(f"read from the disk by camdrop-cli copy (GNU time's file system inputs): "
+      f"{statistics.median(disk_reads) / card_bytes:.2f} bytes per byte copied")
 
 # One more run under strace: what each card file's descriptors gave back.
 prepare()
