@@ -48,7 +48,7 @@ class ReadBackFile {
 
   // Linux: the file's data is flushed and its cached pages dropped, before the first read
   // and behind every read, so each byte read comes from the disk. Windows:
-  // FILE_FLAG_NO_BUFFERING. Not open when the file can't be opened.
+  // FILE_FLAG_NO_BUFFERING. Not open when the file can't be opened (or, on Linux, flushed).
   static ReadBackFile Open(const std::string& path);
 
   // Reads the next bytes into `block` (page-aligned, `count` a multiple of

@@ -70,11 +70,14 @@ ReadBackFile ReadBackFile::Open(const std::string& path) {
   ReadBackFile file;
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return file;
+  // Pages that are still dirty can't be dropped: they are written out first, and a file
+  // that can't be written out is not read back at all. Reading with O_DIRECT instead
+  // would be as sure but a third as fast, a block at a time without read-ahead.
+  if (fdatasync(fd) != 0) {
+    close(fd);
+    return file;
+  }
   file.handle_ = fd;
-  // Pages that are still dirty can't be dropped: they are written out first. Reading with
-  // O_DIRECT instead would be as sure but a third as fast, a block at a time without
-  // read-ahead.
-  fdatasync(fd);
   DropCachedPages(fd, 0, 0);
   posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   return file;
