@@ -79,7 +79,7 @@ FixResult FixOne(const std::string& path, const AspectArguments& arguments, Prog
   const ProgressCallback progress = [&line](int percent) { line.Show(percent); };
   const std::string repaired = PartialCopyPath(path);
   line.StartStep("Copying");
-  CopyResult copied = CopyFileWithProgress(path, repaired, progress, &cancel);
+  CopyResult copied = CopyFileWithProgress(path, repaired, progress, &cancel).result;
   if (copied == CopyResult::Cancelled || IsCancelled(&cancel)) {
     platform::RemoveFile(repaired);
     return FixResult::Cancelled;
@@ -95,7 +95,10 @@ FixResult FixOne(const std::string& path, const AspectArguments& arguments, Prog
   FixResult result = FixResult::Fixed;
   if (outcome.cancelled || IsCancelled(&cancel)) {
     result = FixResult::Cancelled;
-  } else if (!outcome.opened || outcome.writeFailed) {
+  } else if (!outcome.opened || outcome.readFailed) {
+    say("the repair could not read it to the end; the file is unchanged");
+    result = FixResult::Failed;
+  } else if (outcome.writeFailed) {
     say("the repair could not be written; the file is unchanged");
     result = FixResult::Failed;
   } else if (headers == 0) {
