@@ -95,7 +95,10 @@ FixResult FixOne(const std::string& path, const AspectArguments& arguments, Prog
   FixResult result = FixResult::Fixed;
   if (outcome.cancelled || IsCancelled(&cancel)) {
     result = FixResult::Cancelled;
-  } else if (!outcome.opened || outcome.writeFailed) {
+  } else if (!outcome.opened || outcome.readFailed) {
+    say("the repair could not read it to the end; the file is unchanged");
+    result = FixResult::Failed;
+  } else if (outcome.writeFailed) {
     say("the repair could not be written; the file is unchanged");
     result = FixResult::Failed;
   } else if (headers == 0) {

@@ -21,9 +21,6 @@
 namespace camdrop::cli {
 namespace {
 
-constexpr const char* kNothingToCopyText =
-    "No camcorder files were found.\n\nConnect the camcorder and click Rescan.";
-
 struct CopyArguments {
   std::vector<std::string> cards;
   std::optional<bool> overwrite;
@@ -79,11 +76,6 @@ int RunCopy(const CopyArguments& arguments) {
                                                 : ScanSources{{}, arguments.cards};
   FileCatalogue catalogue;
   ScanCamcorder(catalogue, sources);
-  if (catalogue.entries.empty()) {
-    std::fprintf(stderr, "%s\n", kNothingToCopyText);
-    return kNothingToDo;
-  }
-
   if (int interrupted = InterruptedStatus(); interrupted != 0) {
     // Interrupted during the scan: no question, no job.
     std::printf("Interrupted: nothing copied\n");

@@ -181,11 +181,14 @@ EntryOutcome CopyEntry(Window& window, const FileEntry& entry, int row,
       DiscardPartialCopy(path);
       return kCancelled;
     }
-    if (!patched.opened || patched.writeFailed || patched.headersWritten == 0) {
+    // A read error ends the search early: later headers would stay 4:3 in a "Done" copy.
+    if (!patched.opened || patched.readFailed || patched.writeFailed ||
+        patched.headersWritten == 0) {
       DiscardPartialCopy(path);
-      return Failed(patched.headersWritten == 0 && patched.opened && !patched.writeFailed
-                        ? reason::kNoStreams
-                        : reason::kUnwritable);
+      const char* why = !patched.opened || patched.writeFailed ? reason::kUnwritable
+                        : patched.readFailed                     ? reason::kUnreadable
+                                                                 : reason::kNoStreams;
+      return Failed(why);
     }
     patches = std::move(patched.patches);
   }

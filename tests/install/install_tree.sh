@@ -64,7 +64,7 @@ for page in camdrop camdrop-cli; do
 done
 grep -q -- '--help' "$work/camdrop.txt" && grep -q -- '--version' "$work/camdrop.txt" ||
   fail "camdrop.1 lacks --help or --version"
-subcommands=$("$cli" --help | sed -n '/^Subcommands:/,$p' | awk 'NR > 1 && NF { print $1 }')
+subcommands=$("$cli" --help | sed -n '/^Subcommands:/,/^$/p' | awk 'NR > 1 && NF { print $1 }')
 [ -n "$subcommands" ] || fail "no subcommands in camdrop-cli --help"
 options_of() { "$cli" "$@" --help | grep -o -- '--[a-z][a-z0-9-]*' | sort -u; }
 for sub in "" $subcommands; do
