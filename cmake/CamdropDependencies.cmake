@@ -1,6 +1,6 @@
 # Third-party libraries. Natively they come from Debian's packages; the cross build
-# compiles GoogleTest from Debian's sources and uses CLI11's and nlohmann-json's headers
-# directly.
+# compiles GoogleTest from Debian's sources and uses the headers of CLI11, nlohmann-json
+# and xxHash directly.
 
 if(CMAKE_CROSSCOMPILING)
   # CLI11 is header-only. Its folder is linked into the build tree on its own so that
@@ -11,6 +11,15 @@ if(CMAKE_CROSSCOMPILING)
   file(CREATE_LINK ${CAMDROP_CLI11_HOST_DIR}/CLI ${cli11_dir}/CLI SYMBOLIC)
   add_library(CLI11::CLI11 INTERFACE IMPORTED)
   target_include_directories(CLI11::CLI11 SYSTEM INTERFACE ${cli11_dir})
+
+  # xxHash in its header-only form, linked in the same way.
+  find_file(CAMDROP_XXHASH_HOST_HEADER xxhash.h PATHS /usr/include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+  set(xxhash_dir ${CMAKE_BINARY_DIR}/third_party/xxhash)
+  file(MAKE_DIRECTORY ${xxhash_dir})
+  file(CREATE_LINK ${CAMDROP_XXHASH_HOST_HEADER} ${xxhash_dir}/xxhash.h SYMBOLIC)
+  add_library(camdrop_xxhash INTERFACE)
+  target_include_directories(camdrop_xxhash SYSTEM INTERFACE ${xxhash_dir})
+  target_compile_definitions(camdrop_xxhash INTERFACE XXH_INLINE_ALL)
 
   # nlohmann-json is header-only too; the same for its folder.
   find_path(CAMDROP_JSON_HOST_DIR nlohmann/json.hpp PATHS /usr/include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
@@ -27,6 +36,10 @@ if(CMAKE_CROSSCOMPILING)
   endif()
 else()
   find_package(CLI11 CONFIG REQUIRED)
+  find_package(PkgConfig REQUIRED)
+  pkg_check_modules(XXHASH REQUIRED IMPORTED_TARGET libxxhash)
+  add_library(camdrop_xxhash INTERFACE)
+  target_link_libraries(camdrop_xxhash INTERFACE PkgConfig::XXHASH)
   find_package(nlohmann_json CONFIG REQUIRED)
   if(CAMDROP_TESTS)
     find_package(GTest REQUIRED)

@@ -43,6 +43,10 @@ class HeaderPatch final : public HeaderHandler {
       return 0;
     }
     ++outcome_.headersWritten;
+    if (header.bytes[3] != newByte_) {
+      outcome_.patches.push_back(BytePatch{static_cast<std::uint64_t>(header.offsets[3]),
+                                           header.bytes[3], newByte_});
+    }
     return 0;
   }
 

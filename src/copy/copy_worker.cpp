@@ -17,6 +17,7 @@
 #include "copy/file_copy.h"
 #include "copy/file_times.h"
 #include "copy/job_checks.h"
+#include "copy/read_back.h"
 #include "copy/unique_names.h"
 #include "demux/demultiplexer.h"
 #include "platform/platform.h"
@@ -109,16 +110,42 @@ void RemoveEarlierStreams(const std::vector<std::string>& written,
   }
 }
 
+// Reads a flushed file back from the disk and compares it with what it should hold.
+EntryOutcome ReadBack(const std::string& path, const ExpectedContent& expected,
+                      const ProgressCallback& progress, const CancelFlag& cancel) {
+  switch (ReadBackAndCompare(path, expected, progress, &cancel)) {
+    case ReadBackResult::Same: return EntryOutcome{EntryResult::Done};
+    case ReadBackResult::Cancelled: return kCancelled;
+    case ReadBackResult::Differs: return Failed(reason::kDiffers);
+    case ReadBackResult::Unreadable: break;
+  }
+  // The copy was written, so it is the disk that failed it.
+  return Failed(reason::kUnwritable);
+}
+
 // Splits the final copy at `path`. Its stream files are final and flushed before the copy
 // may go; a failed or cancelled run keeps the copy, the only whole form of the recording.
-EntryOutcome DemultiplexCopy(const std::string& path, const ProgressCallback& progress,
-                             const CancelFlag& cancel) {
+EntryOutcome DemultiplexCopy(Window& window, int row, const std::string& path,
+                             const ProgressCallback& progress, const CancelFlag& cancel) {
   const std::vector<std::string> earlier = ExistingStreamFiles(path);
+  // The stream files are read back from the disk before they get their names.
+  auto readBack = [&](const std::vector<WrittenStream>& files) -> const char* {
+    window.SetCell(row, kStatusColumn, "Verifying");
+    for (const WrittenStream& file : files) {
+      EntryOutcome verified = ReadBack(file.path, {file.size, file.digest, {}}, progress, cancel);
+      // Cancelled too: what was not read back must not get its name.
+      if (verified.result != EntryResult::Done) {
+        return verified.reason != nullptr ? verified.reason : reason::kUnwritable;
+      }
+    }
+    return nullptr;
+  };
   DemuxResult result;
   try {
-    result = Demultiplex(path, progress, &cancel);
+    result = Demultiplex(path, progress, &cancel, stdout, readBack);
   } catch (const DemuxError& error) {
     progress(0);
+    if (IsCancelled(&cancel)) return kCancelled;
     return Failed(error.reason());
   }
   if (IsCancelled(&cancel)) return kCancelled;
@@ -146,6 +173,7 @@ EntryOutcome CopyEntry(Window& window, const FileEntry& entry, int row,
   }
   if (copied.result != CopyResult::Copied) return Failed(copied.reason);
 
+  std::vector<BytePatch> patches;
   if (!entry.isImage && entry.needsAspectFix) {
     window.SetCell(row, kStatusColumn, "Fixing Aspect Ratio");
     PatchOutcome patched = PatchSequenceHeaders(PartialCopyPath(path), progress, &cancel);
@@ -162,13 +190,24 @@ EntryOutcome CopyEntry(Window& window, const FileEntry& entry, int row,
                                                                  : reason::kNoStreams;
       return Failed(why);
     }
+    patches = std::move(patched.patches);
+  }
+  // The copy, with the repair's bytes in place, must be on the disk as it was read from
+  // the card before it gets its name.
+  window.SetCell(row, kStatusColumn, "Verifying");
+  const ExpectedContent expected{copied.bytes, copied.digest, patches};
+  EntryOutcome verified = ReadBack(PartialCopyPath(path), expected, progress, cancel);
+  if (IsCancelled(&cancel)) verified = kCancelled;
+  if (verified.result != EntryResult::Done) {
+    DiscardPartialCopy(path);
+    return verified;
   }
   CopyOutcome finished = FinishPartialCopy(path);
   if (finished.result != CopyResult::Copied) return Failed(finished.reason);
 
   if (!entry.isImage && Demux != 0) {
     window.SetCell(row, kStatusColumn, "Demultiplexing");
-    EntryOutcome split = DemultiplexCopy(path, progress, cancel);
+    EntryOutcome split = DemultiplexCopy(window, row, path, progress, cancel);
     if (split.result != EntryResult::Done) return split;
   }
   if (PreserveTime != 0 && platform::FileExists(path)) CopyFileTimes(entry.sourcePath, path);

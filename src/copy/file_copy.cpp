@@ -3,22 +3,28 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
-#include <new>
 
-#include "common/aligned_buffer.h"
 #include "common/failure_reason.h"
-#include "common/percent.h"
+#include "copy/hashing_copy.h"
 #include "platform/platform.h"
 
 namespace camdrop {
 namespace {
 
-constexpr std::size_t kBlockSize = 1024 * 1024;
-
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+const char* ReasonOf(HashedCopyStatus status) {
+  switch (status) {
+    case HashedCopyStatus::Copied:
+    case HashedCopyStatus::Cancelled: return nullptr;
+    case HashedCopyStatus::ReadFailed: return reason::kUnreadable;
+    case HashedCopyStatus::DiskFull: return reason::kDiskFull;
+    default: return reason::kUnwritable;
+  }
+}
 
 const char* ReasonOf(platform::IoFault fault) {
   switch (fault) {
@@ -46,34 +52,13 @@ CopyOutcome CopyToPartial(const std::string& source, const std::string& destinat
   const std::string partial = PartialCopyPath(destination);
   FilePtr out(platform::OpenFile(partial, "wb"));
   if (!out) return Failure(reason::kUnwritable);
-  AlignedBuffer block = MakeAlignedBuffer(kBlockSize);
-  if (!block) {
-    out.reset();
-    platform::RemoveFile(partial);
-    return Failure(reason::kUnwritable);
-  }
 
-  std::uint64_t copied = 0;
-  const char* failure = nullptr;
+  HashedCopy copy = CopyAndHash(in.get(), out.get(), total, progress, cancelFlag);
   ReportProgress(progress, 0);
-  for (;;) {
-    platform::CopiedBytes got = platform::CopyFileBytes(in.get(), out.get(), kBlockSize,
-                                                        reinterpret_cast<char*>(block.get()));
-    if (got.count > 0) {
-      copied += static_cast<std::uint64_t>(got.count);
-      ReportProgress(progress, PercentOf(copied, total));
-    }
-    if (got.fault != platform::IoFault::None) {
-      failure = ReasonOf(got.fault);
-      break;
-    }
-    if (IsCancelled(cancelFlag) || got.count < static_cast<std::int64_t>(kBlockSize)) break;
-  }
-  ReportProgress(progress, 0);
-
+  const char* failure = ReasonOf(copy.status);
   // A source that holds more than was read makes the copy incomplete (a size on disk
   // below the length, from compression, never does).
-  if (failure == nullptr && !IsCancelled(cancelFlag) && copied < total) {
+  if (failure == nullptr && !IsCancelled(cancelFlag) && copy.bytes < total) {
     failure = reason::kUnreadable;
   }
   in.reset();
@@ -84,7 +69,7 @@ CopyOutcome CopyToPartial(const std::string& source, const std::string& destinat
     if (IsCancelled(cancelFlag)) return CopyOutcome{CopyResult::Cancelled, nullptr};
     return Failure(failure);
   }
-  return CopyOutcome{CopyResult::Copied, nullptr};
+  return CopyOutcome{CopyResult::Copied, nullptr, copy.bytes, copy.digest};
 }
 
 CopyOutcome FinishPartialCopy(const std::string& destination) {

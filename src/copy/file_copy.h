@@ -1,10 +1,13 @@
 // Copies one camcorder file to its destination in 1 MiB blocks, with progress and cancel.
 // The bytes go into "<destination>.part", which gets its final name only once complete and
-// flushed, so no file under a final name is ever a partial copy.
+// flushed, so no file under a final name is ever a partial copy. The card is read once:
+// its bytes are hashed on their way, for the read-back.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
+#include "common/content_hash.h"
 #include "common/progress.h"
 
 namespace camdrop {
@@ -14,6 +17,8 @@ enum class CopyResult { Copied, Cancelled, Failed };
 struct CopyOutcome {
   CopyResult result = CopyResult::Failed;
   const char* reason = nullptr;  // with Failed: one of common/failure_reason.h
+  std::uint64_t bytes = 0;       // with Copied from CopyToPartial: the bytes copied
+  ContentDigest digest{};        // and their digest, as read from the source
 
   friend bool operator==(const CopyOutcome& outcome, CopyResult result) {
     return outcome.result == result;
@@ -26,8 +31,9 @@ std::string PartialCopyPath(const std::string& destination);
 // Copies `source` into PartialCopyPath(destination), replacing any file left there by an
 // interrupted run; the file under the final name is not touched. Cancelled or failed (a
 // file that can't be opened, a read error, a full disk, a source that ended early): the
-// partial copy is removed. Progress: 0, the percent after each block, 0. The cancel flag is
-// looked at after each block and once more at the end.
+// partial copy is removed. The copy is written behind as it goes and flushed at the end.
+// Progress: 0, after each block the percent known to be on the disk, 100 once flushed, 0.
+// The cancel flag is looked at after each block and once more at the end.
 CopyOutcome CopyToPartial(const std::string& source, const std::string& destination,
                           const ProgressCallback& progress, const CancelFlag* cancelFlag);
 

@@ -13,7 +13,8 @@ namespace camdrop {
 using namespace demux;
 
 DemuxResult Demultiplex(const std::string& path, const ProgressCallback& progress,
-                const CancelFlag* cancelFlag, std::FILE* messages) {
+                const CancelFlag* cancelFlag, std::FILE* messages,
+                const StreamCheck& check) {
   // Both close what they hold if an error ends the run early; the outputs remove their
   // temporaries then.
   StreamOutputs outputs;
@@ -38,7 +39,7 @@ DemuxResult Demultiplex(const std::string& path, const ProgressCallback& progres
   if (outputs.files.empty()) {
     throw DemuxError("No video or audio stream found in file " + path + ".\n", reason::kNoStreams);
   }
-  return DemuxResult{CommitOutputs(outputs)};
+  return DemuxResult{CommitOutputs(outputs, check)};
 }
 
 std::vector<std::string> ExistingStreamFiles(const std::string& copyPath) {

@@ -10,6 +10,7 @@
 
 #include "common/progress.h"
 #include "demux/demux_error.h"
+#include "demux/stream_check.h"
 
 namespace camdrop {
 
@@ -34,8 +35,10 @@ std::vector<std::string> ExistingStreamFiles(const std::string& copyPath);
 // leaves none. A transport stream is recognised by kTransportSyncRun sync bytes in a row.
 // Throws DemuxError with the message for the user and a short reason on a fatal error,
 // and when the run found no stream at all ("no video or audio"); every temporary is
-// removed by then and no earlier file of a final name has been touched.
+// removed by then and no earlier file of a final name has been touched. `check`, when
+// given, looks at the flushed temporaries before they are renamed (see CommitOutputs).
 DemuxResult Demultiplex(const std::string& path, const ProgressCallback& progress,
-                const CancelFlag* cancelFlag, std::FILE* messages = stdout);
+                const CancelFlag* cancelFlag, std::FILE* messages = stdout,
+                const StreamCheck& check = {});
 
 }  // namespace camdrop

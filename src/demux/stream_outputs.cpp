@@ -28,10 +28,16 @@ std::string WriteFailure(const std::string& name) {
 // Hands the half being filled to the writer and moves to the other half once the writer
 // is done with it. Returns 0, or the errno of an earlier block of the other half that was
 // not written whole.
-int SwitchHalves(BackgroundWriter& writer, OutputSlot& slot) {
+int SwitchHalves(StreamOutputs& outputs, OutputSlot& slot) {
+  BackgroundWriter& writer = outputs.writer;
   if (slot.fill >= 0) {
-    writer.Submit(slot.file, slot.buffer.get() + slot.half * kOutputHalfSize,
-                  static_cast<std::size_t>(slot.fill) + 1, slot.written[slot.half]);
+    const std::uint8_t* block = slot.buffer.get() + slot.half * kOutputHalfSize;
+    const auto count = static_cast<std::size_t>(slot.fill) + 1;
+    // Hashed as handed over: what the writer's buffer holds is what the disk must hold.
+    OutputFile& file = outputs.files[slot.entry];
+    file.hash.Update(block, count);
+    file.size += count;
+    writer.Submit(slot.file, block, count, slot.written[slot.half]);
   }
   slot.half ^= 1;
   slot.fill = -1;
@@ -48,8 +54,8 @@ void EmptySlot(OutputSlot& slot) {
 // Writes what the slot holds and hands its file to the run's list, still open; returns 0
 // or the errno of a write that failed.
 int FinishSlot(StreamOutputs& outputs, OutputSlot& slot) {
-  int error = SwitchHalves(outputs.writer, slot);
-  int last = SwitchHalves(outputs.writer, slot);
+  int error = SwitchHalves(outputs, slot);
+  int last = SwitchHalves(outputs, slot);
   outputs.files[slot.entry].closing = slot.file;
   EmptySlot(slot);
   return error != 0 ? error : last;
@@ -65,7 +71,9 @@ void OpenSlot(StreamOutputs& outputs, int slot) {
   // link to some other file.
   platform::RemoveFile(partial);
   // Listed before it exists, so that whatever fails from here on removes it.
-  outputs.files.push_back(OutputFile{name, partial});
+  outputs.files.emplace_back();
+  outputs.files.back().name = name;
+  outputs.files.back().partial = partial;
   errno = 0;
   out.file = platform::OpenFile(partial, "wb");
   if (out.file == nullptr) {
@@ -173,7 +181,7 @@ void WriteStreamBytes(StreamOutputs& outputs, int slot, std::span<const std::uin
     out.fill += static_cast<int>(k);
     bytes = bytes.subspan(k);
     if (out.fill == kOutputHalfSize - 1) {
-      if (int error = SwitchHalves(outputs.writer, out); error != 0) {
+      if (int error = SwitchHalves(outputs, out); error != 0) {
         throw DemuxError(WriteFailure(out.name), WriteFailureReason(error));
       }
     }
@@ -205,7 +213,7 @@ void CloseAllOutputs(StreamOutputs& outputs) {
 
 namespace camdrop {
 
-std::vector<std::string> CommitOutputs(StreamOutputs& outputs) {
+std::vector<std::string> CommitOutputs(StreamOutputs& outputs, const StreamCheck& check) {
   CloseAllOutputs(outputs);
   for (OutputFile& file : outputs.files) {
     if (file.closing == nullptr) continue;
@@ -218,6 +226,16 @@ std::vector<std::string> CommitOutputs(StreamOutputs& outputs) {
       std::string failure = WriteFailure(file.name);
       DiscardOutputs(outputs);
       throw DemuxError(failure, WriteFailureReason(error));
+    }
+  }
+  if (check) {
+    std::vector<WrittenStream> written;
+    for (const OutputFile& file : outputs.files) {
+      written.push_back(WrittenStream{file.partial, file.size, file.hash.Digest()});
+    }
+    if (const char* why = check(written)) {
+      DiscardOutputs(outputs);
+      throw DemuxError("The stream files of " + outputs.inputPath + " are not as written.\n", why);
     }
   }
   std::vector<std::string> names;

@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "common/aligned_buffer.h"
+#include "common/content_hash.h"
 #include "demux/background_writer.h"
+#include "demux/stream_check.h"
 
 namespace camdrop {
 
@@ -40,6 +42,8 @@ struct OutputFile {
   std::string name;              // the final path
   std::string partial;           // the temporary path it is written under
   std::FILE* closing = nullptr;  // still open once its stream has ended, for the flush
+  std::uint64_t size = 0;        // bytes handed to the writer
+  ContentHash hash;              // of those bytes, for the read-back
 };
 
 // Slots 0 to 255: the PES stream with that stream id; 256 to 511: the substreams of
@@ -97,11 +101,12 @@ void CloseOutput(StreamOutputs& outputs, int slot);
 void CloseAllOutputs(StreamOutputs& outputs);
 
 // Makes the run's outputs final: ends every open stream, flushes each file to the disk
-// and closes it, renames each over its final name in the order they appeared, then
-// flushes the folder. Returns the final names. Throws DemuxError when a write, flush or
-// rename fails: every temporary is then removed and nothing more renamed; outputs renamed
-// before a failed rename stay, complete and flushed.
-std::vector<std::string> CommitOutputs(StreamOutputs& outputs);
+// and closes it, has `check` (when given) look at them, renames each over its final name
+// in the order they appeared, then flushes the folder. Returns the final names. Throws
+// DemuxError when a write, flush, the check or a rename fails: every temporary is then
+// removed and nothing more renamed; outputs renamed before a failed rename stay, complete
+// and flushed.
+std::vector<std::string> CommitOutputs(StreamOutputs& outputs, const StreamCheck& check = {});
 
 // Closes every output of the run and removes its temporary; no final name is touched.
 void DiscardOutputs(StreamOutputs& outputs);

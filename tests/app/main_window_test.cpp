@@ -183,7 +183,7 @@ TEST_F(MainWindowTest, ACopyCommandRunsTheJobOnItsOwnThreadOnceAtATime) {
   main.OnCommand(IDC_COPY);
   ASSERT_TRUE(window.ServeUntil([&] { return !window.Messages().empty(); }));
 
-  EXPECT_THAT(window.Statuses(0), ElementsAre("On Camera", "Copying", "Done"));
+  EXPECT_THAT(window.Statuses(0), ElementsAre("On Camera", "Copying", "Verifying", "Done"));
   EXPECT_EQ(window.CallsStartingWith("Enable 1003 0").size(), 1u);
   EXPECT_THAT(window.CallsStartingWith("RunScanWindow"), IsEmpty());
   EXPECT_EQ(window.Messages()[0].first, "Success");
@@ -214,7 +214,7 @@ TEST_F(MainWindowTest, ClosingDuringAJobAsksAndNoGoesOn) {
             "There is a copy in Progress.\r\nWould you still like to exit?");
   EXPECT_EQ(window.QuitCount(), 0);
   EXPECT_EQ(flags.cancelRequested, 0);
-  EXPECT_THAT(window.Statuses(1), ElementsAre("On Camera", "Copying", "Done"));
+  EXPECT_THAT(window.Statuses(1), ElementsAre("On Camera", "Copying", "Verifying", "Done"));
   EXPECT_EQ(window.Messages()[0].first, "Success");
 }
 
@@ -356,7 +356,7 @@ TEST_F(MainWindowTest, DestroyingTheWindowWaitsForARunningJob) {
     main.OnCommand(IDC_COPY);
   }
   EXPECT_EQ(flags.copyInProgress, 0);
-  EXPECT_THAT(window.Statuses(0), ElementsAre("On Camera", "Copying", "Done"));
+  EXPECT_THAT(window.Statuses(0), ElementsAre("On Camera", "Copying", "Verifying", "Done"));
   EXPECT_EQ(window.Messages().at(0).first, "Success");
 }
 

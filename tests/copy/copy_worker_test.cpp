@@ -77,10 +77,11 @@ TEST_F(CopyWorkerTest, StatusesFollowTheStepsOfEachKind) {
 
   CopyJobSummary summary = RunJob();
 
-  EXPECT_THAT(window.Statuses(0), ElementsAre("Copying", "Done"));
-  EXPECT_THAT(window.Statuses(1), ElementsAre("Copying", "Demultiplexing", "Done"));
-  EXPECT_THAT(window.Statuses(2),
-              ElementsAre("Copying", "Fixing Aspect Ratio", "Demultiplexing", "Done"));
+  EXPECT_THAT(window.Statuses(0), ElementsAre("Copying", "Verifying", "Done"));
+  EXPECT_THAT(window.Statuses(1),
+              ElementsAre("Copying", "Verifying", "Demultiplexing", "Verifying", "Done"));
+  EXPECT_THAT(window.Statuses(2), ElementsAre("Copying", "Fixing Aspect Ratio", "Verifying",
+                                              "Demultiplexing", "Verifying", "Done"));
   EXPECT_EQ(summary.failed, 0);
   EXPECT_EQ(ReadFile(Dest("PIC_100_005.JPG")), kStill);
   // The repair runs on the copy before demultiplexing, so the video stream carries it too.
@@ -102,7 +103,7 @@ TEST_F(CopyWorkerTest, StillsNeverGetTheVideoSteps) {
   DemuxKeepOriginal = 0;
   AddStill("100JVC", "PIC_0001.JPG", kStill).needsAspectFix = true;
   RunJob();
-  EXPECT_THAT(window.Statuses(0), ElementsAre("Copying", "Done"));
+  EXPECT_THAT(window.Statuses(0), ElementsAre("Copying", "Verifying", "Done"));
   EXPECT_EQ(ReadFile(Dest("PIC_100_001.JPG")), kStill);
 }
 
@@ -358,20 +359,22 @@ INSTANTIATE_TEST_SUITE_P(
         CancelCase{"during the copy of a video", false, false, 1, 1, nullptr, {"Copying"}, false},
         CancelCase{"during the repair", false, true, 0, 1, "Fixing Aspect Ratio",
                    {"Copying", "Fixing Aspect Ratio"}, false},
+        CancelCase{"during the read-back of a still", true, false, 0, 1, "Verifying",
+                   {"Copying", "Verifying"}, false},
         CancelCase{"during demultiplexing, original kept", false, false, 1, 1, "Demultiplexing",
-                   {"Copying", "Demultiplexing"}, true},
+                   {"Copying", "Verifying", "Demultiplexing"}, true},
         // The stream files are not final, so the copy stays.
         CancelCase{"during demultiplexing, original dropped", false, false, 1, 0,
-                   "Demultiplexing", {"Copying", "Demultiplexing"}, true},
-        CancelCase{"after a still is done", true, false, 0, 1, "Done", {"Copying", "Done"},
-                   true}));
+                   "Demultiplexing", {"Copying", "Verifying", "Demultiplexing"}, true},
+        CancelCase{"after a still is done", true, false, 0, 1, "Done",
+                   {"Copying", "Verifying", "Done"}, true}));
 
 TEST_F(CopyWorkerTest, ACancelBeforeTheNextFileKeepsTheFinishedCopy) {
   AddVideo("PRG001", "MOV001.MOD");
   AddVideo("PRG001", "MOV002.MOD");
   window.OnStatus(1, "Copying", [this] { flags.cancelRequested = 1; });
   RunJob();
-  EXPECT_THAT(window.Statuses(0), ElementsAre("Copying", "Done"));
+  EXPECT_THAT(window.Statuses(0), ElementsAre("Copying", "Verifying", "Done"));
   EXPECT_EQ(ReadFile(Dest("MOV001001.MPG")), SampleVideo());
   EXPECT_FALSE(platform::FileExists(Dest("MOV001002.MPG")));
 }
@@ -402,7 +405,7 @@ TEST_P(CopyWorkerFailureTest, IsReportedAndTheJobGoesOn) {
 
   CopyJobSummary summary = RunJob();
 
-  EXPECT_THAT(window.Statuses(0), ElementsAre("Copying", "Done"));
+  EXPECT_THAT(window.Statuses(0), ElementsAre("Copying", "Verifying", "Done"));
   EXPECT_EQ(window.Statuses(1), c.statuses);
   EXPECT_EQ(window.Statuses(2).back(), "Done");
   EXPECT_EQ(platform::FileExists(Dest("MOV001001.MPG")), c.copyLeft);
@@ -436,16 +439,16 @@ INSTANTIATE_TEST_SUITE_P(
     DamagedVideos, CopyWorkerFailureTest,
     ::testing::Values(
         FailureCase{"demultiplexing fails; the copy stays although it would be dropped",
-                    kDamaged, false, 1, 0, {"Copying", "Demultiplexing", "Failed"}, true,
-                    reason::kDamaged},
+                    kDamaged, false, 1, 0, {"Copying", "Verifying", "Demultiplexing", "Failed"},
+                    true, reason::kDamaged},
         FailureCase{"demultiplexing fails, original kept", kDamaged, false, 1, 1,
-                    {"Copying", "Demultiplexing", "Failed"}, true, reason::kDamaged},
+                    {"Copying", "Verifying", "Demultiplexing", "Failed"}, true, reason::kDamaged},
         // The copy never gets its final name: it is not what the user asked for.
         FailureCase{"a marked video without a sequence header can't be repaired", kDamaged,
                     true, 1, 0, {"Copying", "Fixing Aspect Ratio", "Failed"}, false,
                     reason::kNoStreams},
         FailureCase{"without demultiplexing the damage goes unnoticed", kDamaged, false, 0, 1,
-                    {"Copying", "Done"}, true, nullptr}),
+                    {"Copying", "Verifying", "Done"}, true, nullptr}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return CaseName(info.param.note); });
 
 TEST_F(CopyWorkerTest, AVanishedSourceFails) {

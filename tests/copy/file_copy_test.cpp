@@ -35,15 +35,31 @@ std::string Content(std::size_t size) {
 struct CopyCase {
   const char* note;
   std::size_t size;
-  std::vector<int> percents;
+  std::vector<int> percents;  // the share on the disk after each block, after the flush, 0
 };
 
+// Linux knows what has reached the disk, and of a small file that is nothing before its
+// flush; on Windows the bar follows what was handed to the system.
+#ifdef _WIN32
+constexpr int kFirstBlockPercent = 40;
+#else
+constexpr int kFirstBlockPercent = 0;
+#endif
+
 TEST(CopyFileWithProgress, CopiesInBlocks) {
+#ifdef _WIN32
   const CopyCase cases[] = {
-      {"empty", 0, {0, 0}},
-      {"one block", kMiB, {0, 100, 0}},
-      {"two and a half blocks", 5 * kMiB / 2, {0, 40, 80, 100, 0}},
+      {"empty", 0, {0, 0, 0}},
+      {"one block", kMiB, {0, 100, 100, 0}},
+      {"two and a half blocks", 5 * kMiB / 2, {0, 40, 80, 100, 100, 0}},
   };
+#else
+  const CopyCase cases[] = {
+      {"empty", 0, {0, 0, 0}},
+      {"one block", kMiB, {0, 0, 100, 0}},
+      {"two and a half blocks", 5 * kMiB / 2, {0, 0, 0, 0, 100, 0}},
+  };
+#endif
   TempDir dir;
   for (const auto& c : cases) {
     std::string source = dir.Write("MOV001.MOD", Content(c.size));
@@ -75,7 +91,8 @@ TEST(CopyFileWithProgress, CancelLeavesNoPartialCopy) {
   std::vector<int> percents;
   EXPECT_EQ(CopyFileWithProgress(source, destination, [&](int p) { percents.push_back(p); }, &cancel),
             CopyResult::Cancelled);
-  EXPECT_EQ(percents, (std::vector<int>{0, 40, 0})) << "the first block is copied, then it stops";
+  EXPECT_EQ(percents, (std::vector<int>{0, kFirstBlockPercent, 0}))
+      << "the first block is copied, then it stops";
   EXPECT_FALSE(platform::FileExists(destination));
   EXPECT_FALSE(platform::FileExists(PartialCopyPath(destination)));
 
@@ -83,8 +100,10 @@ TEST(CopyFileWithProgress, CancelLeavesNoPartialCopy) {
   dir.Write("MOV001001.MPG", "earlier copy");
   cancel = 0;
   std::thread canceller;
-  auto progress = [&](int p) {
-    if (p == 40) canceller = std::thread([&] { cancel = 1; }), canceller.join();
+  int calls = 0;
+  auto progress = [&](int) {
+    // The first report after a block.
+    if (++calls == 2) canceller = std::thread([&] { cancel = 1; }), canceller.join();
   };
   EXPECT_EQ(CopyFileWithProgress(source, destination, progress, &cancel), CopyResult::Cancelled);
   EXPECT_EQ(ReadFile(destination), "earlier copy");

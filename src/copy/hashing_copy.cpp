@@ -1,0 +1,78 @@
+#include "copy/hashing_copy.h"
+
+#include <cerrno>
+
+#include "common/aligned_buffer.h"
+#include "common/percent.h"
+#include "platform/disk_io.h"
+#include "platform/platform.h"
+
+namespace camdrop {
+namespace {
+
+// Large enough that each read and write is one system call of real size; small enough to
+// stay a small part of the job's memory.
+constexpr std::size_t kBlockSize = 1024 * 1024;
+
+// A full disk, or a full quota, is told from other write errors.
+HashedCopyStatus WriteFailure(int error) {
+#ifdef EDQUOT
+  if (error == EDQUOT) return HashedCopyStatus::DiskFull;
+#endif
+  return error == ENOSPC ? HashedCopyStatus::DiskFull : HashedCopyStatus::WriteFailed;
+}
+
+}  // namespace
+
+HashedCopy CopyAndHash(std::FILE* from, std::FILE* to, std::uint64_t total,
+                       const ProgressCallback& progress, const CancelFlag* cancelFlag) {
+  HashedCopy result;
+  AlignedBuffer block = MakeAlignedBuffer(kBlockSize);
+  if (!block) {
+    result.status = HashedCopyStatus::NoMemory;
+    return result;
+  }
+  // Whole blocks go straight to the descriptor: the write-behind sees every byte written.
+  std::setvbuf(to, nullptr, _IONBF, 0);
+  ContentHash hash;
+  platform::WriteBehind writeBehind;
+  ReportProgress(progress, 0);
+  for (;;) {
+    const std::size_t got = std::fread(block.get(), 1, kBlockSize, from);
+    if (std::ferror(from) != 0) {
+      result.status = HashedCopyStatus::ReadFailed;
+      break;
+    }
+    if (got > 0) {
+      hash.Update(block.get(), got);
+      errno = 0;
+      if (std::fwrite(block.get(), 1, got, to) != got) {
+        result.status = WriteFailure(errno);
+        break;
+      }
+      result.bytes += got;
+      if (!platform::PushToDisk(to, writeBehind, result.bytes)) {
+        result.status = HashedCopyStatus::WriteFailed;
+        break;
+      }
+      ReportProgress(progress, PercentOf(writeBehind.onDisk, total));
+    }
+    if (got < kBlockSize) break;
+    if (IsCancelled(cancelFlag)) {
+      result.status = HashedCopyStatus::Cancelled;
+      break;
+    }
+  }
+  if (result.status != HashedCopyStatus::Copied) return result;
+
+  errno = 0;
+  if (!platform::SyncFile(to)) {
+    result.status = WriteFailure(errno);
+    return result;
+  }
+  result.digest = hash.Digest();
+  ReportProgress(progress, PercentOf(result.bytes, total));
+  return result;
+}
+
+}  // namespace camdrop

@@ -1,0 +1,29 @@
+// The loop at the heart of a file copy: each block read from the card is hashed and
+// written, and what is written is pushed on to the disk as the copy goes, so the card is
+// read once and the bar follows what has reached the disk.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "common/content_hash.h"
+#include "common/progress.h"
+
+namespace camdrop {
+
+enum class HashedCopyStatus { Copied, ReadFailed, DiskFull, WriteFailed, Cancelled, NoMemory };
+
+struct HashedCopy {
+  HashedCopyStatus status = HashedCopyStatus::Copied;
+  std::uint64_t bytes = 0;  // read from `from`, hashed and written to `to`
+  ContentDigest digest;     // of those bytes
+};
+
+// Copies `from` to its end into `to` (both fresh streams; `to` is made unbuffered), then
+// flushes `to` to the disk. Progress: 0, after each block the percent of `total` known to
+// be on the disk, 100 once flushed; the caller ends it. The cancel flag is looked at after
+// each block.
+HashedCopy CopyAndHash(std::FILE* from, std::FILE* to, std::uint64_t total,
+                       const ProgressCallback& progress, const CancelFlag* cancelFlag);
+
+}  // namespace camdrop

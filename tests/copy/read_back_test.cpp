@@ -1,0 +1,123 @@
+#include "copy/read_back.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "aspect/aspect_patch.h"
+#include "support/fixtures.h"
+#include "support/temp_dir.h"
+
+namespace camdrop {
+namespace {
+
+using test::TempDir;
+
+constexpr std::size_t kMiB = 1024 * 1024;
+
+std::string Content(std::size_t size) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 131) >> 7);
+  return bytes;
+}
+
+ContentDigest DigestOfText(const std::string& bytes) { return DigestOf(bytes.data(), bytes.size()); }
+
+std::string WithPatches(std::string bytes, const std::vector<BytePatch>& patches) {
+  for (const BytePatch& p : patches) bytes[p.offset] = static_cast<char>(p.written);
+  return bytes;
+}
+
+// A patch that turns the original byte at `offset` into its inverse.
+BytePatch PatchAt(const std::string& original, std::uint64_t offset) {
+  auto byte = static_cast<std::uint8_t>(original[offset]);
+  return {offset, byte, static_cast<std::uint8_t>(~byte)};
+}
+
+TEST(ReadBackAndCompare, FindsEveryDifferenceFromWhatWasWritten) {
+  const std::string original = Content(3 * kMiB + 5);
+  const BytePatch atEdge = PatchAt(original, kMiB - 1);
+  const BytePatch pastEdge = PatchAt(original, kMiB);
+  const BytePatch inLast = PatchAt(original, 3 * kMiB + 4);
+  std::string changed = original;
+  changed[2 * kMiB + 17] ^= 0x10;
+
+  struct Case {
+    const char* note;
+    std::string onDisk;
+    std::vector<BytePatch> patches;
+    ReadBackResult result;
+  };
+  const Case cases[] = {
+      {"the same bytes", original, {}, ReadBackResult::Same},
+      {"one byte changed", changed, {}, ReadBackResult::Differs},
+      {"one byte short", original.substr(0, original.size() - 1), {}, ReadBackResult::Differs},
+      {"one byte more", original + "x", {}, ReadBackResult::Differs},
+      {"empty", "", {}, ReadBackResult::Differs},
+      {"patched on both sides of a block edge and in the last block",
+       WithPatches(original, {atEdge, pastEdge, inLast}), {atEdge, pastEdge, inLast},
+       ReadBackResult::Same},
+      {"a patch that never reached the disk", original, {pastEdge}, ReadBackResult::Differs},
+      {"a patched byte that was not asked for", WithPatches(original, {atEdge}), {},
+       ReadBackResult::Differs},
+      {"a patch past the end of the file", original, {{original.size() + 2, 0, 1}},
+       ReadBackResult::Differs},
+  };
+  TempDir dir;
+  const ExpectedContent base{original.size(), DigestOfText(original), {}};
+  for (const auto& c : cases) {
+    std::string path = dir.Write("MOV001001.MPG", c.onDisk);
+    ExpectedContent expected = base;
+    expected.patches = c.patches;
+    EXPECT_EQ(ReadBackAndCompare(path, expected, nullptr, nullptr), c.result) << c.note;
+  }
+}
+
+TEST(ReadBackAndCompare, ReportsProgressPerBlockAndStopsWhenCancelled) {
+  TempDir dir;
+  const std::string content = Content(5 * kMiB / 2);
+  const std::string path = dir.Write("MOV001001.MPG", content);
+  const ExpectedContent expected{content.size(), DigestOfText(content), {}};
+
+  std::vector<int> percents;
+  auto record = [&](int p) { percents.push_back(p); };
+  EXPECT_EQ(ReadBackAndCompare(path, expected, record, nullptr), ReadBackResult::Same);
+  EXPECT_EQ(percents, (std::vector<int>{0, 40, 80, 100, 0}));
+
+  // Cancelled from another thread after the first block.
+  percents.clear();
+  CancelFlag cancel{0};
+  auto cancelAt40 = [&](int p) {
+    percents.push_back(p);
+    if (p == 40) std::thread([&] { cancel = 1; }).join();
+  };
+  EXPECT_EQ(ReadBackAndCompare(path, expected, cancelAt40, &cancel), ReadBackResult::Cancelled);
+  EXPECT_EQ(percents, (std::vector<int>{0, 40, 0}));
+}
+
+TEST(ReadBackAndCompare, ARepairedCopyComparesWithItsSourceThroughTheRepairsBytes) {
+  TempDir dir;
+  const std::string source = test::ReadFile(test::FixturePath("aspect/ps_4x3.mpg"));
+  ASSERT_FALSE(source.empty());
+  const std::string path = dir.Write("MOV001001.MPG.part", source);
+  PatchOutcome repair = PatchSequenceHeaders(path, nullptr, nullptr);
+  ASSERT_GT(repair.headersWritten, 0u);
+  ASSERT_EQ(repair.patches.size(), repair.headersWritten) << "every header said 4:3";
+
+  ExpectedContent expected{source.size(), DigestOfText(source), repair.patches};
+  EXPECT_EQ(ReadBackAndCompare(path, expected, nullptr, nullptr), ReadBackResult::Same);
+  expected.patches = std::span(repair.patches).first(repair.patches.size() - 1);
+  EXPECT_EQ(ReadBackAndCompare(path, expected, nullptr, nullptr), ReadBackResult::Differs)
+      << "a changed byte the repair did not tell of";
+}
+
+TEST(ReadBackAndCompare, AMissingFileIsUnreadable) {
+  TempDir dir;
+  EXPECT_EQ(ReadBackAndCompare(dir.Path("missing.MPG"), {}, nullptr, nullptr),
+            ReadBackResult::Unreadable);
+}
+
+}  // namespace
+}  // namespace camdrop

@@ -1,0 +1,64 @@
+#include "demux/stream_check.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/failure_reason.h"
+#include "demux/demultiplexer.h"
+#include "platform/platform.h"
+#include "support/fixtures.h"
+#include "support/temp_dir.h"
+
+namespace camdrop {
+namespace {
+
+using test::ReadFile;
+using test::TempDir;
+
+ContentDigest DigestOfFile(const std::string& path) {
+  std::string bytes = ReadFile(path);
+  return DigestOf(bytes.data(), bytes.size());
+}
+
+TEST(StreamCheck, SeesEachFlushedTemporaryWithTheDigestOfItsBytes) {
+  TempDir dir;
+  const std::string input = dir.Write("MOV001001.MPG", ReadFile(test::FixturePath("demux/dvd.mpg")));
+  std::vector<WrittenStream> seen;
+  std::vector<ContentDigest> onDisk;
+  auto check = [&](const std::vector<WrittenStream>& files) -> const char* {
+    seen = files;
+    for (const WrittenStream& file : files) onDisk.push_back(DigestOfFile(file.path));
+    return nullptr;
+  };
+  DemuxResult result = Demultiplex(input, nullptr, nullptr, nullptr, check);
+  ASSERT_EQ(result.files.size(), 2u) << "video and AC-3";
+  ASSERT_EQ(seen.size(), result.files.size());
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    EXPECT_EQ(seen[i].path, result.files[i] + ".part");
+    EXPECT_EQ(seen[i].digest, onDisk[i]) << seen[i].path;
+    EXPECT_EQ(seen[i].size, platform::FileSizeOnDisk(result.files[i])) << result.files[i];
+    EXPECT_EQ(seen[i].digest, DigestOfFile(result.files[i])) << "renamed as it was checked";
+  }
+}
+
+TEST(StreamCheck, AFailedCheckFailsTheRunAndLeavesTheEarlierFiles) {
+  TempDir dir;
+  const std::string input = dir.Write("MOV001001.MPG", ReadFile(test::FixturePath("demux/dvd.mpg")));
+  const std::string earlier = dir.Write("MOV001001.m2v", "earlier stream file");
+  auto check = [](const std::vector<WrittenStream>&) { return reason::kDiffers; };
+  try {
+    Demultiplex(input, nullptr, nullptr, nullptr, check);
+    ADD_FAILURE() << "the run went on";
+  } catch (const DemuxError& error) {
+    EXPECT_STREQ(error.reason(), reason::kDiffers);
+  }
+  EXPECT_EQ(ReadFile(earlier), "earlier stream file");
+  EXPECT_FALSE(platform::FileExists(dir.Path("MOV001001.m2v.part")));
+  EXPECT_FALSE(platform::FileExists(dir.Path("MOV001001.ac3")));
+  EXPECT_FALSE(platform::FileExists(dir.Path("MOV001001.ac3.part")));
+}
+
+}  // namespace
+}  // namespace camdrop

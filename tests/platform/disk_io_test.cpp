@@ -1,0 +1,154 @@
+#include "platform/disk_io.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "common/aligned_buffer.h"
+#include "platform/platform.h"
+#include "support/temp_dir.h"
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
+namespace camdrop::platform {
+namespace {
+
+using test::ReadFile;
+using test::TempDir;
+
+constexpr std::size_t kMiB = 1024 * 1024;
+
+std::string Content(std::size_t size) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 131) >> 7);
+  return bytes;
+}
+
+// Everything ReadBackFile gives, `block` bytes at a time.
+std::optional<std::string> ReadAllBack(const std::string& path, std::size_t block) {
+  ReadBackFile file = ReadBackFile::Open(path);
+  if (!file.IsOpen()) return std::nullopt;
+  AlignedBuffer buffer = MakeAlignedBuffer(block);
+  std::string all;
+  for (;;) {
+    std::int64_t got = file.Read(buffer.get(), block);
+    if (got < 0) return std::nullopt;
+    all.append(reinterpret_cast<const char*>(buffer.get()), static_cast<std::size_t>(got));
+    if (got < static_cast<std::int64_t>(block)) return all;
+  }
+}
+
+TEST(ReadBackFile, ReadsTheWholeFileWhateverItsLength) {
+  struct Case {
+    std::size_t size;
+    std::size_t block;
+  };
+  const Case cases[] = {
+      {0, kReadBackUnit},     {1, kReadBackUnit},    {kReadBackUnit - 1, kReadBackUnit},
+      {kReadBackUnit, kReadBackUnit}, {kReadBackUnit + 1, kReadBackUnit},
+      {kMiB + 3, 64 * 1024}, {3 * kMiB, kMiB},
+  };
+  TempDir dir;
+  for (const auto& c : cases) {
+    std::string path = dir.Write("copy.bin", Content(c.size));
+    auto back = ReadAllBack(path, c.block);
+    ASSERT_TRUE(back.has_value()) << c.size;
+    EXPECT_TRUE(*back == Content(c.size)) << c.size << " bytes, blocks of " << c.block;
+  }
+  EXPECT_FALSE(ReadBackFile::Open(dir.Path("missing.bin")).IsOpen());
+}
+
+#ifndef _WIN32
+// Bytes this process has had fetched from the storage layer.
+std::optional<std::uint64_t> BytesFromStorage() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  std::uint64_t value = 0;
+  while (io >> key >> value) {
+    if (key == "read_bytes:") return value;
+  }
+  return std::nullopt;
+}
+#endif
+
+TEST(ReadBackFile, ReadsFromTheDiskNotFromTheCache) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the bytes fetched from the disk are counted through /proc/self/io (Linux)";
+#else
+  TempDir dir;
+  const std::size_t size = 8 * kMiB;
+  std::string path = dir.Write("copy.bin", Content(size));
+  // Flushed, then read once the plain way: all of it is now in the cache.
+  std::FILE* file = OpenFile(path, "rb");
+  ASSERT_NE(file, nullptr);
+  ASSERT_EQ(fsync(fileno(file)), 0);
+  std::string plain = ReadFile(path);
+  std::fclose(file);
+  auto before = BytesFromStorage();
+  if (!before) GTEST_SKIP() << "no /proc/self/io here";
+  ASSERT_EQ(ReadFile(path).size(), size);
+  auto warm = BytesFromStorage();
+  if (*warm - *before >= size) GTEST_SKIP() << "this file system does not keep a file in the cache";
+
+  auto back = ReadAllBack(path, kMiB);
+  auto after = BytesFromStorage();
+  ASSERT_TRUE(back.has_value());
+  EXPECT_TRUE(*back == plain);
+  EXPECT_GE(*after - *warm, size) << "the read-back was served from the cache";
+#endif
+}
+
+// A file written in 1 MiB steps, with PushToDisk after each.
+TEST(PushToDisk, KeepsWhatIsNotYetOnTheDiskWithinTwoWindows) {
+  TempDir dir;
+  const std::string block = Content(kMiB);
+  const std::string path = dir.Path("copy.bin");
+  std::FILE* file = OpenFile(path, "wb");
+  ASSERT_NE(file, nullptr);
+  std::setvbuf(file, nullptr, _IONBF, 0);
+  WriteBehind state;
+  std::uint64_t written = 0;
+  const std::uint64_t total = 5 * kWriteBehindWindow + kMiB / 2;
+  while (written < total) {
+    std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(kMiB, total - written));
+    ASSERT_EQ(std::fwrite(block.data(), 1, count, file), count);
+    written += count;
+    ASSERT_TRUE(PushToDisk(file, state, written));
+    EXPECT_LE(state.onDisk, written);
+    EXPECT_LE(written - state.onDisk, 2 * kWriteBehindWindow) << "at " << written;
+  }
+#ifdef _WIN32
+  EXPECT_EQ(state.onDisk, written) << "the lazy writer's progress can't be asked for";
+#else
+  EXPECT_FALSE(state.unsupported);
+  EXPECT_EQ(state.onDisk, 4 * kWriteBehindWindow) << "the window before the last started one";
+#endif
+  EXPECT_TRUE(SyncFile(file));
+  std::fclose(file);
+  EXPECT_EQ(FileSizeOnDisk(path), total);
+}
+
+TEST(PushToDisk, AFileWithoutRangesFollowsWhatIsWritten) {
+#ifdef _WIN32
+  GTEST_SKIP() << "pipes are a Linux case here";
+#else
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  std::FILE* file = fdopen(ends[1], "wb");
+  ASSERT_NE(file, nullptr);
+  WriteBehind state;
+  EXPECT_TRUE(PushToDisk(file, state, 3 * kWriteBehindWindow));
+  EXPECT_TRUE(state.unsupported);
+  EXPECT_EQ(state.onDisk, 3 * kWriteBehindWindow);
+  std::fclose(file);
+  close(ends[0]);
+#endif
+}
+
+}  // namespace
+}  // namespace camdrop::platform
