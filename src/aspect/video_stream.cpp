@@ -110,7 +110,7 @@ bool FindContainerStart(std::span<const std::uint8_t> head, bool wholeFile, Cont
 VideoRead ScanVideoStream(const std::string& path, VideoHeaderScanner& scanner, HeaderHandler& handler) {
   VideoRead result;
   try {
-    BitReader reader(VideoReadBlockSize());
+    BitReader reader(VideoReadBlockSize(), kVideoReadAheadBlocks);
     try {
       OpenReader(reader, path);
     } catch (const DemuxError&) {
@@ -147,7 +147,7 @@ VideoRead ScanVideoStream(const std::string& path, VideoHeaderScanner& scanner, 
     } catch (const DemuxError&) {
       // A read error, or damage that the demultiplexer would stop at: what came before
       // stands, the rest of the stream is not seen.
-      result.readFailed = reader.file != nullptr && std::ferror(reader.file) != 0;
+      result.readFailed = reader.readFailed;
     }
     result.mpeg1 = sink.mpeg1;
     if (!sink.mpeg1) scanner.End();

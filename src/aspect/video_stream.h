@@ -40,6 +40,8 @@ VideoRead ScanVideoStream(const std::string& path, VideoHeaderScanner& scanner, 
 // The size of the reads; small so that the buffer stays in the processor's cache. Tests
 // and fuzzing make it a few bytes so that reads end inside every header.
 inline constexpr int kVideoReadBlockSize = 128 * 1024;
+// Blocks read ahead by a thread of their own while the stream is parsed.
+inline constexpr int kVideoReadAheadBlocks = 4;
 void SetVideoReadBlockSize(int bytes);  // 0 brings back kVideoReadBlockSize
 int VideoReadBlockSize();
 

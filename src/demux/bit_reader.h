@@ -1,6 +1,7 @@
 // Reads a file as a string of bits, most significant bit first, through a block buffer
 // (1 MiB unless the reader is made with another size). Reads past the end return 0 and
-// set the end flag; no index leaves the buffer.
+// set the end flag; no index leaves the buffer. A reader made with read-ahead blocks has
+// a thread read that many blocks ahead of it while it parses.
 #pragma once
 
 #include <cstddef>
@@ -16,8 +17,10 @@ namespace camdrop {
 
 inline constexpr int kReaderBlockSize = 1 << 20;
 
+class ReadAhead;
+
 struct BitReader {
-  explicit BitReader(int blockBytes = kReaderBlockSize);
+  explicit BitReader(int blockBytes = kReaderBlockSize, int readAheadBlocks = 0);
   ~BitReader();
   BitReader(const BitReader&) = delete;
   BitReader& operator=(const BitReader&) = delete;
@@ -31,11 +34,19 @@ struct BitReader {
   bool atEnd = false;                      // the last byte has been consumed
   std::int64_t fileOffset = 0;             // end of the last block loaded
   std::string path;                        // for messages
+  bool readFailed = false;                 // a read failed (and DemuxError was thrown)
+  int readAheadBlocks;                     // 0: the calling thread reads
+  std::unique_ptr<ReadAhead> ahead;        // the reading thread, while the file is open
+  std::int64_t fileSize = 0;               // with read-ahead: the length at open
 };
 
 // Opens the file and loads its first block. Throws DemuxError when it can't be opened
 // or is empty.
 void OpenReader(BitReader& reader, const std::string& path);
+
+// As OpenReader, with a stream already open (the reader owns it from here; tests hand it
+// streams that fail on purpose).
+void OpenReaderOn(BitReader& reader, std::FILE* file, const std::string& path);
 
 // Loads the next block; false when there was nothing more (then the end flag is set).
 // Throws DemuxError when the file can't be read.
@@ -82,7 +93,7 @@ inline std::int64_t ReaderOffset(const BitReader& reader) {
   return reader.fileOffset - reader.bytesInBuffer + reader.bytePos;
 }
 
-// The file's length in bytes; 0 when no file is open.
+// The file's length in bytes (with read-ahead, as it was at open); 0 when no file is open.
 std::int64_t ReaderSize(const BitReader& reader);
 
 // The offset just past the last block loaded; 0 when no file is open.
