@@ -128,7 +128,7 @@ int ReadBit(BitReader& reader) {
   return bit;
 }
 
-std::uint32_t ReadBits(BitReader& reader, int n) {
+std::uint32_t ReadBitsAnywhere(BitReader& reader, int n) {
   std::uint32_t result = 0;
   if (n <= 0) return 0;
   // The bits lie in the block, short of its last byte: taken at once from the bytes that
@@ -231,7 +231,7 @@ bool PeekByteAhead(BitReader& reader, std::int64_t ahead, std::uint8_t& byte) {
   return got == 1;
 }
 
-void SkipBytes(BitReader& reader, std::int64_t n) {
+void SkipBytesAnywhere(BitReader& reader, std::int64_t n) {
   if (n <= 0) return;
   if (reader.bitIndex != 8) {
     for (std::int64_t i = 0; i < n && !reader.atEnd; ++i) ReadBits(reader, 8);
@@ -258,8 +258,6 @@ std::int64_t ReaderSize(const BitReader& reader) {
 std::int64_t ReaderPosition(const BitReader& reader) {
   return reader.file == nullptr ? 0 : reader.fileOffset;
 }
-
-bool ReaderAtEnd(const BitReader& reader) { return reader.atEnd; }
 
 void CloseReader(BitReader& reader) {
   reader.ahead.reset();  // ends the thread before its stream is closed

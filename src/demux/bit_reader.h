@@ -4,9 +4,11 @@
 // a thread read that many blocks ahead of it while it parses.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
@@ -55,7 +57,21 @@ bool FillReader(BitReader& reader);
 int ReadBit(BitReader& reader);
 
 // The next n bits (0 to 32), big-endian; 0 and nothing consumed when n <= 0.
-std::uint32_t ReadBits(BitReader& reader, int n);
+std::uint32_t ReadBitsAnywhere(BitReader& reader, int n);
+inline std::uint32_t ReadBits(BitReader& reader, int n) {
+  // Most reads lie well inside the block: taken from the eight bytes from the next one on,
+  // in one load. The block's last bytes, and its end, are left to the general read.
+  if (n > 0 && n <= 32 && reader.bytePos + 8 < reader.bytesInBuffer && !reader.atEnd) {
+    std::uint64_t window;
+    std::memcpy(&window, reader.buffer.get() + reader.bytePos, sizeof window);
+    if constexpr (std::endian::native == std::endian::little) window = __builtin_bswap64(window);
+    const int used = 8 - reader.bitIndex;  // bits of the next byte already read
+    reader.bytePos += (used + n) / 8;
+    reader.bitIndex = 8 - (used + n) % 8;
+    return static_cast<std::uint32_t>((window << used) >> (64 - n));
+  }
+  return ReadBitsAnywhere(reader, n);
+}
 
 // The next n bits (0 to 32) without consuming them, also across the end of a block;
 // 0 when they run past the end of the file.
@@ -67,7 +83,15 @@ std::uint32_t PeekBits(BitReader& reader, int n);
 bool PeekByteAhead(BitReader& reader, std::int64_t ahead, std::uint8_t& byte);
 
 // Consumes n whole bytes; nothing when n <= 0. Keeps the bit offset within the byte.
-void SkipBytes(BitReader& reader, std::int64_t n);
+void SkipBytesAnywhere(BitReader& reader, std::int64_t n);
+inline void SkipBytes(BitReader& reader, std::int64_t n) {
+  // Short of the block's last byte: only the position moves.
+  if (n >= 0 && reader.bitIndex == 8 && !reader.atEnd && n < reader.bytesInBuffer - reader.bytePos) {
+    reader.bytePos += static_cast<int>(n);
+  } else {
+    SkipBytesAnywhere(reader, n);
+  }
+}
 
 // Moves on once the last byte of the block has been consumed: loads the next block after
 // a full one, else sets the end flag. Used by the reading operations.
@@ -99,7 +123,7 @@ std::int64_t ReaderSize(const BitReader& reader);
 // The offset just past the last block loaded; 0 when no file is open.
 std::int64_t ReaderPosition(const BitReader& reader);
 
-bool ReaderAtEnd(const BitReader& reader);
+inline bool ReaderAtEnd(const BitReader& reader) { return reader.atEnd; }
 
 void CloseReader(BitReader& reader);
 
