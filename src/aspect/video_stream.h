@@ -40,9 +40,14 @@ VideoRead ScanVideoStream(const std::string& path, VideoHeaderScanner& scanner, 
 // The size of the reads; small so that the buffer stays in the processor's cache. Tests
 // and fuzzing make it a few bytes so that reads end inside every header.
 inline constexpr int kVideoReadBlockSize = 128 * 1024;
-// Blocks read ahead by a thread of their own while the stream is parsed.
-inline constexpr int kVideoReadAheadBlocks = 4;
 void SetVideoReadBlockSize(int bytes);  // 0 brings back kVideoReadBlockSize
 int VideoReadBlockSize();
+
+// Blocks that a thread of their own reads ahead while the stream is parsed; 0 (the
+// default): the parsing thread reads. The overlap pays only where moving the blocks from
+// one processor's cache to another's is cheap; on the machines measured it more often
+// cost more than the read it hid, so it is chosen, not assumed.
+void SetVideoReadAheadBlocks(int blocks);
+int VideoReadAheadBlocks();
 
 }  // namespace camdrop
