@@ -1,11 +1,13 @@
 // Speed of the aspect patch, the widescreen test and the file copy against cat and cp on
 // the same files in the same run. Linux only (bytes read from /proc/self/io).
-// Usage: camdrop_bench FOLDER [SIZE_MIB]
+// Usage: camdrop_bench FOLDER [SIZE_MIB [VIDEO]]: VIDEO, when given, is patched in place
+// instead of a made one (an ffmpeg-muxed file, say) and kept.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -13,6 +15,8 @@
 #include <vector>
 
 #include "aspect/aspect_patch.h"
+#include "aspect/video_headers.h"
+#include "aspect/video_stream.h"
 #include "aspect/widescreen.h"
 #include "copy/file_copy.h"
 
@@ -79,6 +83,27 @@ void MakeVideo(const std::string& path, std::uint64_t size) {
   std::fclose(f);
 }
 
+// Wants every sequence header and nothing of it: the whole video stream is walked and
+// searched, as by the repair, without a write or a flush.
+class WalkOnly final : public camdrop::HeaderHandler {
+ public:
+  int BytesWanted(std::uint8_t, std::int64_t) override { return 0; }
+  int Collected(const camdrop::HeaderBytes&) override { return 0; }
+  void CutShort(const camdrop::HeaderBytes&) override {}
+  bool Done() override { return false; }
+};
+
+void Walk(const std::string& path) {
+  WalkOnly walk;
+  camdrop::VideoHeaderScanner scanner(walk);
+  camdrop::ScanVideoStream(path, scanner, walk);
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
 // One read of the whole file by cat into /dev/null, warm cache.
 double CatRead(const std::string& path) {
   const std::string command = "cat '" + path + "' > /dev/null";
@@ -95,13 +120,19 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string folder = argv[1];
-  const std::uint64_t size = (argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1024) << 20;
-  const std::string video = folder + "/camdrop-bench.mpg";
+  const bool ownVideo = argc > 3;
+  const std::string video = ownVideo ? argv[3] : folder + "/camdrop-bench.mpg";
+  const std::uint64_t size = ownVideo ? std::filesystem::file_size(video)
+                                      : (argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1024) << 20;
   const std::string copy = folder + "/camdrop-bench-copy.mpg";
   const std::string cpCopy = folder + "/camdrop-bench-cp.mpg";
-  MakeVideo(video, size);
-  std::printf("video: %llu MiB program stream, a sequence header every 512 KiB of video\n",
-              static_cast<unsigned long long>(size >> 20));
+  if (ownVideo) {
+    std::printf("video: %s\n", video.c_str());
+  } else {
+    MakeVideo(video, size);
+    std::printf("video: %llu MiB program stream, a sequence header every 512 KiB of video\n",
+                static_cast<unsigned long long>(size >> 20));
+  }
 
   std::uint64_t before = BytesRead();
   bool widescreen = camdrop::IsMislabelledWidescreen(video);
@@ -109,28 +140,40 @@ int main(int argc, char** argv) {
               widescreen ? "yes" : "no",
               static_cast<unsigned long long>((BytesRead() - before) >> 10));
 
-  // Alternating runs from the same cache state, the median ratio; the first patch writes
-  // its headers, the later ones write the same bytes again.
+  // Alternating runs from the same cache state, the median ratios over 7 runs: the walk
+  // alone, and the patch with its writes and final flush, each against cat; the flush's
+  // share is the patch's time less the walk's. With the reading thread and without.
   CatRead(video);
-  std::vector<double> ratios;
   std::uint64_t patchRead = 0;
   camdrop::PatchOutcome outcome;
-  double patch = 0, read = 0;
-  for (int run = 0; run < 5; ++run) {
-    read = CatRead(video);
-    before = BytesRead();
-    auto start = Clock::now();
-    outcome = camdrop::PatchSequenceHeaders(video, nullptr, nullptr);
-    patch = Seconds(start);
-    patchRead = BytesRead() - before;
-    ratios.push_back(patch / read);
+  for (int aheadBlocks : {0, 4}) {
+    camdrop::SetVideoReadAheadBlocks(aheadBlocks);
+    std::vector<double> walkRatios, patchRatios, flushShares, cats;
+    for (int run = 0; run < 7; ++run) {
+      const double read = CatRead(video);
+      auto start = Clock::now();
+      Walk(video);
+      const double walk = Seconds(start);
+      before = BytesRead();
+      start = Clock::now();
+      outcome = camdrop::PatchSequenceHeaders(video, nullptr, nullptr);
+      const double patch = Seconds(start);
+      patchRead = BytesRead() - before;
+      cats.push_back(read);
+      walkRatios.push_back(walk / read);
+      patchRatios.push_back(patch / read);
+      flushShares.push_back((patch - walk) / read);
+    }
+    std::printf("%s (cat median %.3f s):\n", aheadBlocks == 0 ? "read on the parsing thread" : "read ahead on a thread of its own",
+                Median(cats));
+    std::printf("  walk / cat:  %.2f median of 7\n", Median(walkRatios));
+    std::printf("  patch / cat: %.2f median of 7 (target at most 1.10), of which writes and flush %.2f\n",
+                Median(patchRatios), Median(flushShares));
   }
-  std::sort(ratios.begin(), ratios.end());
+  camdrop::SetVideoReadAheadBlocks(0);
   std::printf("patch: %llu headers, read %.4f x the file size (target: each byte once)\n",
               static_cast<unsigned long long>(outcome.headersWritten),
               static_cast<double>(patchRead) / static_cast<double>(size));
-  std::printf("patch / cat: %.2f median of 5 (target at most 1.10; last %.3f s / %.3f s)\n", ratios[2],
-              patch, read);
 
   // Alternating runs, the best of each, so that writeback of one doesn't land on the other.
   std::string command = "cp '" + video + "' '" + cpCopy + "' && sync '" + cpCopy + "'";
@@ -147,7 +190,7 @@ int main(int argc, char** argv) {
   std::printf("copy / (cp + sync): %.2f (target at most 1.15; %.3f s / %.3f s)%s\n", ours / cp,
               ours, cp, copied ? "" : " COPY FAILED");
 
-  std::remove(video.c_str());
+  if (!ownVideo) std::remove(video.c_str());
   std::remove(copy.c_str());
   std::remove(cpCopy.c_str());
   return 0;

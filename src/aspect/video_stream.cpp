@@ -22,6 +22,7 @@ using namespace demux;
 namespace {
 
 std::atomic<int> blockSize{kVideoReadBlockSize};
+std::atomic<int> readAheadBlocks{0};
 
 // How many syncs in a row make a transport stream; fewer only in a shorter file.
 constexpr int kSyncRun = 3;
@@ -78,6 +79,8 @@ bool FindContainerStartInFile(const std::string& path, ContainerStart& start) {
 
 void SetVideoReadBlockSize(int bytes) { blockSize = bytes > 0 ? bytes : kVideoReadBlockSize; }
 int VideoReadBlockSize() { return blockSize; }
+void SetVideoReadAheadBlocks(int blocks) { readAheadBlocks = blocks > 0 ? blocks : 0; }
+int VideoReadAheadBlocks() { return readAheadBlocks; }
 
 bool FindContainerStart(std::span<const std::uint8_t> head, bool wholeFile, ContainerStart& start) {
   const std::uint8_t* b = head.data();
@@ -110,7 +113,7 @@ bool FindContainerStart(std::span<const std::uint8_t> head, bool wholeFile, Cont
 VideoRead ScanVideoStream(const std::string& path, VideoHeaderScanner& scanner, HeaderHandler& handler) {
   VideoRead result;
   try {
-    BitReader reader(VideoReadBlockSize());
+    BitReader reader(VideoReadBlockSize(), VideoReadAheadBlocks());
     try {
       OpenReader(reader, path);
     } catch (const DemuxError&) {
@@ -147,7 +150,7 @@ VideoRead ScanVideoStream(const std::string& path, VideoHeaderScanner& scanner, 
     } catch (const DemuxError&) {
       // A read error, or damage that the demultiplexer would stop at: what came before
       // stands, the rest of the stream is not seen.
-      result.readFailed = reader.file != nullptr && std::ferror(reader.file) != 0;
+      result.readFailed = reader.readFailed;
     }
     result.mpeg1 = sink.mpeg1;
     if (!sink.mpeg1) scanner.End();

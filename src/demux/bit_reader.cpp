@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "demux/demux_error.h"
+#include "demux/read_ahead.h"
 #include "platform/platform.h"
 
 namespace camdrop {
@@ -11,6 +12,32 @@ namespace {
 
 std::string ReadFailure(const std::string& path) {
   return "Unable to read from file " + path + ".\n";
+}
+
+[[noreturn]] void FailRead(BitReader& reader) {
+  reader.readFailed = true;
+  throw DemuxError(ReadFailure(reader.path), reason::kUnreadable);
+}
+
+// The byte `ahead` bytes into the blocks after the current one, with read-ahead: from the
+// ring while it holds them, else from a stream of its own.
+bool PeekAheadInRing(BitReader& reader, std::int64_t ahead, std::uint8_t& byte) {
+  const std::int64_t block = ahead / reader.blockSize;
+  if (block < reader.ahead->Blocks()) {
+    const AheadBlock& next = reader.ahead->Peek(static_cast<int>(block));
+    const auto at = static_cast<int>(ahead % reader.blockSize);
+    if (next.failed || at >= next.bytes) return false;
+    byte = next.buffer[static_cast<std::size_t>(at)];
+    return true;
+  }
+  std::FILE* file = platform::OpenFile(reader.path, "rb");
+  if (file == nullptr) FailRead(reader);
+  const bool placed = platform::SeekFile(file, reader.fileOffset + ahead, SEEK_SET);
+  const bool got = placed && std::fread(&byte, 1, 1, file) == 1;
+  const bool failed = !placed || std::ferror(file) != 0;
+  std::fclose(file);
+  if (failed) FailRead(reader);
+  return got;
 }
 
 }  // namespace
@@ -26,9 +53,11 @@ void NextBlock(BitReader& reader) {
   reader.bytePos = 0;
 }
 
-BitReader::BitReader(int blockBytes)
+BitReader::BitReader(int blockBytes, int readAheadBlocks)
     : blockSize(blockBytes > 0 ? blockBytes : kReaderBlockSize),
-      buffer(MakeAlignedBuffer(static_cast<std::size_t>(blockSize))) {
+      buffer(MakeAlignedBuffer(static_cast<std::size_t>(blockSize))),
+      // A peek of 32 bits from inside a byte spans five blocks of one byte.
+      readAheadBlocks(readAheadBlocks > 0 ? std::max(readAheadBlocks, 4) : 0) {
   if (!buffer) throw std::bad_alloc();
 }
 
@@ -36,9 +65,21 @@ BitReader::~BitReader() { CloseReader(*this); }
 
 void OpenReader(BitReader& reader, const std::string& path) {
   CloseReader(reader);
-  reader.file = platform::OpenFile(path, "rb");
-  if (reader.file == nullptr) {
+  std::FILE* file = platform::OpenFile(path, "rb");
+  if (file == nullptr) {
     throw DemuxError("Unable to open file " + path + " for reading.\n", reason::kUnreadable);
+  }
+  OpenReaderOn(reader, file, path);
+}
+
+void OpenReaderOn(BitReader& reader, std::FILE* file, const std::string& path) {
+  CloseReader(reader);
+  reader.file = file;
+  reader.readFailed = false;
+  if (reader.readAheadBlocks > 0) {
+    // Measured before the thread owns the stream's position.
+    reader.fileSize = ReaderSize(reader);
+    reader.ahead = ReadAhead::Start(file, reader.blockSize, reader.readAheadBlocks);
   }
   reader.bytePos = 0;
   reader.bitIndex = 8;
@@ -53,6 +94,17 @@ void OpenReader(BitReader& reader, const std::string& path) {
 }
 
 bool FillReader(BitReader& reader) {
+  if (reader.ahead) {
+    const int got = reader.ahead->Take(reader.buffer);
+    if (got > 0) {
+      reader.bytesInBuffer = got;
+      reader.fileOffset += got;
+      return true;
+    }
+    if (got < 0) FailRead(reader);
+    reader.atEnd = true;
+    return false;
+  }
   const auto block = static_cast<std::size_t>(reader.blockSize);
   std::size_t got = reader.file != nullptr ? std::fread(reader.buffer.get(), 1, block, reader.file) : 0;
   if (got > 0) {
@@ -61,9 +113,7 @@ bool FillReader(BitReader& reader) {
     return true;
   }
   // A failing disk must not pass for the end of the file: the outputs would be cut short.
-  if (reader.file != nullptr && std::ferror(reader.file)) {
-    throw DemuxError(ReadFailure(reader.path), reason::kUnreadable);
-  }
+  if (reader.file != nullptr && std::ferror(reader.file)) FailRead(reader);
   reader.atEnd = true;
   return false;
 }
@@ -78,7 +128,7 @@ int ReadBit(BitReader& reader) {
   return bit;
 }
 
-std::uint32_t ReadBits(BitReader& reader, int n) {
+std::uint32_t ReadBitsAnywhere(BitReader& reader, int n) {
   std::uint32_t result = 0;
   if (n <= 0) return 0;
   // The bits lie in the block, short of its last byte: taken at once from the bytes that
@@ -116,6 +166,7 @@ std::uint32_t PeekBits(BitReader& reader, int n) {
   int bitIndex = reader.bitIndex;
   int count = reader.bytesInBuffer;
   bool atEnd = reader.atEnd;
+  int ring = 0;  // with read-ahead: the ring's block to look at next
   std::uint8_t ahead[4];
   std::uint32_t result = 0;
   for (int i = 0; i < n; ++i) {
@@ -124,9 +175,22 @@ std::uint32_t PeekBits(BitReader& reader, int n) {
     if (--bitIndex > 0) continue;
     bitIndex = 8;
     if (++pos < count) continue;
-    // End of the block: a full block may be followed by more of the file, which is read
-    // beside the buffer and then given back, so the block itself stays as it is.
-    if (data == reader.buffer.get() && count == reader.blockSize) {
+    pos = 0;
+    if (count != reader.blockSize) {
+      atEnd = true;
+    } else if (reader.ahead) {
+      // The blocks that follow are in the ring, or on their way.
+      if (ring == reader.ahead->Blocks()) {
+        atEnd = true;
+        continue;
+      }
+      const AheadBlock& next = reader.ahead->Peek(ring++);
+      data = next.buffer.get();
+      count = next.failed ? 0 : next.bytes;
+      atEnd = count == 0;
+    } else if (data == reader.buffer.get()) {
+      // End of the block: a full block may be followed by more of the file, which is read
+      // beside the buffer and then given back, so the block itself stays as it is.
       std::size_t got = std::fread(ahead, 1, sizeof ahead, reader.file);
       if (got == sizeof ahead) {
         data = ahead;
@@ -141,7 +205,6 @@ std::uint32_t PeekBits(BitReader& reader, int n) {
     } else {
       atEnd = true;
     }
-    pos = 0;
   }
   return result;
 }
@@ -154,20 +217,21 @@ bool PeekByteAhead(BitReader& reader, std::int64_t ahead, std::uint8_t& byte) {
     return true;
   }
   if (reader.bytesInBuffer != kReaderBlockSize) return false;  // the last block
+  if (reader.ahead) return PeekAheadInRing(reader, ahead - inBlock, byte);
   // Read beside the buffer and go back, as PeekBits does: the block stays as it is.
   std::int64_t skip = ahead - inBlock;
   if (!platform::SeekFile(reader.file, skip, SEEK_CUR)) {
     throw DemuxError("Unable to set file position.\n", reason::kUnreadable);
   }
   std::size_t got = std::fread(&byte, 1, 1, reader.file);
-  if (std::ferror(reader.file) != 0) throw DemuxError(ReadFailure(reader.path), reason::kUnreadable);
+  if (std::ferror(reader.file) != 0) FailRead(reader);
   if (!platform::SeekFile(reader.file, reader.fileOffset, SEEK_SET)) {
     throw DemuxError("Unable to set file position.\n", reason::kUnreadable);
   }
   return got == 1;
 }
 
-void SkipBytes(BitReader& reader, std::int64_t n) {
+void SkipBytesAnywhere(BitReader& reader, std::int64_t n) {
   if (n <= 0) return;
   if (reader.bitIndex != 8) {
     for (std::int64_t i = 0; i < n && !reader.atEnd; ++i) ReadBits(reader, 8);
@@ -183,6 +247,7 @@ void SkipBytes(BitReader& reader, std::int64_t n) {
 
 std::int64_t ReaderSize(const BitReader& reader) {
   if (reader.file == nullptr) return 0;
+  if (reader.ahead) return reader.fileSize;
   std::int64_t here = platform::TellFile(reader.file);
   if (here < 0 || !platform::SeekFile(reader.file, 0, SEEK_END)) return 0;
   std::int64_t size = platform::TellFile(reader.file);
@@ -194,9 +259,8 @@ std::int64_t ReaderPosition(const BitReader& reader) {
   return reader.file == nullptr ? 0 : reader.fileOffset;
 }
 
-bool ReaderAtEnd(const BitReader& reader) { return reader.atEnd; }
-
 void CloseReader(BitReader& reader) {
+  reader.ahead.reset();  // ends the thread before its stream is closed
   if (reader.file != nullptr) std::fclose(reader.file);
   reader.file = nullptr;
 }

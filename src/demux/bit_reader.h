@@ -1,11 +1,14 @@
 // Reads a file as a string of bits, most significant bit first, through a block buffer
 // (1 MiB unless the reader is made with another size). Reads past the end return 0 and
-// set the end flag; no index leaves the buffer.
+// set the end flag; no index leaves the buffer. A reader made with read-ahead blocks has
+// a thread read that many blocks ahead of it while it parses.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <string>
@@ -16,8 +19,10 @@ namespace camdrop {
 
 inline constexpr int kReaderBlockSize = 1 << 20;
 
+class ReadAhead;
+
 struct BitReader {
-  explicit BitReader(int blockBytes = kReaderBlockSize);
+  explicit BitReader(int blockBytes = kReaderBlockSize, int readAheadBlocks = 0);
   ~BitReader();
   BitReader(const BitReader&) = delete;
   BitReader& operator=(const BitReader&) = delete;
@@ -31,11 +36,19 @@ struct BitReader {
   bool atEnd = false;                      // the last byte has been consumed
   std::int64_t fileOffset = 0;             // end of the last block loaded
   std::string path;                        // for messages
+  bool readFailed = false;                 // a read failed (and DemuxError was thrown)
+  int readAheadBlocks;                     // 0: the calling thread reads
+  std::unique_ptr<ReadAhead> ahead;        // the reading thread, while the file is open
+  std::int64_t fileSize = 0;               // with read-ahead: the length at open
 };
 
 // Opens the file and loads its first block. Throws DemuxError when it can't be opened
 // or is empty.
 void OpenReader(BitReader& reader, const std::string& path);
+
+// As OpenReader, with a stream already open (the reader owns it from here; tests hand it
+// streams that fail on purpose).
+void OpenReaderOn(BitReader& reader, std::FILE* file, const std::string& path);
 
 // Loads the next block; false when there was nothing more (then the end flag is set).
 // Throws DemuxError when the file can't be read.
@@ -44,7 +57,21 @@ bool FillReader(BitReader& reader);
 int ReadBit(BitReader& reader);
 
 // The next n bits (0 to 32), big-endian; 0 and nothing consumed when n <= 0.
-std::uint32_t ReadBits(BitReader& reader, int n);
+std::uint32_t ReadBitsAnywhere(BitReader& reader, int n);
+inline std::uint32_t ReadBits(BitReader& reader, int n) {
+  // Most reads lie well inside the block: taken from the eight bytes from the next one on,
+  // in one load. The block's last bytes, and its end, are left to the general read.
+  if (n > 0 && n <= 32 && reader.bytePos + 8 < reader.bytesInBuffer && !reader.atEnd) {
+    std::uint64_t window;
+    std::memcpy(&window, reader.buffer.get() + reader.bytePos, sizeof window);
+    if constexpr (std::endian::native == std::endian::little) window = __builtin_bswap64(window);
+    const int used = 8 - reader.bitIndex;  // bits of the next byte already read
+    reader.bytePos += (used + n) / 8;
+    reader.bitIndex = 8 - (used + n) % 8;
+    return static_cast<std::uint32_t>((window << used) >> (64 - n));
+  }
+  return ReadBitsAnywhere(reader, n);
+}
 
 // The next n bits (0 to 32) without consuming them, also across the end of a block;
 // 0 when they run past the end of the file.
@@ -56,7 +83,15 @@ std::uint32_t PeekBits(BitReader& reader, int n);
 bool PeekByteAhead(BitReader& reader, std::int64_t ahead, std::uint8_t& byte);
 
 // Consumes n whole bytes; nothing when n <= 0. Keeps the bit offset within the byte.
-void SkipBytes(BitReader& reader, std::int64_t n);
+void SkipBytesAnywhere(BitReader& reader, std::int64_t n);
+inline void SkipBytes(BitReader& reader, std::int64_t n) {
+  // Short of the block's last byte: only the position moves.
+  if (n >= 0 && reader.bitIndex == 8 && !reader.atEnd && n < reader.bytesInBuffer - reader.bytePos) {
+    reader.bytePos += static_cast<int>(n);
+  } else {
+    SkipBytesAnywhere(reader, n);
+  }
+}
 
 // Moves on once the last byte of the block has been consumed: loads the next block after
 // a full one, else sets the end flag. Used by the reading operations.
@@ -82,13 +117,13 @@ inline std::int64_t ReaderOffset(const BitReader& reader) {
   return reader.fileOffset - reader.bytesInBuffer + reader.bytePos;
 }
 
-// The file's length in bytes; 0 when no file is open.
+// The file's length in bytes (with read-ahead, as it was at open); 0 when no file is open.
 std::int64_t ReaderSize(const BitReader& reader);
 
 // The offset just past the last block loaded; 0 when no file is open.
 std::int64_t ReaderPosition(const BitReader& reader);
 
-bool ReaderAtEnd(const BitReader& reader);
+inline bool ReaderAtEnd(const BitReader& reader) { return reader.atEnd; }
 
 void CloseReader(BitReader& reader);
 
