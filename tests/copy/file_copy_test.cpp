@@ -22,15 +22,10 @@ namespace camdrop {
 namespace {
 
 using test::ReadFile;
+using test::PatternedBytes;
 using test::TempDir;
 
 constexpr std::size_t kMiB = 1024 * 1024;
-
-std::string Content(std::size_t size) {
-  std::string bytes(size, '\0');
-  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 131) >> 7);
-  return bytes;
-}
 
 struct CopyCase {
   const char* note;
@@ -62,29 +57,29 @@ TEST(CopyFileWithProgress, CopiesInBlocks) {
 #endif
   TempDir dir;
   for (const auto& c : cases) {
-    std::string source = dir.Write("MOV001.MOD", Content(c.size));
+    std::string source = dir.Write("MOV001.MOD", PatternedBytes(c.size));
     std::string destination = dir.Path("MOV001001.MPG");
     std::vector<int> percents;
     EXPECT_EQ(CopyFileWithProgress(source, destination, [&](int p) { percents.push_back(p); }, nullptr),
               CopyResult::Copied) << c.note;
     EXPECT_EQ(percents, c.percents) << c.note;
-    EXPECT_TRUE(ReadFile(destination) == Content(c.size)) << c.note;
+    EXPECT_TRUE(ReadFile(destination) == PatternedBytes(c.size)) << c.note;
     EXPECT_FALSE(platform::FileExists(PartialCopyPath(destination))) << c.note;
   }
 }
 
 TEST(CopyFileWithProgress, ReplacesAnEarlierCopyAndReadsReadOnlySource) {
   TempDir dir;
-  std::string source = dir.Write("MOV001.MOD", Content(3000));
+  std::string source = dir.Write("MOV001.MOD", PatternedBytes(3000));
   std::filesystem::permissions(source, std::filesystem::perms::owner_read);
   std::string destination = dir.Write("MOV001001.MPG", std::string(5000, 'x'));
   EXPECT_EQ(CopyFileWithProgress(source, destination, nullptr, nullptr), CopyResult::Copied);
-  EXPECT_EQ(ReadFile(destination), Content(3000));
+  EXPECT_EQ(ReadFile(destination), PatternedBytes(3000));
 }
 
 TEST(CopyFileWithProgress, CancelLeavesNoPartialCopy) {
   TempDir dir;
-  std::string source = dir.Write("MOV001.MOD", Content(5 * kMiB / 2));
+  std::string source = dir.Write("MOV001.MOD", PatternedBytes(5 * kMiB / 2));
   std::string destination = dir.Path("MOV001001.MPG");
 
   CancelFlag cancel{1};
@@ -132,7 +127,7 @@ TEST(CopyFileWithProgress, FullDiskFailsAndKeepsTheEarlierCopy) {
   GTEST_SKIP() << "a failing write is made with RLIMIT_FSIZE, which Windows has no equivalent of";
 #else
   TempDir dir;
-  std::string source = dir.Write("MOV001.MOD", Content(5 * kMiB / 2));
+  std::string source = dir.Write("MOV001.MOD", PatternedBytes(5 * kMiB / 2));
   std::string destination = dir.Write("MOV001001.MPG", "earlier copy");
   // In a child process whose files may not grow past 2 MiB, as a nearly full disk.
   pid_t child = fork();
@@ -157,23 +152,23 @@ TEST(CopyFileWithProgress, FullDiskFailsAndKeepsTheEarlierCopy) {
 
 TEST(CopyFileWithProgress, StaysPartialUntilFinishedAndReplacesALeftOverPartialCopy) {
   TempDir dir;
-  std::string source = dir.Write("MOV001.MOD", Content(3000));
+  std::string source = dir.Write("MOV001.MOD", PatternedBytes(3000));
   std::string destination = dir.Write("MOV001001.MPG", "earlier copy");
   dir.Write("MOV001001.MPG.part", std::string(9000, 'x'));  // an interrupted run's
 
   EXPECT_EQ(CopyToPartial(source, destination, nullptr, nullptr), CopyResult::Copied);
   EXPECT_EQ(ReadFile(destination), "earlier copy") << "the final name waits for the finish";
-  EXPECT_EQ(ReadFile(PartialCopyPath(destination)), Content(3000));
+  EXPECT_EQ(ReadFile(PartialCopyPath(destination)), PatternedBytes(3000));
 
   EXPECT_EQ(FinishPartialCopy(destination), CopyResult::Copied);
-  EXPECT_EQ(ReadFile(destination), Content(3000));
+  EXPECT_EQ(ReadFile(destination), PatternedBytes(3000));
   EXPECT_FALSE(platform::FileExists(PartialCopyPath(destination)));
 
   // A partial copy that is gone (removed from outside) can't be finished; nothing changes.
   CopyOutcome gone = FinishPartialCopy(destination);
   EXPECT_EQ(gone, CopyResult::Failed);
   EXPECT_STREQ(gone.reason, reason::kUnwritable);
-  EXPECT_EQ(ReadFile(destination), Content(3000));
+  EXPECT_EQ(ReadFile(destination), PatternedBytes(3000));
 }
 
 }  // namespace

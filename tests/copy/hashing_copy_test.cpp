@@ -14,15 +14,10 @@ namespace camdrop {
 namespace {
 
 using test::ReadFile;
+using test::PatternedBytes;
 using test::TempDir;
 
 constexpr std::size_t kMiB = 1024 * 1024;
-
-std::string Content(std::size_t size) {
-  std::string bytes(size, '\0');
-  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 131) >> 7);
-  return bytes;
-}
 
 struct CopyRun {
   HashedCopy copy;
@@ -59,7 +54,7 @@ TEST(CopyAndHash, CopiesAndHashesWhatItRead) {
   };
   TempDir dir;
   for (const auto& c : cases) {
-    const std::string content = Content(c.size);
+    const std::string content = PatternedBytes(c.size);
     std::string source = dir.Write("MOV001.MOD", content);
     CopyRun run = CopyBetween(source, dir.Path("MOV001001.MPG.part"));
     EXPECT_EQ(run.copy.status, HashedCopyStatus::Copied) << c.note;
@@ -77,7 +72,7 @@ TEST(CopyAndHash, CopiesAndHashesWhatItRead) {
 TEST(CopyAndHash, TheBarFollowsWhatHasReachedTheDisk) {
   TempDir dir;
   const std::size_t size = 40 * kMiB + 12345;
-  std::string source = dir.Write("MOV001.MOD", Content(size));
+  std::string source = dir.Write("MOV001.MOD", PatternedBytes(size));
   CopyRun run = CopyBetween(source, dir.Path("MOV001001.MPG.part"));
   ASSERT_EQ(run.copy.status, HashedCopyStatus::Copied);
   ASSERT_FALSE(run.percents.empty());
@@ -96,7 +91,7 @@ TEST(CopyAndHash, TheBarFollowsWhatHasReachedTheDisk) {
 
 TEST(CopyAndHash, StopsAtTheFirstFailureOrCancel) {
   TempDir dir;
-  std::string source = dir.Write("MOV001.MOD", Content(5 * kMiB / 2));
+  std::string source = dir.Write("MOV001.MOD", PatternedBytes(5 * kMiB / 2));
   CancelFlag cancel{1};
   CopyRun cancelled = CopyBetween(source, dir.Path("MOV001001.MPG.part"), &cancel);
   EXPECT_EQ(cancelled.copy.status, HashedCopyStatus::Cancelled);

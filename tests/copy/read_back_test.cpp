@@ -13,15 +13,10 @@
 namespace camdrop {
 namespace {
 
+using test::PatternedBytes;
 using test::TempDir;
 
 constexpr std::size_t kMiB = 1024 * 1024;
-
-std::string Content(std::size_t size) {
-  std::string bytes(size, '\0');
-  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 131) >> 7);
-  return bytes;
-}
 
 ContentDigest DigestOfText(const std::string& bytes) { return DigestOf(bytes.data(), bytes.size()); }
 
@@ -37,7 +32,7 @@ BytePatch PatchAt(const std::string& original, std::uint64_t offset) {
 }
 
 TEST(ReadBackAndCompare, FindsEveryDifferenceFromWhatWasWritten) {
-  const std::string original = Content(3 * kMiB + 5);
+  const std::string original = PatternedBytes(3 * kMiB + 5);
   const BytePatch atEdge = PatchAt(original, kMiB - 1);
   const BytePatch pastEdge = PatchAt(original, kMiB);
   const BytePatch inLast = PatchAt(original, 3 * kMiB + 4);
@@ -77,7 +72,7 @@ TEST(ReadBackAndCompare, FindsEveryDifferenceFromWhatWasWritten) {
 
 TEST(ReadBackAndCompare, ReportsProgressPerBlockAndStopsWhenCancelled) {
   TempDir dir;
-  const std::string content = Content(5 * kMiB / 2);
+  const std::string content = PatternedBytes(5 * kMiB / 2);
   const std::string path = dir.Write("MOV001001.MPG", content);
   const ExpectedContent expected{content.size(), DigestOfText(content), {}};
 

@@ -19,15 +19,10 @@ namespace camdrop::platform {
 namespace {
 
 using test::ReadFile;
+using test::PatternedBytes;
 using test::TempDir;
 
 constexpr std::size_t kMiB = 1024 * 1024;
-
-std::string Content(std::size_t size) {
-  std::string bytes(size, '\0');
-  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 131) >> 7);
-  return bytes;
-}
 
 // Everything ReadBackFile gives, `block` bytes at a time.
 std::optional<std::string> ReadAllBack(const std::string& path, std::size_t block) {
@@ -55,10 +50,10 @@ TEST(ReadBackFile, ReadsTheWholeFileWhateverItsLength) {
   };
   TempDir dir;
   for (const auto& c : cases) {
-    std::string path = dir.Write("copy.bin", Content(c.size));
+    std::string path = dir.Write("copy.bin", PatternedBytes(c.size));
     auto back = ReadAllBack(path, c.block);
     ASSERT_TRUE(back.has_value()) << c.size;
-    EXPECT_TRUE(*back == Content(c.size)) << c.size << " bytes, blocks of " << c.block;
+    EXPECT_TRUE(*back == PatternedBytes(c.size)) << c.size << " bytes, blocks of " << c.block;
   }
   EXPECT_FALSE(ReadBackFile::Open(dir.Path("missing.bin")).IsOpen());
 }
@@ -82,7 +77,7 @@ TEST(ReadBackFile, ReadsFromTheDiskNotFromTheCache) {
 #else
   TempDir dir;
   const std::size_t size = 8 * kMiB;
-  std::string path = dir.Write("copy.bin", Content(size));
+  std::string path = dir.Write("copy.bin", PatternedBytes(size));
   // Flushed, then read once the plain way: all of it is now in the cache.
   std::FILE* file = OpenFile(path, "rb");
   ASSERT_NE(file, nullptr);
@@ -106,7 +101,7 @@ TEST(ReadBackFile, ReadsFromTheDiskNotFromTheCache) {
 // A file written in 1 MiB steps, with PushToDisk after each.
 TEST(PushToDisk, KeepsWhatIsNotYetOnTheDiskWithinTwoWindows) {
   TempDir dir;
-  const std::string block = Content(kMiB);
+  const std::string block = PatternedBytes(kMiB);
   const std::string path = dir.Path("copy.bin");
   std::FILE* file = OpenFile(path, "wb");
   ASSERT_NE(file, nullptr);

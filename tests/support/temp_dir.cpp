@@ -58,4 +58,10 @@ std::string ReadFile(const std::string& path) {
   return content.str();
 }
 
+std::string PatternedBytes(std::size_t size) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 131) >> 7);
+  return bytes;
+}
+
 }  // namespace camdrop::test

@@ -27,4 +27,8 @@ class TempDir {
 // The whole content of a file; empty when it can't be read.
 std::string ReadFile(const std::string& path);
 
+// `size` bytes of a pattern that repeats only every 32 KiB, so that a misplaced or
+// dropped block shows in a comparison.
+std::string PatternedBytes(std::size_t size);
+
 }  // namespace camdrop::test
