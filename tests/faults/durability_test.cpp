@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <string>
 
@@ -49,9 +50,36 @@ class DurabilityTest : public ::testing::TestWithParam<PowerCutCase> {
   }
   void TearDown() override {
     if (mounted) Shell("umount " + mountPoint);
+    Detach();
   }
 
-  bool Mount() { return mounted = Shell("mount -o loop " + image + " " + mountPoint); }
+  // A loop device of the test's own, set up and torn down by hand: `mount -o loop` may take
+  // over a device that is still being released, and with it the old file system's blocks
+  // from memory, which a power cut would have lost.
+  bool Mount() {
+    const std::string deviceFile = temp.Path("loop-device");
+    const std::string setup = "losetup --find --show " + image + " >" + deviceFile + " 2>/dev/null";
+    if (std::system(setup.c_str()) != 0) return false;
+    std::ifstream in(deviceFile);
+    std::getline(in, device);
+    if (device.empty()) return false;
+    if (!Shell("mount " + device + " " + mountPoint)) {
+      Detach();
+      return false;
+    }
+    return mounted = true;
+  }
+
+  // Frees the loop device and waits until the image is no longer attached to any.
+  void Detach() {
+    if (device.empty()) return;
+    Shell("losetup -d " + device);
+    device.clear();
+    for (int i = 0; i < 100; ++i) {
+      if (Shell("test -z \"$(losetup -j " + image + ")\"")) return;
+      usleep(50 * 1000);
+    }
+  }
 
   // Stops the file system at once, its journal unwritten, then mounts it again.
   bool PowerCut() {
@@ -62,11 +90,12 @@ class DurabilityTest : public ::testing::TestWithParam<PowerCutCase> {
     close(folder);
     if (!shut || !Shell("umount " + mountPoint)) return false;
     mounted = false;
+    Detach();
     return Mount();
   }
 
   TempDir temp;
-  std::string image, mountPoint;
+  std::string image, mountPoint, device;
   bool mounted = false;
 };
 
