@@ -142,7 +142,9 @@ EntryOutcome DemultiplexCopy(Window& window, int row, const std::string& path,
   };
   DemuxResult result;
   try {
-    result = Demultiplex(path, progress, &cancel, stdout, readBack);
+    // No messages: the row's status tells what happens, and camdrop-cli's status lines
+    // stay one per change.
+    result = Demultiplex(path, progress, &cancel, nullptr, readBack);
   } catch (const DemuxError& error) {
     progress(0);
     if (IsCancelled(&cancel)) return kCancelled;
