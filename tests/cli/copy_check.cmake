@@ -17,25 +17,7 @@ function(run_copy out_var rc_var)
   set(err "${err}" PARENT_SCOPE)
 endfunction()
 
-# check(<message> <condition>...)
-macro(check message)
-  if(NOT (${ARGN}))
-    message(FATAL_ERROR "${message}")
-  endif()
-endmacro()
-
-# expect_match(<message> <text> <regex>) and expect_no_match: functions, so that texts and
-# patterns with spaces reach if() whole.
-function(expect_match message text regex)
-  if(NOT text MATCHES "${regex}")
-    message(FATAL_ERROR "${message}")
-  endif()
-endfunction()
-function(expect_no_match message text regex)
-  if(text MATCHES "${regex}")
-    message(FATAL_ERROR "${message}")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/checks.cmake)
 
 set(out_dir ${DIR}/copy-out)
 file(REMOVE_RECURSE ${out_dir})

@@ -4,12 +4,7 @@
 # stays as it was, and every other file is done.
 # Inputs: CLI (the program), LAYER (the preload library), DIR (folder holding sample-card).
 
-# check(<message> <condition>...)
-macro(check message)
-  if(NOT (${ARGN}))
-    message(FATAL_ERROR "${message}")
-  endif()
-endmacro()
+include(${CMAKE_CURRENT_LIST_DIR}/checks.cmake)
 
 # Each case: the name of the damaged file | the byte's offset | the largest write damaged
 # (0: any) | the row that fails | its name in the box | the options of the job.

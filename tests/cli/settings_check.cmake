@@ -5,24 +5,7 @@
 
 cmake_minimum_required(VERSION 3.25)
 
-macro(check message)
-  if(NOT (${ARGN}))
-    message(FATAL_ERROR "${message}")
-  endif()
-endmacro()
-
-# expect_match(<message> <text> <regex>) and expect_no_match: functions, so that texts and
-# patterns with spaces reach if() whole.
-function(expect_match message text regex)
-  if(NOT text MATCHES "${regex}")
-    message(FATAL_ERROR "${message}")
-  endif()
-endfunction()
-function(expect_no_match message text regex)
-  if(text MATCHES "${regex}")
-    message(FATAL_ERROR "${message}")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/checks.cmake)
 
 function(run out_var)
   execute_process(COMMAND ${EMULATOR} ${CLI} ${ARGN} WORKING_DIRECTORY ${DIR}
