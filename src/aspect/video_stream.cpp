@@ -11,6 +11,7 @@
 #include "demux/demux_error.h"
 #include "demux/payload_sink.h"
 #include "demux/program_stream.h"
+#include "demux/stream_detection.h"
 #include "demux/stream_ids.h"
 #include "demux/transport_stream.h"
 #include "platform/platform.h"
@@ -24,8 +25,9 @@ namespace {
 std::atomic<int> blockSize{kVideoReadBlockSize};
 std::atomic<int> readAheadBlocks{0};
 
-// How many syncs in a row make a transport stream; fewer only in a shorter file.
-constexpr int kSyncRun = 3;
+// How many syncs in a row make a transport stream, as for the demultiplexer; fewer only in
+// a shorter file.
+constexpr int kSyncRun = kTransportSyncRun;
 
 bool IsPackStart(const std::uint8_t* b) { return b[0] == 0 && b[1] == 0 && b[2] == 1 && b[3] == 0xBA; }
 
@@ -51,7 +53,7 @@ class VideoSink final : public PayloadSink {
 bool FindContainerStartInFile(const std::string& path, ContainerStart& start) {
   std::FILE* file = platform::OpenFile(path, "rb");
   if (file == nullptr) return false;
-  constexpr std::size_t kBlock = 64 * 1024, kKeep = 2 * kTransportPacketSize + 4;
+  constexpr std::size_t kBlock = 64 * 1024, kKeep = (kSyncRun - 1) * kTransportPacketSize + 4;
   std::vector<std::uint8_t> block(kBlock + kKeep);
   std::size_t held = 0;
   std::int64_t blockOffset = 0;

@@ -22,16 +22,26 @@ void Relax() {
 #endif
 }
 
-// Returns once `count` is no longer `seen`.
-void WaitForChange(const std::atomic<std::uint64_t>& count, std::uint64_t seen) {
+}  // namespace
+
+// A mutex and a condition variable rather than std::atomic::wait: where there is no futex
+// (the Windows build), libstdc++ 12 shares one condition variable among many atomics, and
+// its notify_one can wake another waiter and leave this one asleep.
+void ReadAhead::WaitForChange(const std::atomic<std::uint64_t>& count, std::uint64_t seen) {
   for (int i = 0; i < kSpins; ++i) {
     if (count.load(std::memory_order_acquire) != seen) return;
     Relax();
   }
-  count.wait(seen, std::memory_order_acquire);
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [&] { return count.load(std::memory_order_acquire) != seen; });
 }
 
-}  // namespace
+// Called after the count changed: a waiter that saw the old count holds the mutex until it
+// sleeps, so taking the mutex here means the notice can't come before the sleep.
+void ReadAhead::Notify() {
+  { std::lock_guard<std::mutex> lock(mutex_); }
+  changed_.notify_all();
+}
 
 std::unique_ptr<ReadAhead> ReadAhead::Start(std::FILE* file, int blockSize, int blocks) {
   if (file == nullptr || blockSize <= 0 || blocks <= 0) return nullptr;
@@ -69,7 +79,7 @@ void ReadAhead::Stop() {
 
 void ReadAhead::WakeThread() {
   wake_.fetch_add(1);
-  wake_.notify_one();
+  Notify();
 }
 
 // Room for the block `index`: once half the ring is free, or at once when the reader
@@ -100,8 +110,8 @@ void ReadAhead::Run() {
     if (last) lastBlock_.store(index, std::memory_order_relaxed);
     filled_.store(index + 1, std::memory_order_release);
     // A reader that found the ring empty waits for half of it (or more), or for the last
-    // block; a notice without a waiter costs no call to the kernel.
-    if (last || index + 1 - taken_.load(std::memory_order_acquire) >= Half()) filled_.notify_one();
+    // block.
+    if (last || index + 1 - taken_.load(std::memory_order_acquire) >= Half()) Notify();
     if (last) return;
   }
 }

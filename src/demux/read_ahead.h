@@ -4,9 +4,11 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -47,6 +49,9 @@ class ReadAhead {
   void Run();
   bool MayFill(std::uint64_t index) const;
   void WakeThread();
+  // Returns once `count` is no longer `seen`.
+  void WaitForChange(const std::atomic<std::uint64_t>& count, std::uint64_t seen);
+  void Notify();
   std::uint64_t Half() const { return (ring_.size() + 1) / 2; }
 
   std::FILE* file_;
@@ -61,6 +66,8 @@ class ReadAhead {
   std::atomic<std::uint64_t> needed_{0};  // blocks the reader waits to see filled
   alignas(64) std::atomic<std::uint64_t> wake_{0};  // changed to wake the thread
   std::atomic<bool> stop_{false};
+  std::mutex mutex_;
+  std::condition_variable changed_;
   std::thread thread_;
 };
 

@@ -163,19 +163,30 @@ TEST(VideoStream, Mpeg1ProgramStreamIsNeverChanged) {
   EXPECT_TRUE(test::ReadFile(path) == original);
 }
 
-TEST(VideoStream, PacksAfterALongRunOfOtherBytes) {
-  // More than one read of bytes before the first pack header: the packets are looked for
-  // further on, and each byte 3 is written where it lies.
-  TempDir dir;
-  const std::string clip = test::ReadFile(test::FixturePath("aspect/dvd_4x3.mpg"));
-  const std::string junk(3 * kVideoReadBlockSize + 5, '\x02');
-  const std::string plain = dir.Write("plain.mod", clip);
-  const std::string path = dir.Write("late.mod", junk + clip);
-  EXPECT_TRUE(IsMislabelledWidescreen(path));
-  const PatchOutcome expected = PatchSequenceHeaders(plain, nullptr, nullptr);
-  ASSERT_GT(expected.headersWritten, 0u);
-  EXPECT_EQ(PatchSequenceHeaders(path, nullptr, nullptr).headersWritten, expected.headersWritten);
-  EXPECT_TRUE(test::ReadFile(path) == junk + test::ReadFile(plain));
+TEST(VideoStream, PacketsAfterALongRunOfOtherBytes) {
+  // More than one read of bytes before the first packet: the packets are looked for further
+  // on, and each byte 3 is written where it lies.
+  const struct {
+    const char* note;
+    const char* fixture;
+    std::size_t junk;
+  } cases[] = {
+      {"pack header after three reads", "aspect/dvd_4x3.mpg", 3 * kVideoReadBlockSize + 5},
+      {"transport stream after more than one read", "demux/ts.ts", 192 * 1024 + 156},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    const std::string clip = test::ReadFile(test::FixturePath(c.fixture));
+    const std::string junk(c.junk, '\x02');
+    const std::string plain = dir.Write("plain.mod", clip);
+    const std::string path = dir.Write("late.mod", junk + clip);
+    EXPECT_EQ(IsMislabelledWidescreen(path), IsMislabelledWidescreen(plain)) << c.note;
+    const PatchOutcome expected = PatchSequenceHeaders(plain, nullptr, nullptr);
+    ASSERT_GT(expected.headersWritten, 0u) << c.note;
+    EXPECT_EQ(PatchSequenceHeaders(path, nullptr, nullptr).headersWritten, expected.headersWritten)
+        << c.note;
+    EXPECT_TRUE(test::ReadFile(path) == junk + test::ReadFile(plain)) << c.note;
+  }
 }
 
 TEST(VideoStream, ContainerStart) {
