@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "aspect/aspect_patch.h"
 #include "aspect/video_headers.h"
 #include "aspect/video_stream.h"
@@ -80,6 +82,9 @@ void MakeVideo(const std::string& path, std::uint64_t size) {
     }
     std::fwrite(pack.data(), 1, pack.size(), f);
   }
+  // On the disk before anything is timed: the patch's flush must not wait for this write.
+  std::fflush(f);
+  fsync(fileno(f));
   std::fclose(f);
 }
 
@@ -87,6 +92,7 @@ void MakeVideo(const std::string& path, std::uint64_t size) {
 // searched, as by the repair, without a write or a flush.
 class WalkOnly final : public camdrop::HeaderHandler {
  public:
+  camdrop::CodeSet CodesWanted() override { return camdrop::CodeSet().Add(0xB3); }
   int BytesWanted(std::uint8_t, std::int64_t) override { return 0; }
   int Collected(const camdrop::HeaderBytes&) override { return 0; }
   void CutShort(const camdrop::HeaderBytes&) override {}

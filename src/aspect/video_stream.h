@@ -22,9 +22,9 @@ struct ContainerStart {
 };
 
 // The container of a file whose first bytes are `head`: the first pack start code, or the
-// first sync byte followed by two more 188 and 376 bytes on (as many as the file holds,
-// when it is shorter, but at least two). Nothing found: the video stream from offset 0,
-// or, when `head` is not the whole file, false.
+// first run of kTransportSyncRun sync bytes 188 bytes apart, as the demultiplexer takes it
+// (as many as the file holds, when it is shorter, but at least two). Nothing found: the
+// video stream from offset 0, or, when `head` is not the whole file, false.
 bool FindContainerStart(std::span<const std::uint8_t> head, bool wholeFile, ContainerStart& start);
 
 struct VideoRead {
