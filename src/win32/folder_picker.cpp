@@ -34,23 +34,6 @@ bool IsAcceptable(LPCITEMIDLIST item) {
   return true;
 }
 
-// The browser's tree view, wherever it lies among the browser's descendants: Windows puts
-// it inside a "SHBrowseForFolder ShellNameSpace Control" window, Wine straight in the dialog.
-HWND FindTreeView(HWND browser) {
-  HWND tree = nullptr;
-  EnumChildWindows(
-      browser,
-      [](HWND child, LPARAM found) -> BOOL {
-        char className[32] = {};
-        GetClassNameA(child, className, sizeof className);
-        if (std::strcmp(className, WC_TREEVIEWA) != 0) return TRUE;
-        *reinterpret_cast<HWND*>(found) = child;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&tree));
-  return tree;
-}
-
 void OnInitialized(HWND browser, const char* initialFolder) {
   SetWindowLongA(browser, GWL_STYLE, GetWindowLongA(browser, GWL_STYLE) & ~DS_CONTEXTHELP);
   SetWindowLongA(browser, GWL_EXSTYLE, GetWindowLongA(browser, GWL_EXSTYLE) & ~WS_EX_CONTEXTHELP);
@@ -65,6 +48,23 @@ void OnInitialized(HWND browser, const char* initialFolder) {
 }
 
 }  // namespace
+
+// Windows puts the tree view inside a "SHBrowseForFolder ShellNameSpace Control" window,
+// Wine straight in the dialog.
+HWND FindTreeView(HWND browser) {
+  HWND tree = nullptr;
+  EnumChildWindows(
+      browser,
+      [](HWND child, LPARAM found) -> BOOL {
+        char className[32] = {};
+        GetClassNameA(child, className, sizeof className);
+        if (std::strcmp(className, WC_TREEVIEWA) != 0) return TRUE;
+        *reinterpret_cast<HWND*>(found) = child;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&tree));
+  return tree;
+}
 
 int CALLBACK BrowseCallback(HWND browser, UINT message, LPARAM parameter, LPARAM data) {
   switch (message) {

@@ -16,4 +16,7 @@ int BrowseForFolder(HWND owner, const char* initialFolder, char* output, int out
 // place, and disables OK for selections that aren't existing folders or are shortcuts.
 int CALLBACK BrowseCallback(HWND browser, UINT message, LPARAM parameter, LPARAM data);
 
+// The browser's tree view, wherever it lies among its descendants; null without one.
+HWND FindTreeView(HWND browser);
+
 }  // namespace camdrop

@@ -100,21 +100,6 @@ struct BrowserState {
   std::string selected;  // the selected item's text
 };
 
-HWND TreeViewOf(HWND browser) {
-  HWND tree = nullptr;
-  EnumChildWindows(
-      browser,
-      [](HWND child, LPARAM found) -> BOOL {
-        char className[32] = {};
-        GetClassNameA(child, className, sizeof className);
-        if (std::strcmp(className, WC_TREEVIEWA) != 0) return TRUE;
-        *reinterpret_cast<HWND*>(found) = child;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&tree));
-  return tree;
-}
-
 TEST(FolderPicker, OpensAtTheDesktopWithOkEnabledWithoutAnInitialFolder) {
   BrowserState state;
   std::atomic<bool> stop{false};
@@ -125,13 +110,13 @@ TEST(FolderPicker, OpensAtTheDesktopWithOkEnabledWithoutAnInitialFolder) {
           [](HWND window, LPARAM found) -> BOOL {
             DWORD process = 0;
             GetWindowThreadProcessId(window, &process);
-            if (process != GetCurrentProcessId() || !IsWindowVisible(window) || TreeViewOf(window) == nullptr) return TRUE;
+            if (process != GetCurrentProcessId() || !IsWindowVisible(window) || FindTreeView(window) == nullptr) return TRUE;
             *reinterpret_cast<HWND*>(found) = window;
             return FALSE;
           },
           reinterpret_cast<LPARAM>(&browser));
       if (browser == nullptr) continue;
-      HWND tree = TreeViewOf(browser);
+      HWND tree = FindTreeView(browser);
       const LPARAM root = SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0);
       LPARAM caret = 0;
       for (int wait = 0; wait < 100 && caret == 0; ++wait, Sleep(20)) {
