@@ -3,14 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
 
 #include "app/control_ids.h"
+#include "support/address_space.h"
 #include "support/copy_job_fixture.h"
 
 #ifndef _WIN32
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -32,15 +31,9 @@ TEST_F(JobStartTest, NoThreadForTheJobSaysSoAndCopyWorksAgainLater) {
   ASSERT_NE(child, -1);
   if (child == 0) {
     // A new thread's stack is megabytes; the address space may grow by one at most.
-    std::ifstream statm("/proc/self/statm");
-    unsigned long pages = 0;
-    statm >> pages;
-    const rlim_t now = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
-    rlimit tight{now + (1u << 20), RLIM_INFINITY};
-    if (setrlimit(RLIMIT_AS, &tight) != 0) _exit(10);
+    if (!test::LimitAddressSpaceGrowth(1u << 20)) _exit(10);
     main.OnCommand(IDC_COPY);
-    rlimit open{RLIM_INFINITY, RLIM_INFINITY};
-    setrlimit(RLIMIT_AS, &open);
+    test::LiftAddressSpaceLimit();
     auto messages = window.Messages();
     if (messages.size() != 1 || messages[0].first != "Copy") _exit(11);
     if (messages[0].second.find("low on memory") == std::string::npos) _exit(12);

@@ -5,7 +5,6 @@
 
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <ostream>
 #include <string>
@@ -20,7 +19,7 @@
 #include "support/copy_job_fixture.h"
 
 #ifndef _WIN32
-#include <sys/resource.h>
+#include "support/address_space.h"
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -626,15 +625,9 @@ TEST_F(CopyWorkerTest, AStepWithoutItsThreadFailsAndTheJobGoesOn) {
   ASSERT_NE(child, -1);
   if (child == 0) {
     // Room for the job's buffers, not for the megabytes of another thread's stack.
-    std::ifstream statm("/proc/self/statm");
-    unsigned long pages = 0;
-    statm >> pages;
-    const rlim_t now = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
-    rlimit tight{now + (6u << 20), RLIM_INFINITY};
-    if (setrlimit(RLIMIT_AS, &tight) != 0) _exit(10);
+    if (!test::LimitAddressSpaceGrowth(6u << 20)) _exit(10);
     CopyJobSummary summary = CopyWorker(window, catalogue, flags);  // on this thread
-    rlimit open{RLIM_INFINITY, RLIM_INFINITY};
-    setrlimit(RLIMIT_AS, &open);
+    test::LiftAddressSpaceLimit();
     if (window.Statuses(0).back() != "Failed") _exit(11);
     if (window.Statuses(1).back() != "Done") _exit(12);
     if (summary.failures.size() != 1 || summary.failures[0].reason != reason::kUnwritable) {

@@ -14,7 +14,7 @@
 #include "support/temp_dir.h"
 
 #ifndef _WIN32
-#include <sys/resource.h>
+#include "support/address_space.h"
 
 #include <cerrno>
 #include <cstring>
@@ -222,15 +222,7 @@ TEST(ReadAhead, NoThreadToBeHadReadsOnTheCallingThread) {
       }
     } releaseAtEnd{release, holders};
     // A thread needs megabytes of stack: a limit just above what is in use denies it.
-    long pages = 0;
-    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
-      if (std::fscanf(statm, "%ld", &pages) != 1) pages = 0;
-      std::fclose(statm);
-    }
-    if (pages == 0) return "no statm";
-    const rlim_t limit = static_cast<rlim_t>(pages) * 4096 + (2u << 20);
-    const rlimit asLimit{limit, limit};
-    if (setrlimit(RLIMIT_AS, &asLimit) != 0) return "no limit";
+    if (!test::LimitAddressSpaceGrowth(2u << 20)) return "no limit";
     try {
       std::thread([] {}).join();
       return "a thread could still be started";

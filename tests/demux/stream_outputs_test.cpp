@@ -9,9 +9,8 @@
 #include "support/temp_dir.h"
 
 #ifndef _WIN32
-#include <sys/resource.h>
+#include "support/address_space.h"
 
-#include <fstream>
 #include <future>
 #include <thread>
 #include <vector>
@@ -224,12 +223,7 @@ TEST(StreamOutputs, AWriterThreadThatCannotStartFailsTheStream) {
     std::vector<std::thread> holders;
     for (int i = 0; i < 16; ++i) holders.emplace_back([released] { released.wait(); });
     // A megabyte more than the process has now: a thread's stack takes several.
-    long pages = 0;
-    std::ifstream("/proc/self/statm") >> pages;
-    rlimit limit{};
-    getrlimit(RLIMIT_AS, &limit);
-    rlimit tight{static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE)) + (1 << 20), limit.rlim_max};
-    setrlimit(RLIMIT_AS, &tight);
+    test::LimitAddressSpaceGrowth(1u << 20);
     std::string result = "no error";
     try {
       WriteStreamBytes(outputs, 0xE0, {reinterpret_cast<const std::uint8_t*>(block.data()), block.size()});
@@ -237,7 +231,7 @@ TEST(StreamOutputs, AWriterThreadThatCannotStartFailsTheStream) {
     } catch (const DemuxError& error) {
       result = std::string(error.what()) + " / " + error.reason();
     }
-    setrlimit(RLIMIT_AS, &limit);
+    test::LiftAddressSpaceLimit();
     release.set_value();
     for (std::thread& holder : holders) holder.join();
     DiscardOutputs(outputs);
