@@ -25,8 +25,10 @@ void Relax() {
 }  // namespace
 
 // A mutex and a condition variable rather than std::atomic::wait: where there is no futex
-// (the Windows build), libstdc++ 12 shares one condition variable among many atomics, and
-// its notify_one can wake another waiter and leave this one asleep.
+// (the Windows build), libstdc++ 12 looks at the value before it takes the mutex of its
+// condition variable, and its notifier never takes that mutex, so a notice in between is
+// lost and the waiter sleeps for good; it also shares each condition variable among many
+// atomics, so a notify_one can wake the wrong waiter.
 void ReadAhead::WaitForChange(const std::atomic<std::uint64_t>& count, std::uint64_t seen) {
   for (int i = 0; i < kSpins; ++i) {
     if (count.load(std::memory_order_acquire) != seen) return;
