@@ -17,11 +17,8 @@ using namespace camdrop::qt;
 
 namespace {
 
-constexpr int kJobTimeoutMs = 60000;
-
-QTreeWidget& List(Program& program) {
-  return *qobject_cast<QTreeWidget*>(program.dialog().Control(IDC_FILE_LIST));
-}
+using qt::test::kJobTimeoutMs;
+using qt::test::List;
 
 QStringList Statuses(Program& program) {
   QStringList statuses;

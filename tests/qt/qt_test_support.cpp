@@ -5,8 +5,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QTest>
+#include <QTreeWidget>
 #include <QWidget>
 
+#include "app/control_ids.h"
+#include "qt/program.h"
 #include "sample_card/sample_card.h"
 
 namespace camdrop::qt::test {
@@ -49,6 +52,10 @@ void SaveScreenshot(QWidget& widget, const QString& name) {
   const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
   QDir().mkpath(folder);
   QVERIFY(widget.grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
+}
+
+QTreeWidget& List(Program& program) {
+  return *qobject_cast<QTreeWidget*>(program.dialog().Control(IDC_FILE_LIST));
 }
 
 }  // namespace camdrop::qt::test

@@ -1,5 +1,5 @@
 // Helpers of the Qt front end's tests: message boxes answered as they come up, the sample
-// card beside the test program, and screenshots.
+// card beside the test program, the file list, and screenshots.
 #pragma once
 
 #include <QMessageBox>
@@ -10,9 +10,20 @@
 #include <string>
 #include <vector>
 
+class QTreeWidget;
 class QWidget;
 
+namespace camdrop::qt {
+class Program;
+}
+
 namespace camdrop::qt::test {
+
+// How long a copy job on the sample card may take on a loaded machine.
+inline constexpr int kJobTimeoutMs = 60000;
+
+// The main window's file list.
+QTreeWidget& List(Program& program);
 
 struct SeenBox {
   QString caption;
