@@ -26,7 +26,8 @@ struct PatchOutcome {
 
 // Rewrites byte 3 of every sequence header (aspect_ratio_information 3 and the
 // frame_rate_code of the first header whose code is not 0). Progress goes from 0 to the
-// percent of the file passed and back to 0; the cancel flag is looked at once per header.
+// percent of the file passed and back to 0; the cancel flag is looked at once per header,
+// and a cancelled patch writes nothing. The headers are all found before any is written.
 // When a header was written, the file's data is flushed to the disk (SyncFile) before it
 // is closed, so a copy reported repaired stays repaired after a power cut.
 PatchOutcome PatchSequenceHeaders(const std::string& path, const ProgressCallback& progress,

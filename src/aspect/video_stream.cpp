@@ -112,6 +112,17 @@ bool FindContainerStart(std::span<const std::uint8_t> head, bool wholeFile, Cont
   return true;
 }
 
+ContainerStart LocateContainer(const BitReader& reader, const std::string& path) {
+  const bool wholeFile = reader.bytesInBuffer < reader.blockSize;
+  ContainerStart start;
+  if (!FindContainerStart(std::span(reader.buffer.get(), static_cast<std::size_t>(reader.bytesInBuffer)),
+                          wholeFile, start) &&
+      !FindContainerStartInFile(path, start)) {
+    start = {VideoContainer::kVideoStream, 0};
+  }
+  return start;
+}
+
 VideoRead ScanVideoStream(const std::string& path, VideoHeaderScanner& scanner, HeaderHandler& handler) {
   VideoRead result;
   try {
@@ -124,13 +135,7 @@ VideoRead ScanVideoStream(const std::string& path, VideoHeaderScanner& scanner, 
       return result;
     }
     result.opened = true;
-    const bool wholeFile = reader.bytesInBuffer < reader.blockSize;
-    ContainerStart start;
-    if (!FindContainerStart(std::span(reader.buffer.get(), static_cast<std::size_t>(reader.bytesInBuffer)),
-                            wholeFile, start) &&
-        !FindContainerStartInFile(path, start)) {
-      start = {VideoContainer::kVideoStream, 0};
-    }
+    const ContainerStart start = LocateContainer(reader, path);
     SkipBytes(reader, start.offset);
     VideoSink sink(scanner, handler);
     try {

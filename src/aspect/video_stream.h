@@ -27,6 +27,12 @@ struct ContainerStart {
 // video stream from offset 0, or, when `head` is not the whole file, false.
 bool FindContainerStart(std::span<const std::uint8_t> head, bool wholeFile, ContainerStart& start);
 
+struct BitReader;
+
+// The container of the file that `reader` has just opened (its first block loaded), looked
+// for further into the file at `path` when that block holds no start.
+ContainerStart LocateContainer(const BitReader& reader, const std::string& path);
+
 struct VideoRead {
   bool opened = false;     // false: missing, unreadable or no memory
   bool mpeg1 = false;      // an MPEG-1 program stream: nothing was handed on

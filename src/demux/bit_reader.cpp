@@ -93,6 +93,24 @@ void OpenReaderOn(BitReader& reader, std::FILE* file, const std::string& path) {
   }
 }
 
+void OpenReaderAt(BitReader& reader, const std::string& path, std::int64_t offset) {
+  CloseReader(reader);
+  std::FILE* file = platform::OpenFile(path, "rb");
+  if (file == nullptr) {
+    throw DemuxError("Unable to open file " + path + " for reading.\n", reason::kUnreadable);
+  }
+  reader.file = file;
+  reader.path = path;
+  reader.readFailed = false;
+  if (reader.readAheadBlocks > 0 || !platform::SeekFile(file, offset, SEEK_SET)) FailRead(reader);
+  reader.bytePos = 0;
+  reader.bitIndex = 8;
+  reader.bytesInBuffer = 0;
+  reader.atEnd = false;
+  reader.fileOffset = offset;
+  FillReader(reader);
+}
+
 bool FillReader(BitReader& reader) {
   if (reader.ahead) {
     const int got = reader.ahead->Take(reader.buffer);

@@ -50,6 +50,10 @@ void OpenReader(BitReader& reader, const std::string& path);
 // streams that fail on purpose).
 void OpenReaderOn(BitReader& reader, std::FILE* file, const std::string& path);
 
+// As OpenReader, for a reader made without read-ahead, from `offset` of the file on (the
+// reader's offsets stay those of the file); at or past the end the reader is at its end.
+void OpenReaderAt(BitReader& reader, const std::string& path, std::int64_t offset);
+
 // Loads the next block; false when there was nothing more (then the end flag is set).
 // Throws DemuxError when the file can't be read.
 bool FillReader(BitReader& reader);

@@ -105,15 +105,13 @@ TEST(PatchAspectRatio, Cancel) {
   EXPECT_EQ(percents, (std::vector<int>{0, 0}));
   EXPECT_EQ(test::ReadFile(path), data);
 
-  // Cancelled while the first header is written: the second stays as it was.
+  // Cancelled once the first header has been found: nothing is written, not even it.
   cancel = 0;
   path = dir.Write("during.mpg", data);
   PatchOutcome outcome = PatchSequenceHeaders(path, [&](int p) { if (p == 0) return; cancel = 1; }, &cancel);
   EXPECT_TRUE(outcome.cancelled);
-  EXPECT_EQ(outcome.headersWritten, 1u);
-  std::string expected = data;
-  expected[7] = 0x34;
-  EXPECT_EQ(test::ReadFile(path), expected);
+  EXPECT_EQ(outcome.headersWritten, 0u);
+  EXPECT_EQ(test::ReadFile(path), data);
 }
 
 TEST(PatchAspectRatio, MissingOrReadOnlyFileIsLeftAlone) {

@@ -1,0 +1,348 @@
+#include "aspect/sequence_header_search.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <limits>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "aspect/mpeg_video_codes.h"
+#include "aspect/start_code.h"
+#include "aspect/video_headers.h"
+#include "common/percent.h"
+#include "demux/bit_reader.h"
+#include "demux/demux_error.h"
+#include "demux/payload_sink.h"
+#include "demux/program_stream.h"
+#include "demux/stream_ids.h"
+#include "platform/platform.h"
+
+namespace camdrop {
+
+using namespace demux;
+
+namespace {
+
+std::atomic<int> mostParts{SplitSearch{}.mostParts};
+std::atomic<std::int64_t> leastPartBytes{SplitSearch{}.leastPartBytes};
+
+// Start codes a part records from its start, and that the part before it walks on for
+// past its end; the two lists are where the parts are joined.
+constexpr std::size_t kHeadCodes = 64;
+constexpr std::size_t kTailCodes = 16;
+// How far into its share a part's pack header is looked for.
+constexpr std::int64_t kPackSearchBytes = 1 << 20;
+
+constexpr std::int64_t kNoEnd = -1;
+
+// Sequence headers as they are found; in a part, also the first start codes from its start
+// and those from `tailFrom` (where the next part begins) on.
+class HeaderList final : public HeaderHandler {
+ public:
+  HeaderList(const CancelFlag* cancelFlag, const ProgressCallback* progress, std::uint64_t total,
+             std::int64_t tailFrom)
+      : cancelFlag_(cancelFlag), progress_(progress), total_(total), tailFrom_(tailFrom) {}
+
+  int BytesWanted(std::uint8_t code, std::int64_t valueOffset) override {
+    if (head.size() < kHeadCodes) head.push_back(valueOffset);
+    if (tailFrom_ != kNoEnd && valueOffset >= tailFrom_ && tail.size() < kTailCodes) tail.push_back(valueOffset);
+    if (code != mpeg::kSequenceHeaderCode) return 0;
+    if (IsCancelled(cancelFlag_)) {
+      cancelled = true;
+      return 0;
+    }
+    if (progress_ != nullptr) ReportProgress(*progress_, PercentOf(static_cast<std::uint64_t>(valueOffset + 1), total_));
+    valueOffset_ = valueOffset;
+    return 4;  // the sizes are passed over; byte 3 is the one wanted
+  }
+  int Collected(const HeaderBytes& header) override {
+    headers.push_back({valueOffset_, header.offsets[3], header.bytes[3]});
+    return 0;
+  }
+  void CutShort(const HeaderBytes&) override { cutShort = true; }
+  bool Done() override { return cancelled; }
+
+  bool TailComplete() const { return tail.size() >= kTailCodes; }
+
+  std::vector<SequenceHeaderAt> headers;
+  std::vector<std::int64_t> head, tail;
+  bool cancelled = false;
+  bool cutShort = false;
+
+ private:
+  const CancelFlag* cancelFlag_;
+  const ProgressCallback* progress_;
+  std::uint64_t total_;
+  std::int64_t tailFrom_;
+  std::int64_t valueOffset_ = 0;
+};
+
+// The video payload of one part's packets on to its scanner, until the walk has passed
+// the part's end and found the start codes that join it to the next part.
+class PartSink final : public PayloadSink {
+ public:
+  PartSink(const BitReader& reader, VideoHeaderScanner& scanner, HeaderList& list, std::int64_t end,
+           std::atomic<std::int64_t>& walked)
+      : reader_(reader), scanner_(scanner), list_(list), end_(end), walked_(walked) {}
+
+  void Take(int slot, std::span<const std::uint8_t> bytes, std::int64_t offset) override {
+    if (slot == kVideoStream0) scanner_.Feed(bytes, offset);
+  }
+  void Mpeg1ProgramStream() override { mpeg1 = true; }
+  // Looked at before each pack or packet, where the walk stands at its start code.
+  bool Done() override {
+    const std::int64_t at = ReaderOffset(reader_);
+    walked_.store(at, std::memory_order_relaxed);
+    if (mpeg1 || list_.Done()) return true;
+    if (end_ == kNoEnd) return false;
+    if (!pastEnd && at >= end_) {
+      pastEnd = true;
+      missedEnd = at != end_;
+    }
+    return pastEnd && (missedEnd || list_.TailComplete());
+  }
+
+  bool mpeg1 = false;
+  bool pastEnd = false;
+  bool missedEnd = false;  // the walk stepped over the pack header where the next part begins
+
+ private:
+  const BitReader& reader_;
+  VideoHeaderScanner& scanner_;
+  HeaderList& list_;
+  std::int64_t end_;
+  std::atomic<std::int64_t>& walked_;
+};
+
+struct PartResult {
+  bool walked = false;      // opened and walked (no allocation or open failure)
+  bool mpeg1 = false;
+  bool missedEnd = false;
+  bool handedOver = false;  // walked past its end until the start codes of the join
+  bool readFailed = false;
+  HeaderList list{nullptr, nullptr, 0, kNoEnd};
+};
+
+// Padded so that the parts' threads don't share a cache line.
+struct alignas(64) WalkedOffset {
+  std::atomic<std::int64_t> at{0};
+};
+
+void WalkPart(const std::string& path, std::int64_t begin, std::int64_t end, const CancelFlag* cancelFlag,
+              std::atomic<std::int64_t>& walked, PartResult& result) {
+  try {
+    BitReader reader(VideoReadBlockSize());
+    OpenReaderAt(reader, path, begin);
+    result.list = HeaderList(cancelFlag, nullptr, 0, end);
+    VideoHeaderScanner scanner(result.list);
+    PartSink sink(reader, scanner, result.list, end, walked);
+    try {
+      WalkProgramStream(reader, sink, path, nullptr, nullptr, nullptr);
+    } catch (const DemuxError&) {
+      // Damage the one walk would stop at too, or a read error: the walk ends here.
+      result.readFailed = reader.readFailed;
+    }
+    result.mpeg1 = sink.mpeg1;
+    result.missedEnd = sink.missedEnd;
+    result.handedOver = sink.pastEnd && !sink.missedEnd && result.list.TailComplete();
+    if (!result.handedOver) scanner.End();
+    result.walked = true;
+  } catch (const DemuxError&) {
+  } catch (const std::bad_alloc&) {
+  }
+  walked.store(std::numeric_limits<std::int64_t>::max(), std::memory_order_relaxed);
+}
+
+// The first MPEG-2 pack header ('01' after its start code) from `from` on, before `limit`;
+// -1 when there is none.
+std::int64_t FindMpeg2Pack(std::FILE* file, std::int64_t from, std::int64_t limit) {
+  constexpr std::size_t kBlock = 64 * 1024, kKeep = 4;
+  std::vector<std::uint8_t> block(kBlock + kKeep);
+  if (!platform::SeekFile(file, from, SEEK_SET)) return -1;
+  std::size_t held = 0;
+  std::int64_t blockOffset = from;
+  while (blockOffset < limit) {
+    const std::size_t got = std::fread(block.data() + held, 1, block.size() - held, file);
+    held += got;
+    const std::uint8_t* b = block.data();
+    for (std::size_t at = 0; at + 5 <= held;) {
+      const std::size_t prefix = FindStartCodePrefix(b + at, held - at);
+      if (prefix == kNoStartCodePrefix || at + prefix + 5 > held) break;
+      at += prefix;
+      const std::int64_t offset = blockOffset + static_cast<std::int64_t>(at);
+      if (offset >= limit) return -1;
+      if (b[at + 3] == (kPackStartCode & 0xFF) && (b[at + 4] & 0xC0) == 0x40) return offset;
+      at += 3;
+    }
+    if (got == 0 || held < kKeep) return -1;
+    std::copy(block.begin() + static_cast<std::ptrdiff_t>(held - kKeep),
+              block.begin() + static_cast<std::ptrdiff_t>(held), block.begin());
+    blockOffset += static_cast<std::int64_t>(held - kKeep);
+    held = kKeep;
+  }
+  return -1;
+}
+
+// Where each part begins: the first pack header of an MPEG-2 program stream, then the
+// first after each further share of the file. One start (or none): one walk.
+std::vector<std::int64_t> PartStarts(const std::string& path, std::int64_t size) {
+  const SplitSearch split = CurrentSplitSearch();
+  const std::int64_t shares = std::min<std::int64_t>(split.mostParts, size / std::max<std::int64_t>(split.leastPartBytes, 1));
+  if (shares < 2) return {};
+  std::vector<std::int64_t> starts;
+  try {
+    BitReader reader(VideoReadBlockSize());
+    OpenReader(reader, path);
+    const ContainerStart start = LocateContainer(reader, path);
+    if (start.kind != VideoContainer::kProgramStream) return {};
+    SkipBytes(reader, start.offset + 4);
+    std::uint8_t marker = 0;
+    if (!PeekByteAhead(reader, 0, marker) || (marker & 0xC0) != 0x40) return {};  // MPEG-1: never changed
+    starts.push_back(start.offset);
+  } catch (const DemuxError&) {
+    return {};
+  } catch (const std::bad_alloc&) {
+    return {};
+  }
+  std::FILE* file = platform::OpenFile(path, "rb");
+  if (file == nullptr) return {};
+  for (std::int64_t share = 1; share < shares; ++share) {
+    const std::int64_t from = std::max(size * share / shares, starts.back() + 1);
+    const std::int64_t limit = std::min(from + kPackSearchBytes, size * (share + 1) / shares);
+    if (const std::int64_t pack = FindMpeg2Pack(file, from, limit); pack >= 0) starts.push_back(pack);
+  }
+  std::fclose(file);
+  return starts.size() >= 2 ? starts : std::vector<std::int64_t>{};
+}
+
+// Joins the parts' headers; false when they can't be joined and the file is to be walked
+// from its start.
+bool JoinParts(std::vector<PartResult>& parts, SequenceHeaderSearch& result) {
+  result.read.opened = true;
+  for (const PartResult& part : parts) {
+    if (part.list.cancelled) {
+      result.cancelled = true;
+      return true;
+    }
+  }
+  std::int64_t from = std::numeric_limits<std::int64_t>::min();
+  for (std::size_t w = 0; w < parts.size(); ++w) {
+    PartResult& part = parts[w];
+    if (!part.walked || part.mpeg1 || part.missedEnd) return false;
+    std::int64_t to = std::numeric_limits<std::int64_t>::max();
+    if (part.handedOver) {
+      if (w + 1 == parts.size()) return false;
+      const std::vector<std::int64_t>& head = parts[w + 1].list.head;
+      const auto common = std::find_if(part.list.tail.begin(), part.list.tail.end(), [&](std::int64_t code) {
+        return std::binary_search(head.begin(), head.end(), code);
+      });
+      if (common == part.list.tail.end()) return false;
+      to = *common;
+    }
+    for (const SequenceHeaderAt& header : part.list.headers) {
+      if (header.valueOffset >= from && header.valueOffset < to) result.headers.push_back(header);
+    }
+    result.parts = static_cast<int>(w + 1);
+    if (!part.handedOver) {
+      // The walk ended in this part, as the one walk would have: later parts are not seen.
+      result.cutShort = part.list.cutShort;
+      result.read.readFailed = part.readFailed;
+      return true;
+    }
+    from = to;
+  }
+  return true;
+}
+
+// Walks the parts side by side, reporting progress while they run; false when they could
+// not be walked or joined.
+bool SearchInParts(const std::string& path, std::int64_t size, const std::vector<std::int64_t>& starts,
+                   const ProgressCallback& progress, const CancelFlag* cancelFlag, SequenceHeaderSearch& result) {
+  const std::size_t count = starts.size();
+  std::vector<PartResult> parts;
+  std::vector<WalkedOffset> walked;
+  try {
+    parts.resize(count);
+    walked = std::vector<WalkedOffset>(count);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  std::mutex mutex;
+  std::condition_variable ended;
+  std::size_t endedCount = 0;
+  std::vector<std::thread> threads;
+  bool started = true;
+  for (std::size_t w = 0; w < count && started; ++w) {
+    walked[w].at = starts[w];
+    const std::int64_t end = w + 1 < count ? starts[w + 1] : kNoEnd;
+    try {
+      threads.emplace_back([&, w, end] {
+        WalkPart(path, starts[w], end, cancelFlag, walked[w].at, parts[w]);
+        std::lock_guard lock(mutex);
+        ++endedCount;
+        ended.notify_one();
+      });
+    } catch (const std::system_error&) {
+      started = false;
+    } catch (const std::bad_alloc&) {
+      started = false;
+    }
+  }
+  for (;;) {
+    {
+      std::unique_lock lock(mutex);
+      ended.wait_for(lock, std::chrono::milliseconds(100), [&] { return endedCount == threads.size(); });
+      if (endedCount == threads.size()) break;
+    }
+    std::int64_t done = 0;
+    for (std::size_t w = 0; w < count; ++w) {
+      const std::int64_t at = walked[w].at.load(std::memory_order_relaxed);
+      const std::int64_t partEnd = w + 1 < count ? starts[w + 1] : size;
+      done += std::clamp(at, starts[w], partEnd) - starts[w];
+    }
+    ReportProgress(progress, PercentOf(static_cast<std::uint64_t>(done), static_cast<std::uint64_t>(size)));
+  }
+  for (std::thread& thread : threads) thread.join();
+  return started && JoinParts(parts, result);
+}
+
+SequenceHeaderSearch SearchFromStart(const std::string& path, std::uint64_t size, const ProgressCallback& progress,
+                                     const CancelFlag* cancelFlag) {
+  SequenceHeaderSearch result;
+  HeaderList list(cancelFlag, &progress, size, kNoEnd);
+  VideoHeaderScanner scanner(list);
+  result.read = ScanVideoStream(path, scanner, list);
+  result.cancelled = list.cancelled;
+  result.cutShort = list.cutShort;
+  result.headers = std::move(list.headers);
+  return result;
+}
+
+}  // namespace
+
+void SetSplitSearch(SplitSearch split) {
+  const SplitSearch defaults;
+  mostParts = split.mostParts > 0 ? split.mostParts : defaults.mostParts;
+  leastPartBytes = split.leastPartBytes > 0 ? split.leastPartBytes : defaults.leastPartBytes;
+}
+
+SplitSearch CurrentSplitSearch() { return {mostParts.load(), leastPartBytes.load()}; }
+
+SequenceHeaderSearch FindSequenceHeaders(const std::string& path, const ProgressCallback& progress,
+                                         const CancelFlag* cancelFlag) {
+  const std::uint64_t size = platform::FileSizeOnDisk(path).value_or(0);
+  const std::vector<std::int64_t> starts = PartStarts(path, static_cast<std::int64_t>(size));
+  if (!starts.empty()) {
+    SequenceHeaderSearch result;
+    if (SearchInParts(path, static_cast<std::int64_t>(size), starts, progress, cancelFlag, result)) return result;
+  }
+  return SearchFromStart(path, size, progress, cancelFlag);
+}
+
+}  // namespace camdrop
