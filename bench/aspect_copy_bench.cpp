@@ -17,8 +17,7 @@
 #include <unistd.h>
 
 #include "aspect/aspect_patch.h"
-#include "aspect/video_headers.h"
-#include "aspect/video_stream.h"
+#include "aspect/sequence_header_search.h"
 #include "aspect/widescreen.h"
 #include "copy/file_copy.h"
 
@@ -88,22 +87,9 @@ void MakeVideo(const std::string& path, std::uint64_t size) {
   std::fclose(f);
 }
 
-// Wants every sequence header and nothing of it: the whole video stream is walked and
-// searched, as by the repair, without a write or a flush.
-class WalkOnly final : public camdrop::HeaderHandler {
- public:
-  camdrop::CodeSet CodesWanted() override { return camdrop::CodeSet().Add(0xB3); }
-  int BytesWanted(std::uint8_t, std::int64_t) override { return 0; }
-  int Collected(const camdrop::HeaderBytes&) override { return 0; }
-  void CutShort(const camdrop::HeaderBytes&) override {}
-  bool Done() override { return false; }
-};
-
-void Walk(const std::string& path) {
-  WalkOnly walk;
-  camdrop::VideoHeaderScanner scanner(walk);
-  camdrop::ScanVideoStream(path, scanner, walk);
-}
+// The repair's search without its writes and flush: every sequence header of the video
+// stream, found through the packets.
+void Walk(const std::string& path) { camdrop::FindSequenceHeaders(path, nullptr, nullptr); }
 
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
@@ -148,12 +134,13 @@ int main(int argc, char** argv) {
 
   // Alternating runs from the same cache state, the median ratios over 7 runs: the walk
   // alone, and the patch with its writes and final flush, each against cat; the flush's
-  // share is the patch's time less the walk's. With the reading thread and without.
+  // share is the patch's time less the walk's. With the file walked in parts side by side
+  // (as the repair does) and in one walk.
   CatRead(video);
   std::uint64_t patchRead = 0;
   camdrop::PatchOutcome outcome;
-  for (int aheadBlocks : {0, 4}) {
-    camdrop::SetVideoReadAheadBlocks(aheadBlocks);
+  for (int parts : {camdrop::SplitSearch{}.mostParts, 1}) {
+    camdrop::SetSplitSearch({.mostParts = parts});
     std::vector<double> walkRatios, patchRatios, flushShares, cats;
     for (int run = 0; run < 7; ++run) {
       const double read = CatRead(video);
@@ -164,19 +151,18 @@ int main(int argc, char** argv) {
       start = Clock::now();
       outcome = camdrop::PatchSequenceHeaders(video, nullptr, nullptr);
       const double patch = Seconds(start);
-      patchRead = BytesRead() - before;
+      if (parts > 1) patchRead = BytesRead() - before;
       cats.push_back(read);
       walkRatios.push_back(walk / read);
       patchRatios.push_back(patch / read);
       flushShares.push_back((patch - walk) / read);
     }
-    std::printf("%s (cat median %.3f s):\n", aheadBlocks == 0 ? "read on the parsing thread" : "read ahead on a thread of its own",
-                Median(cats));
+    std::printf("%s (cat median %.3f s):\n", parts > 1 ? "walked in parts side by side" : "one walk", Median(cats));
     std::printf("  walk / cat:  %.2f median of 7\n", Median(walkRatios));
     std::printf("  patch / cat: %.2f median of 7 (target at most 1.10), of which writes and flush %.2f\n",
                 Median(patchRatios), Median(flushShares));
   }
-  camdrop::SetVideoReadAheadBlocks(0);
+  camdrop::SetSplitSearch({});
   std::printf("patch: %llu headers, read %.4f x the file size (target: each byte once)\n",
               static_cast<unsigned long long>(outcome.headersWritten),
               static_cast<double>(patchRead) / static_cast<double>(size));

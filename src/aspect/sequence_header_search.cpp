@@ -32,8 +32,8 @@ namespace {
 std::atomic<int> mostParts{SplitSearch{}.mostParts};
 std::atomic<std::int64_t> leastPartBytes{SplitSearch{}.leastPartBytes};
 
-// Start codes a part records from its start, and that the part before it walks on for
-// past its end; the two lists are where the parts are joined.
+// Start codes a part records from its start, and at most those that the part before it
+// walks on for past its end; the two lists are where the parts are joined.
 constexpr std::size_t kHeadCodes = 64;
 constexpr std::size_t kTailCodes = 16;
 // How far into its share a part's pack header is looked for.
@@ -46,11 +46,14 @@ constexpr std::int64_t kNoEnd = -1;
 class HeaderList final : public HeaderHandler {
  public:
   HeaderList(const CancelFlag* cancelFlag, const ProgressCallback* progress, std::uint64_t total,
-             std::int64_t tailFrom)
-      : cancelFlag_(cancelFlag), progress_(progress), total_(total), tailFrom_(tailFrom) {}
+             std::int64_t tailFrom, std::atomic<bool>* headReady = nullptr)
+      : cancelFlag_(cancelFlag), progress_(progress), total_(total), tailFrom_(tailFrom), headReady_(headReady) {}
 
   int BytesWanted(std::uint8_t code, std::int64_t valueOffset) override {
-    if (head.size() < kHeadCodes) head.push_back(valueOffset);
+    if (head.size() < kHeadCodes) {
+      head.push_back(valueOffset);
+      if (head.size() == kHeadCodes) PublishHead();
+    }
     if (tailFrom_ != kNoEnd && valueOffset >= tailFrom_ && tail.size() < kTailCodes) tail.push_back(valueOffset);
     if (code != mpeg::kSequenceHeaderCode) return 0;
     if (IsCancelled(cancelFlag_)) {
@@ -70,6 +73,11 @@ class HeaderList final : public HeaderHandler {
 
   bool TailComplete() const { return tail.size() >= kTailCodes; }
 
+  // The head is complete (or the walk has ended): the part before may read it from here on.
+  void PublishHead() {
+    if (headReady_ != nullptr) headReady_->store(true, std::memory_order_release);
+  }
+
   std::vector<SequenceHeaderAt> headers;
   std::vector<std::int64_t> head, tail;
   bool cancelled = false;
@@ -80,7 +88,22 @@ class HeaderList final : public HeaderHandler {
   const ProgressCallback* progress_;
   std::uint64_t total_;
   std::int64_t tailFrom_;
+  std::atomic<bool>* headReady_;
   std::int64_t valueOffset_ = 0;
+};
+
+// The first of `tail` that `head` holds too, or tail.end().
+std::vector<std::int64_t>::const_iterator FirstInCommon(const std::vector<std::int64_t>& tail,
+                                                        const std::vector<std::int64_t>& head) {
+  return std::find_if(tail.begin(), tail.end(),
+                      [&](std::int64_t code) { return std::binary_search(head.begin(), head.end(), code); });
+}
+
+// What a part shares with the next one: the start codes it has found from its start, once
+// they are all in.
+struct PartHead {
+  std::atomic<bool> ready{false};
+  const std::vector<std::int64_t>* codes = nullptr;
 };
 
 // The video payload of one part's packets on to its scanner, until the walk has passed
@@ -88,8 +111,8 @@ class HeaderList final : public HeaderHandler {
 class PartSink final : public PayloadSink {
  public:
   PartSink(const BitReader& reader, VideoHeaderScanner& scanner, HeaderList& list, std::int64_t end,
-           std::atomic<std::int64_t>& walked)
-      : reader_(reader), scanner_(scanner), list_(list), end_(end), walked_(walked) {}
+           const PartHead* next, std::atomic<std::int64_t>& walked)
+      : reader_(reader), scanner_(scanner), list_(list), end_(end), next_(next), walked_(walked) {}
 
   void Take(int slot, std::span<const std::uint8_t> bytes, std::int64_t offset) override {
     if (slot == kVideoStream0) scanner_.Feed(bytes, offset);
@@ -105,18 +128,25 @@ class PartSink final : public PayloadSink {
       pastEnd = true;
       missedEnd = at != end_;
     }
-    return pastEnd && (missedEnd || list_.TailComplete());
+    if (!pastEnd) return false;
+    if (missedEnd) return true;
+    // Joined as soon as the next part's first codes hold one found here.
+    joined = list_.TailComplete() || (next_ != nullptr && next_->ready.load(std::memory_order_acquire) &&
+                                      FirstInCommon(list_.tail, *next_->codes) != list_.tail.end());
+    return joined;
   }
 
   bool mpeg1 = false;
   bool pastEnd = false;
   bool missedEnd = false;  // the walk stepped over the pack header where the next part begins
+  bool joined = false;     // the walk ended past its end, for the start codes of the join
 
  private:
   const BitReader& reader_;
   VideoHeaderScanner& scanner_;
   HeaderList& list_;
   std::int64_t end_;
+  const PartHead* next_;
   std::atomic<std::int64_t>& walked_;
 };
 
@@ -135,13 +165,13 @@ struct alignas(64) WalkedOffset {
 };
 
 void WalkPart(const std::string& path, std::int64_t begin, std::int64_t end, const CancelFlag* cancelFlag,
-              std::atomic<std::int64_t>& walked, PartResult& result) {
+              PartHead& head, const PartHead* next, std::atomic<std::int64_t>& walked, PartResult& result) {
   try {
     BitReader reader(VideoReadBlockSize());
     OpenReaderAt(reader, path, begin);
-    result.list = HeaderList(cancelFlag, nullptr, 0, end);
+    result.list = HeaderList(cancelFlag, nullptr, 0, end, &head.ready);
     VideoHeaderScanner scanner(result.list);
-    PartSink sink(reader, scanner, result.list, end, walked);
+    PartSink sink(reader, scanner, result.list, end, next, walked);
     try {
       WalkProgramStream(reader, sink, path, nullptr, nullptr, nullptr);
     } catch (const DemuxError&) {
@@ -150,19 +180,20 @@ void WalkPart(const std::string& path, std::int64_t begin, std::int64_t end, con
     }
     result.mpeg1 = sink.mpeg1;
     result.missedEnd = sink.missedEnd;
-    result.handedOver = sink.pastEnd && !sink.missedEnd && result.list.TailComplete();
+    result.handedOver = sink.joined;
     if (!result.handedOver) scanner.End();
     result.walked = true;
   } catch (const DemuxError&) {
   } catch (const std::bad_alloc&) {
   }
+  head.ready.store(true, std::memory_order_release);
   walked.store(std::numeric_limits<std::int64_t>::max(), std::memory_order_relaxed);
 }
 
 // The first MPEG-2 pack header ('01' after its start code) from `from` on, before `limit`;
 // -1 when there is none.
 std::int64_t FindMpeg2Pack(std::FILE* file, std::int64_t from, std::int64_t limit) {
-  constexpr std::size_t kBlock = 64 * 1024, kKeep = 4;
+  constexpr std::size_t kBlock = 8 * 1024, kKeep = 4;
   std::vector<std::uint8_t> block(kBlock + kKeep);
   if (!platform::SeekFile(file, from, SEEK_SET)) return -1;
   std::size_t held = 0;
@@ -238,10 +269,7 @@ bool JoinParts(std::vector<PartResult>& parts, SequenceHeaderSearch& result) {
     std::int64_t to = std::numeric_limits<std::int64_t>::max();
     if (part.handedOver) {
       if (w + 1 == parts.size()) return false;
-      const std::vector<std::int64_t>& head = parts[w + 1].list.head;
-      const auto common = std::find_if(part.list.tail.begin(), part.list.tail.end(), [&](std::int64_t code) {
-        return std::binary_search(head.begin(), head.end(), code);
-      });
+      const auto common = FirstInCommon(part.list.tail, parts[w + 1].list.head);
       if (common == part.list.tail.end()) return false;
       to = *common;
     }
@@ -267,12 +295,15 @@ bool SearchInParts(const std::string& path, std::int64_t size, const std::vector
   const std::size_t count = starts.size();
   std::vector<PartResult> parts;
   std::vector<WalkedOffset> walked;
+  std::vector<PartHead> heads;
   try {
     parts.resize(count);
     walked = std::vector<WalkedOffset>(count);
+    heads = std::vector<PartHead>(count);
   } catch (const std::bad_alloc&) {
     return false;
   }
+  for (std::size_t w = 0; w < count; ++w) heads[w].codes = &parts[w].list.head;
   std::mutex mutex;
   std::condition_variable ended;
   std::size_t endedCount = 0;
@@ -283,7 +314,8 @@ bool SearchInParts(const std::string& path, std::int64_t size, const std::vector
     const std::int64_t end = w + 1 < count ? starts[w + 1] : kNoEnd;
     try {
       threads.emplace_back([&, w, end] {
-        WalkPart(path, starts[w], end, cancelFlag, walked[w].at, parts[w]);
+        WalkPart(path, starts[w], end, cancelFlag, heads[w], w + 1 < count ? &heads[w + 1] : nullptr, walked[w].at,
+                 parts[w]);
         std::lock_guard lock(mutex);
         ++endedCount;
         ended.notify_one();

@@ -1,0 +1,178 @@
+// The search walks a large file in parts side by side; wherever the parts meet, and on
+// damaged or cut files, it must find what one walk from the start finds.
+#include "aspect/sequence_header_search.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <sstream>
+#include <system_error>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include "aspect/aspect_patch.h"
+#include "support/fixtures.h"
+#include "support/mpeg_builder.h"
+#include "support/temp_dir.h"
+#ifndef _WIN32
+#include "../demux/child_process.h"
+#include "support/address_space.h"
+#endif
+
+namespace camdrop {
+namespace {
+
+using test::Bytes;
+using test::TempDir;
+
+// Parts of any size, so that small files are split too.
+struct Split {
+  explicit Split(int parts) { SetSplitSearch({.mostParts = parts, .leastPartBytes = 1}); }
+  ~Split() { SetSplitSearch({}); }
+};
+
+std::string Describe(const SequenceHeaderSearch& s) {
+  std::ostringstream out;
+  out << "opened " << s.read.opened << " readFailed " << s.read.readFailed << " cancelled " << s.cancelled
+      << " cutShort " << s.cutShort << " headers";
+  for (const SequenceHeaderAt& h : s.headers) out << " " << h.valueOffset << "/" << h.byte3Offset << "=" << int{h.byte3};
+  return out.str();
+}
+
+std::string OneWalk(const std::string& path) {
+  Split one(1);
+  return Describe(FindSequenceHeaders(path, nullptr, nullptr));
+}
+
+// Every split of 2 to 24 parts gives the one walk's answer; returns the most parts that
+// were joined.
+int MostPartsJoined(const std::string& path) {
+  const std::string expected = OneWalk(path);
+  int most = 1;
+  for (int parts = 2; parts <= 24; ++parts) {
+    Split split(parts);
+    const SequenceHeaderSearch found = FindSequenceHeaders(path, nullptr, nullptr);
+    EXPECT_EQ(Describe(found), expected) << path << " in " << parts << " parts";
+    most = std::max(most, found.parts);
+  }
+  return most;
+}
+
+std::string Fixture(const char* name) { return test::ReadFile(test::FixturePath(name)); }
+
+TEST(SplitSearch, EveryJoinGivesTheOneWalksAnswer) {
+  TempDir dir;
+  // ffmpeg's files: DVD packs, packets that split headers, sequence display extensions.
+  for (const char* name : {"aspect/dvd_4x3.mpg", "aspect/small_packets.mpg", "aspect/ps_4x3.mpg"}) {
+    const std::string path = dir.Write("whole.mpg", Fixture(name));
+    EXPECT_GE(MostPartsJoined(path), 8) << name << ": the parts were not joined";
+  }
+  Split four(4);
+  const SequenceHeaderSearch dvd = FindSequenceHeaders(test::FixturePath("aspect/dvd_4x3.mpg"), nullptr, nullptr);
+  EXPECT_EQ(dvd.parts, 4);
+  EXPECT_FALSE(dvd.headers.empty());
+}
+
+// Damage that the one walk stops at or steps over, and files cut off, also inside a header.
+TEST(SplitSearch, DamagedAndCutFilesGiveTheOneWalksAnswer) {
+  TempDir dir;
+  const std::string dvd = Fixture("aspect/dvd_4x3.mpg");
+  const std::string small = Fixture("aspect/small_packets.mpg");
+  const std::size_t header = small.find(Bytes({0x00, 0x00, 0x01, 0xB3}), small.size() / 2);
+  ASSERT_NE(header, std::string::npos);
+  struct Case {
+    const char* note;
+    std::string data;
+  } cases[] = {
+      {"a program end code between packs", dvd.substr(0, 20 * 2048) + test::ProgramEndCode() + dvd.substr(20 * 2048)},
+      {"junk between packs", dvd.substr(0, 30 * 2048) + std::string(3000, '\xFF') + dvd.substr(30 * 2048)},
+      {"a pack cut short", dvd.substr(0, 25 * 2048 + 700) + dvd.substr(26 * 2048)},
+      {"cut inside a header", small.substr(0, header + 6)},
+      {"cut inside a pack", dvd.substr(0, dvd.size() - 1000)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.note);
+    MostPartsJoined(dir.Write("damaged.mpg", c.data));
+  }
+}
+
+// A pack start code inside an audio payload, just where a part would begin: the walk
+// before it steps over it, and the file is walked from its start.
+TEST(SplitSearch, APackStartCodeInsideAPayloadIsNotTakenForAPack) {
+  std::string video;
+  for (int gop = 0; gop < 4; ++gop) {
+    video += Bytes({0x00, 0x00, 0x01, 0xB3, 0x2D, 0x01, 0xE0, 0x24, 0xFF, 0xFF, 0xE0, 0x00});
+    for (int slice = 1; slice <= 30; ++slice) video += Bytes({0x00, 0x00, 0x01, slice}) + std::string(60, '\x55');
+  }
+  const std::string fakePack = Bytes({0x00, 0x00, 0x01, 0xBA, 0x44, 0x00, 0x04, 0x00, 0x04, 0x01});
+  constexpr std::size_t kVideoPerPack = 500, kPacks = 17;
+  std::string data;
+  std::vector<std::size_t> packStarts;
+  for (std::size_t p = 0; p < kPacks; ++p) {
+    packStarts.push_back(data.size());
+    const std::string piece = video.substr(p * kVideoPerPack % video.size(), kVideoPerPack);
+    data += test::Mpeg2PackHeader() + test::Mpeg2Pes(0xE0, piece) + test::SubstreamPes(0x80, std::string(400, '\x11'));
+  }
+  // Each pack is as long as the others: the second part's share begins in the middle of
+  // pack 8, where its audio lies.
+  const std::size_t packSize = packStarts[1];
+  const std::size_t audio = packStarts[8] + packSize - 400 + 100;
+  ASSERT_GT(audio, data.size() / 2);
+  data.replace(audio, fakePack.size(), fakePack);
+
+  TempDir dir;
+  const std::string path = dir.Write("fake_pack.mpg", data);
+  const std::string expected = OneWalk(path);
+  Split two(2);
+  const SequenceHeaderSearch found = FindSequenceHeaders(path, nullptr, nullptr);
+  EXPECT_EQ(Describe(found), expected);
+  EXPECT_EQ(found.parts, 1) << "a part began inside a payload";
+  EXPECT_NE(expected.find(" headers "), std::string::npos);
+}
+
+TEST(SplitSearch, ACancelledSearchInPartsWritesNothing) {
+  TempDir dir;
+  const std::string data = Fixture("aspect/dvd_4x3.mpg");
+  const std::string path = dir.Write("cancelled.mpg", data);
+  Split four(4);
+  CancelFlag cancel{1};
+  const PatchOutcome outcome = PatchSequenceHeaders(path, nullptr, &cancel);
+  EXPECT_TRUE(outcome.cancelled);
+  EXPECT_EQ(outcome.headersWritten, 0u);
+  EXPECT_EQ(test::ReadFile(path), data);
+}
+
+#ifndef _WIN32
+// With no thread to be had, the one walk finds the headers on the calling thread.
+TEST(SplitSearch, NoThreadToBeHadWalksOnTheCallingThread) {
+  TempDir dir;
+  const std::string path = dir.Write("video.mpg", Fixture("aspect/dvd_4x3.mpg"));
+  const std::string expected = OneWalk(path);
+  const std::string report = test::InChild([&]() -> std::string {
+    Split four(4);
+    // Stacks of ended threads are kept for new ones: threads that hold them until the
+    // end leave none to reuse.
+    std::atomic<bool> release{false};
+    std::vector<std::thread> holders;
+    for (int i = 0; i < 16; ++i) holders.emplace_back([&release] { release.wait(false); });
+    if (!test::LimitAddressSpaceGrowth(2u << 20)) return "no limit";
+    try {
+      std::thread([] {}).join();
+      return "a thread could still be started";
+    } catch (const std::system_error&) {
+    }
+    const SequenceHeaderSearch found = FindSequenceHeaders(path, nullptr, nullptr);
+    std::string answer = found.parts == 1 ? Describe(found) : "walked in parts";
+    release = true;
+    release.notify_all();
+    for (std::thread& holder : holders) holder.join();
+    return answer;
+  });
+  EXPECT_EQ(report, expected);
+}
+#endif
+
+}  // namespace
+}  // namespace camdrop
