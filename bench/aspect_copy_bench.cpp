@@ -1,7 +1,8 @@
 // Speed of the aspect patch, the widescreen test and the file copy against cat and cp on
 // the same files in the same run. Linux only (bytes read from /proc/self/io).
 // Usage: camdrop_bench FOLDER [SIZE_MIB [VIDEO]]: VIDEO, when given, is patched in place
-// instead of a made one (an ffmpeg-muxed file, say) and kept.
+// instead of a made one (an ffmpeg-muxed file, say) and kept. camdrop_bench --patch VIDEO (or
+// --search VIDEO) repairs VIDEO once in place (or only searches it), to be timed from outside.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -107,6 +108,13 @@ double CatRead(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // One repair, or its search alone, of VIDEO in place, so that it can be timed as a whole
+  // process against cat.
+  if (argc == 3 && (std::string(argv[1]) == "--patch" || std::string(argv[1]) == "--search")) {
+    if (std::string(argv[1]) == "--search") return camdrop::FindSequenceHeaders(argv[2], nullptr, nullptr).headers.empty();
+    const camdrop::PatchOutcome outcome = camdrop::PatchSequenceHeaders(argv[2], nullptr, nullptr);
+    return outcome.headersWritten > 0 && !outcome.writeFailed && !outcome.readFailed ? 0 : 1;
+  }
   if (argc < 2) {
     std::fprintf(stderr, "usage: %s FOLDER [SIZE_MIB]\n", argv[0]);
     return 2;
