@@ -1,8 +1,8 @@
 // Repairs the copy of a widescreen video labelled 4:3: every MPEG-2 sequence header of its
 // video stream is made to say 16:9, in place, and nothing else in the file changes. The
-// headers are found through the packet structure (aspect/video_stream.h), also those that
-// packets split; the bytes of other streams are never touched. MPEG-1 program streams are
-// left as they are.
+// headers are found through the packet structure (aspect/sequence_header_search.h), also
+// those that packets split; the bytes of other streams are never touched. MPEG-1 program
+// streams are left as they are.
 #pragma once
 
 #include <cstdint>
