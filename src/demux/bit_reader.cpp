@@ -40,6 +40,15 @@ bool PeekAheadInRing(BitReader& reader, std::int64_t ahead, std::uint8_t& byte) 
   return got;
 }
 
+// An empty buffer whose next block begins at `offset` of the file.
+void PlaceReader(BitReader& reader, std::int64_t offset) {
+  reader.bytePos = 0;
+  reader.bitIndex = 8;
+  reader.bytesInBuffer = 0;
+  reader.atEnd = false;
+  reader.fileOffset = offset;
+}
+
 }  // namespace
 
 // Called the moment the last byte of the block has been consumed, never later, so that
@@ -81,11 +90,7 @@ void OpenReaderOn(BitReader& reader, std::FILE* file, const std::string& path) {
     reader.fileSize = ReaderSize(reader);
     reader.ahead = ReadAhead::Start(file, reader.blockSize, reader.readAheadBlocks);
   }
-  reader.bytePos = 0;
-  reader.bitIndex = 8;
-  reader.bytesInBuffer = 0;
-  reader.atEnd = false;
-  reader.fileOffset = 0;
+  PlaceReader(reader, 0);
   reader.path = path;
   if (!FillReader(reader)) {
     CloseReader(reader);
@@ -103,11 +108,7 @@ void OpenReaderAt(BitReader& reader, const std::string& path, std::int64_t offse
   reader.path = path;
   reader.readFailed = false;
   if (reader.readAheadBlocks > 0 || !platform::SeekFile(file, offset, SEEK_SET)) FailRead(reader);
-  reader.bytePos = 0;
-  reader.bitIndex = 8;
-  reader.bytesInBuffer = 0;
-  reader.atEnd = false;
-  reader.fileOffset = offset;
+  PlaceReader(reader, offset);
   FillReader(reader);
 }
 
