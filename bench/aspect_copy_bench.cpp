@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
   CatRead(video);
   std::uint64_t patchRead = 0;
   camdrop::PatchOutcome outcome;
-  for (int parts : {camdrop::SplitSearch{}.mostParts, 1}) {
+  for (int parts : {0, 1}) {
     camdrop::SetSplitSearch({.mostParts = parts});
     std::vector<double> walkRatios, patchRatios, flushShares, cats;
     for (int run = 0; run < 7; ++run) {
@@ -159,13 +159,13 @@ int main(int argc, char** argv) {
       start = Clock::now();
       outcome = camdrop::PatchSequenceHeaders(video, nullptr, nullptr);
       const double patch = Seconds(start);
-      if (parts > 1) patchRead = BytesRead() - before;
+      if (parts != 1) patchRead = BytesRead() - before;
       cats.push_back(read);
       walkRatios.push_back(walk / read);
       patchRatios.push_back(patch / read);
       flushShares.push_back((patch - walk) / read);
     }
-    std::printf("%s (cat median %.3f s):\n", parts > 1 ? "walked in parts side by side" : "one walk", Median(cats));
+    std::printf("%s (cat median %.3f s):\n", parts != 1 ? "walked in parts side by side" : "one walk", Median(cats));
     std::printf("  walk / cat:  %.2f median of 7\n", Median(walkRatios));
     std::printf("  patch / cat: %.2f median of 7 (target at most 1.10), of which writes and flush %.2f\n",
                 Median(patchRatios), Median(flushShares));

@@ -31,6 +31,7 @@ namespace {
 
 std::atomic<int> mostParts{SplitSearch{}.mostParts};
 std::atomic<std::int64_t> leastPartBytes{SplitSearch{}.leastPartBytes};
+std::atomic<std::int64_t> joinBytes{SplitSearch{}.joinBytes};
 
 // Start codes a part records from its start, and at most those that the part before it
 // walks on for past its end; the two lists are where the parts are joined.
@@ -41,13 +42,27 @@ constexpr std::int64_t kPackSearchBytes = 1 << 20;
 
 constexpr std::int64_t kNoEnd = -1;
 
+// Which headers a part hands on early: those whose value byte lies from `from` on and whose
+// byte 3 lies before `to`.
+struct EarlyRange {
+  EarlyHeaders* early = nullptr;
+  int part = 0;
+  std::int64_t from = 0;
+  std::int64_t to = 0;
+};
+
 // Sequence headers as they are found; in a part, also the first start codes from its start
 // and those from `tailFrom` (where the next part begins) on.
 class HeaderList final : public HeaderHandler {
  public:
   HeaderList(const CancelFlag* cancelFlag, const ProgressCallback* progress, std::uint64_t total,
-             std::int64_t tailFrom, std::atomic<bool>* headReady = nullptr)
-      : cancelFlag_(cancelFlag), progress_(progress), total_(total), tailFrom_(tailFrom), headReady_(headReady) {}
+             std::int64_t tailFrom, std::atomic<bool>* headReady = nullptr, EarlyRange early = {})
+      : cancelFlag_(cancelFlag),
+        progress_(progress),
+        total_(total),
+        tailFrom_(tailFrom),
+        headReady_(headReady),
+        early_(early) {}
 
   int BytesWanted(std::uint8_t code, std::int64_t valueOffset) override {
     if (head.size() < kHeadCodes) {
@@ -66,6 +81,9 @@ class HeaderList final : public HeaderHandler {
   }
   int Collected(const HeaderBytes& header) override {
     headers.push_back({valueOffset_, header.offsets[3], header.bytes[3]});
+    if (early_.early != nullptr && valueOffset_ >= early_.from && header.offsets[3] < early_.to) {
+      early_.early->Take(early_.part, headers.back());
+    }
     return 0;
   }
   void CutShort(const HeaderBytes&) override { cutShort = true; }
@@ -89,6 +107,7 @@ class HeaderList final : public HeaderHandler {
   std::uint64_t total_;
   std::int64_t tailFrom_;
   std::atomic<bool>* headReady_;
+  EarlyRange early_;
   std::int64_t valueOffset_ = 0;
 };
 
@@ -111,8 +130,14 @@ struct PartHead {
 class PartSink final : public PayloadSink {
  public:
   PartSink(const BitReader& reader, VideoHeaderScanner& scanner, HeaderList& list, std::int64_t end,
-           const PartHead* next, std::atomic<std::int64_t>& walked)
-      : reader_(reader), scanner_(scanner), list_(list), end_(end), next_(next), walked_(walked) {}
+           std::int64_t joinBytes, const PartHead* next, std::atomic<std::int64_t>& walked)
+      : reader_(reader),
+        scanner_(scanner),
+        list_(list),
+        end_(end),
+        joinBytes_(joinBytes),
+        next_(next),
+        walked_(walked) {}
 
   void Take(int slot, std::span<const std::uint8_t> bytes, std::int64_t offset) override {
     if (slot == kVideoStream0) scanner_.Feed(bytes, offset);
@@ -129,6 +154,9 @@ class PartSink final : public PayloadSink {
       missedEnd = at != end_;
     }
     if (!pastEnd) return false;
+    // So far past the end without meeting the next part: its start is in doubt. This also
+    // bounds what the walk reads of the next part's share (see SearchInParts).
+    if (at - end_ > joinBytes_) missedEnd = true;
     if (missedEnd) return true;
     // Joined as soon as the next part's first codes hold one found here.
     joined = list_.TailComplete() || (next_ != nullptr && next_->ready.load(std::memory_order_acquire) &&
@@ -138,7 +166,7 @@ class PartSink final : public PayloadSink {
 
   bool mpeg1 = false;
   bool pastEnd = false;
-  bool missedEnd = false;  // the walk stepped over the pack header where the next part begins
+  bool missedEnd = false;  // stepped over the next part's pack header, or never met that part
   bool joined = false;     // the walk ended past its end, for the start codes of the join
 
  private:
@@ -146,6 +174,7 @@ class PartSink final : public PayloadSink {
   VideoHeaderScanner& scanner_;
   HeaderList& list_;
   std::int64_t end_;
+  std::int64_t joinBytes_;
   const PartHead* next_;
   std::atomic<std::int64_t>& walked_;
 };
@@ -165,13 +194,14 @@ struct alignas(64) WalkedOffset {
 };
 
 void WalkPart(const std::string& path, std::int64_t begin, std::int64_t end, const CancelFlag* cancelFlag,
-              PartHead& head, const PartHead* next, std::atomic<std::int64_t>& walked, PartResult& result) {
+              EarlyRange early, PartHead& head, const PartHead* next, std::atomic<std::int64_t>& walked,
+              PartResult& result) {
   try {
     BitReader reader(VideoReadBlockSize());
     OpenReaderAt(reader, path, begin);
-    result.list = HeaderList(cancelFlag, nullptr, 0, end, &head.ready);
+    result.list = HeaderList(cancelFlag, nullptr, 0, end, &head.ready, early);
     VideoHeaderScanner scanner(result.list);
-    PartSink sink(reader, scanner, result.list, end, next, walked);
+    PartSink sink(reader, scanner, result.list, end, CurrentSplitSearch().joinBytes, next, walked);
     try {
       WalkProgramStream(reader, sink, path, nullptr, nullptr, nullptr);
     } catch (const DemuxError&) {
@@ -224,7 +254,9 @@ std::int64_t FindMpeg2Pack(std::FILE* file, std::int64_t from, std::int64_t limi
 // first after each further share of the file. One start (or none): one walk.
 std::vector<std::int64_t> PartStarts(const std::string& path, std::int64_t size) {
   const SplitSearch split = CurrentSplitSearch();
-  const std::int64_t shares = std::min<std::int64_t>(split.mostParts, size / std::max<std::int64_t>(split.leastPartBytes, 1));
+  const int processors = static_cast<int>(std::thread::hardware_concurrency());
+  const int most = split.mostParts > 0 ? split.mostParts : std::clamp(processors, 1, kMostParts);
+  const std::int64_t shares = std::min<std::int64_t>(most, size / std::max<std::int64_t>(split.leastPartBytes, 1));
   if (shares < 2) return {};
   std::vector<std::int64_t> starts;
   try {
@@ -291,7 +323,8 @@ bool JoinParts(std::vector<PartResult>& parts, SequenceHeaderSearch& result) {
 // Walks the parts side by side, reporting progress while they run; false when they could
 // not be walked or joined.
 bool SearchInParts(const std::string& path, std::int64_t size, const std::vector<std::int64_t>& starts,
-                   const ProgressCallback& progress, const CancelFlag* cancelFlag, SequenceHeaderSearch& result) {
+                   const ProgressCallback& progress, const CancelFlag* cancelFlag, EarlyHeaders* early,
+                   SequenceHeaderSearch& result) {
   const std::size_t count = starts.size();
   std::vector<PartResult> parts;
   std::vector<WalkedOffset> walked;
@@ -304,6 +337,11 @@ bool SearchInParts(const std::string& path, std::int64_t size, const std::vector
     return false;
   }
   for (std::size_t w = 0; w < count; ++w) heads[w].codes = &parts[w].list.head;
+  // A part's walk reads no further than joinBytes past its end and the block it reads
+  // there: the next part's early headers lie beyond that, so that no walk reads a byte
+  // that another has written.
+  const std::int64_t reach = CurrentSplitSearch().joinBytes + 2 * std::int64_t{VideoReadBlockSize()};
+  if (early != nullptr) early->Begin(static_cast<int>(count));
   std::mutex mutex;
   std::condition_variable ended;
   std::size_t endedCount = 0;
@@ -312,10 +350,13 @@ bool SearchInParts(const std::string& path, std::int64_t size, const std::vector
   for (std::size_t w = 0; w < count && started; ++w) {
     walked[w].at = starts[w];
     const std::int64_t end = w + 1 < count ? starts[w + 1] : kNoEnd;
+    const EarlyRange range{early, static_cast<int>(w),
+                           w == 0 ? std::numeric_limits<std::int64_t>::min() : starts[w] + reach,
+                           end == kNoEnd ? std::numeric_limits<std::int64_t>::max() : end};
     try {
-      threads.emplace_back([&, w, end] {
-        WalkPart(path, starts[w], end, cancelFlag, heads[w], w + 1 < count ? &heads[w + 1] : nullptr, walked[w].at,
-                 parts[w]);
+      threads.emplace_back([&, w, end, range] {
+        WalkPart(path, starts[w], end, cancelFlag, range, heads[w], w + 1 < count ? &heads[w + 1] : nullptr,
+                 walked[w].at, parts[w]);
         std::lock_guard lock(mutex);
         ++endedCount;
         ended.notify_one();
@@ -341,7 +382,9 @@ bool SearchInParts(const std::string& path, std::int64_t size, const std::vector
     ReportProgress(progress, PercentOf(static_cast<std::uint64_t>(done), static_cast<std::uint64_t>(size)));
   }
   for (std::thread& thread : threads) thread.join();
-  return started && JoinParts(parts, result);
+  const bool joined = started && JoinParts(parts, result);
+  if (early != nullptr && (!joined || result.cancelled)) early->Undo();
+  return joined;
 }
 
 SequenceHeaderSearch SearchFromStart(const std::string& path, std::uint64_t size, const ProgressCallback& progress,
@@ -360,19 +403,22 @@ SequenceHeaderSearch SearchFromStart(const std::string& path, std::uint64_t size
 
 void SetSplitSearch(SplitSearch split) {
   const SplitSearch defaults;
-  mostParts = split.mostParts > 0 ? split.mostParts : defaults.mostParts;
+  mostParts = split.mostParts >= 0 ? split.mostParts : defaults.mostParts;
   leastPartBytes = split.leastPartBytes > 0 ? split.leastPartBytes : defaults.leastPartBytes;
+  joinBytes = split.joinBytes > 0 ? split.joinBytes : defaults.joinBytes;
 }
 
-SplitSearch CurrentSplitSearch() { return {mostParts.load(), leastPartBytes.load()}; }
+SplitSearch CurrentSplitSearch() { return {mostParts.load(), leastPartBytes.load(), joinBytes.load()}; }
 
 SequenceHeaderSearch FindSequenceHeaders(const std::string& path, const ProgressCallback& progress,
-                                         const CancelFlag* cancelFlag) {
+                                         const CancelFlag* cancelFlag, EarlyHeaders* early) {
   const std::uint64_t size = platform::FileSizeOnDisk(path).value_or(0);
   const std::vector<std::int64_t> starts = PartStarts(path, static_cast<std::int64_t>(size));
   if (!starts.empty()) {
     SequenceHeaderSearch result;
-    if (SearchInParts(path, static_cast<std::int64_t>(size), starts, progress, cancelFlag, result)) return result;
+    if (SearchInParts(path, static_cast<std::int64_t>(size), starts, progress, cancelFlag, early, result)) {
+      return result;
+    }
   }
   return SearchFromStart(path, size, progress, cancelFlag);
 }

@@ -33,17 +33,36 @@ struct SequenceHeaderSearch {
   std::vector<SequenceHeaderAt> headers;  // by increasing offset
 };
 
-// Progress (from the calling thread) goes to the percent of the file walked; the cancel
-// flag is looked at once per sequence header.
-SequenceHeaderSearch FindSequenceHeaders(const std::string& path, const ProgressCallback& progress,
-                                         const CancelFlag* cancelFlag);
+// Headers handed on while a search in parts runs, each from its part's thread, so that
+// they can be written while the rest is still searched. A part hands on the headers of its
+// own share of the file that no other walk reads: all of the first part's (it is the one
+// walk), and in the others those past the reach of the part before. Every one of them is in
+// the answer, unless Undo is called (from the calling thread, after the parts have ended):
+// then the file is to be as it was, since it is searched again from its start.
+class EarlyHeaders {
+ public:
+  virtual void Begin(int parts) = 0;  // before the parts start
+  virtual void Take(int part, const SequenceHeaderAt& header) = 0;
+  virtual void Undo() = 0;
 
-// How files are split: into at most `mostParts`, none smaller than `leastPartBytes`. Tests
-// and fuzzing make parts of a few KiB so that the joins fall everywhere; {} brings back
-// the defaults.
+ protected:
+  ~EarlyHeaders() = default;
+};
+
+// Progress (from the calling thread) goes to the percent of the file walked; the cancel
+// flag is looked at once per sequence header. A cancelled search undoes its early headers.
+SequenceHeaderSearch FindSequenceHeaders(const std::string& path, const ProgressCallback& progress,
+                                         const CancelFlag* cancelFlag, EarlyHeaders* early = nullptr);
+
+// How files are split: into at most `mostParts` (0: one per processor, at most
+// kMostParts), none smaller than `leastPartBytes`; a part whose walk gets `joinBytes` past
+// its end without meeting the next part gives up. Tests and fuzzing make parts of a few
+// bytes so that the joins fall everywhere; {} brings back the defaults.
+inline constexpr int kMostParts = 8;
 struct SplitSearch {
-  int mostParts = 4;
+  int mostParts = 0;
   std::int64_t leastPartBytes = std::int64_t{64} << 20;
+  std::int64_t joinBytes = std::int64_t{1} << 20;
 };
 void SetSplitSearch(SplitSearch split);
 SplitSearch CurrentSplitSearch();

@@ -30,6 +30,12 @@ struct WriteBehind {
 // write error.
 bool PushToDisk(std::FILE* file, WriteBehind& state, std::uint64_t written);
 
+// Starts writing the cached changes of `length` bytes of `file` from `offset` to the disk,
+// without waiting for them, so that a later flush finds little left. Linux: the range's
+// dirty pages are queued (sync_file_range); Windows has no such call and the flush does
+// it all. False when the disk reported a write error.
+bool StartWriteOut(std::FILE* file, std::uint64_t offset, std::uint64_t length);
+
 // --- Read-back ------------------------------------------------------------------------
 
 // Reads are made in whole multiples of this, into page-aligned blocks, so that they can

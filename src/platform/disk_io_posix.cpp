@@ -9,6 +9,14 @@
 
 namespace camdrop::platform {
 
+bool StartWriteOut(std::FILE* file, std::uint64_t offset, std::uint64_t length) {
+  if (sync_file_range(fileno(file), static_cast<off64_t>(offset), static_cast<off64_t>(length),
+                      SYNC_FILE_RANGE_WRITE) == 0) {
+    return true;
+  }
+  return errno != EIO && errno != ENOSPC;  // no ranges on this file: the flush does it
+}
+
 bool PushToDisk(std::FILE* file, WriteBehind& state, std::uint64_t written) {
   if (state.unsupported) {
     state.started = state.onDisk = written;

@@ -20,6 +20,8 @@ HANDLE AsHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle);
 
 }  // namespace
 
+bool StartWriteOut(std::FILE*, std::uint64_t, std::uint64_t) { return true; }
+
 bool PushToDisk(std::FILE*, WriteBehind& state, std::uint64_t written) {
   // FlushFileBuffers is the only wait there is, and it waits for the whole file: calling
   // it as the copy goes would stop reading while the disk catches up. The lazy writer

@@ -98,9 +98,9 @@ TEST(SplitSearch, DamagedAndCutFilesGiveTheOneWalksAnswer) {
   }
 }
 
-// A pack start code inside an audio payload, just where a part would begin: the walk
-// before it steps over it, and the file is walked from its start.
-TEST(SplitSearch, APackStartCodeInsideAPayloadIsNotTakenForAPack) {
+// A program stream of 17 packs of the same size, with a pack start code inside the audio
+// of pack 8, past the middle of the file, where the second of two parts would begin.
+std::string FakePackStream() {
   std::string video;
   for (int gop = 0; gop < 4; ++gop) {
     video += Bytes({0x00, 0x00, 0x01, 0xB3, 0x2D, 0x01, 0xE0, 0x24, 0xFF, 0xFF, 0xE0, 0x00});
@@ -115,21 +115,121 @@ TEST(SplitSearch, APackStartCodeInsideAPayloadIsNotTakenForAPack) {
     const std::string piece = video.substr(p * kVideoPerPack % video.size(), kVideoPerPack);
     data += test::Mpeg2PackHeader() + test::Mpeg2Pes(0xE0, piece) + test::SubstreamPes(0x80, std::string(400, '\x11'));
   }
-  // Each pack is as long as the others: the second part's share begins in the middle of
-  // pack 8, where its audio lies.
   const std::size_t packSize = packStarts[1];
   const std::size_t audio = packStarts[8] + packSize - 400 + 100;
-  ASSERT_GT(audio, data.size() / 2);
+  EXPECT_GT(audio, data.size() / 2);
   data.replace(audio, fakePack.size(), fakePack);
+  return data;
+}
 
+// The walk before it steps over the pack start code in the audio, and the file is walked
+// from its start.
+TEST(SplitSearch, APackStartCodeInsideAPayloadIsNotTakenForAPack) {
   TempDir dir;
-  const std::string path = dir.Write("fake_pack.mpg", data);
+  const std::string path = dir.Write("fake_pack.mpg", FakePackStream());
   const std::string expected = OneWalk(path);
   Split two(2);
   const SequenceHeaderSearch found = FindSequenceHeaders(path, nullptr, nullptr);
   EXPECT_EQ(Describe(found), expected);
   EXPECT_EQ(found.parts, 1) << "a part began inside a payload";
   EXPECT_NE(expected.find(" headers "), std::string::npos);
+}
+
+// Headers handed on while the parts run: every one is in the answer, or all are taken back
+// and the answer is the one walk's.
+class EarlyRecord final : public EarlyHeaders {
+ public:
+  void Begin(int parts) override { taken.assign(static_cast<std::size_t>(parts), {}); }
+  void Take(int part, const SequenceHeaderAt& header) override {
+    taken[static_cast<std::size_t>(part)].push_back(header.byte3Offset);
+  }
+  void Undo() override { undone = true; }
+
+  std::vector<std::vector<std::int64_t>> taken;
+  bool undone = false;
+};
+
+// Small reads and a short reach past each part's end, so that parts of a few KiB hand on
+// headers too.
+struct ShortReach {
+  explicit ShortReach(int parts) {
+    SetSplitSearch({.mostParts = parts, .leastPartBytes = 1, .joinBytes = 2048});
+    SetVideoReadBlockSize(512);
+  }
+  ~ShortReach() {
+    SetSplitSearch({});
+    SetVideoReadBlockSize(0);
+  }
+};
+
+TEST(SplitSearch, EarlyHeadersAreInTheAnswerOrAllTakenBack) {
+  TempDir dir;
+  std::size_t takenPastTheFirstPart = 0;
+  struct Case {
+    const char* name;
+    std::string data;
+  } cases[] = {{"dvd", Fixture("aspect/dvd_4x3.mpg")},
+               {"small packets", Fixture("aspect/small_packets.mpg")},
+               {"fake pack", FakePackStream()}};
+  for (const Case& c : cases) {
+    const std::string path = dir.Write("early.mpg", c.data);
+    const std::string expected = OneWalk(path);
+    for (int parts = 2; parts <= 12; ++parts) {
+      SCOPED_TRACE(std::string(c.name) + " in " + std::to_string(parts) + " parts");
+      ShortReach reach(parts);
+      EarlyRecord early;
+      const SequenceHeaderSearch found = FindSequenceHeaders(path, nullptr, nullptr, &early);
+      EXPECT_EQ(Describe(found), expected);
+      if (early.undone) {
+        EXPECT_EQ(found.parts, 1);
+        continue;
+      }
+      for (std::size_t part = 0; part < early.taken.size(); ++part) {
+        if (part > 0) takenPastTheFirstPart += early.taken[part].size();
+        for (std::int64_t offset : early.taken[part]) {
+          EXPECT_TRUE(std::any_of(found.headers.begin(), found.headers.end(),
+                                  [&](const SequenceHeaderAt& h) { return h.byte3Offset == offset; }))
+              << "part " << part << " handed on a header at " << offset << " that is not in the answer";
+        }
+      }
+    }
+  }
+  EXPECT_GT(takenPastTheFirstPart, 0u) << "only the first part handed headers on";
+}
+
+// The repair with headers written early, and taken back where the parts can't be joined,
+// leaves the bytes (and the list of changed bytes) of the repair in one walk.
+TEST(SplitSearch, TheRepairInPartsWritesWhatTheOneWalkWrites) {
+  TempDir dir;
+  struct Case {
+    const char* name;
+    std::string data;
+  } cases[] = {{"dvd", Fixture("aspect/dvd_4x3.mpg")},
+               {"small packets", Fixture("aspect/small_packets.mpg")},
+               {"fake pack", FakePackStream()}};
+  for (const Case& c : cases) {
+    const std::string oneWalkPath = dir.Write("one.mpg", c.data);
+    PatchOutcome one;
+    {
+      Split single(1);
+      one = PatchSequenceHeaders(oneWalkPath, nullptr, nullptr);
+    }
+    ASSERT_GT(one.headersWritten, 0u) << c.name;
+    for (int parts = 2; parts <= 12; parts += 5) {
+      SCOPED_TRACE(std::string(c.name) + " in " + std::to_string(parts) + " parts");
+      const std::string path = dir.Write("parts.mpg", c.data);
+      ShortReach reach(parts);
+      const PatchOutcome split = PatchSequenceHeaders(path, nullptr, nullptr);
+      EXPECT_EQ(test::ReadFile(path), test::ReadFile(oneWalkPath));
+      EXPECT_EQ(split.headersWritten, one.headersWritten);
+      EXPECT_FALSE(split.writeFailed);
+      ASSERT_EQ(split.patches.size(), one.patches.size());
+      for (std::size_t i = 0; i < one.patches.size(); ++i) {
+        EXPECT_EQ(split.patches[i].offset, one.patches[i].offset);
+        EXPECT_EQ(split.patches[i].original, one.patches[i].original);
+      }
+    }
+  }
 }
 
 TEST(SplitSearch, ACancelledSearchInPartsWritesNothing) {
