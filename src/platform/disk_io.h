@@ -36,6 +36,12 @@ bool PushToDisk(std::FILE* file, WriteBehind& state, std::uint64_t written);
 // it all. False when the disk reported a write error.
 bool StartWriteOut(std::FILE* file, std::uint64_t offset, std::uint64_t length);
 
+// Tells the system that `length` bytes of `file` from `offset`, just read, won't be read
+// again, so that their pages leave the cache: a whole card's copy doesn't fill it, and
+// the read-back of the copies gets its pages at once. Linux: posix_fadvise(DONTNEED);
+// Windows: nothing (its cache manager has no such call for a file opened as this one is).
+void ForgetReadBytes(std::FILE* file, std::uint64_t offset, std::uint64_t length);
+
 // --- Read-back ------------------------------------------------------------------------
 
 // Reads are made in whole multiples of this, into page-aligned blocks, so that they can

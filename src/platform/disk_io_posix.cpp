@@ -17,6 +17,10 @@ bool StartWriteOut(std::FILE* file, std::uint64_t offset, std::uint64_t length) 
   return errno != EIO && errno != ENOSPC;  // no ranges on this file: the flush does it
 }
 
+void ForgetReadBytes(std::FILE* file, std::uint64_t offset, std::uint64_t length) {
+  posix_fadvise(fileno(file), static_cast<off_t>(offset), static_cast<off_t>(length), POSIX_FADV_DONTNEED);
+}
+
 bool PushToDisk(std::FILE* file, WriteBehind& state, std::uint64_t written) {
   if (state.unsupported) {
     state.started = state.onDisk = written;
