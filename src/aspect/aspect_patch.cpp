@@ -72,8 +72,9 @@ class EarlyWriter final : public EarlyHeaders {
       if (settled < 0) return;
       value = static_cast<std::uint8_t>(settled);
     }
-    if (part.failed) return;
-    if (part.file == nullptr || !WriteByte(part.file, header.byte3Offset, value)) {
+    // A part without a handle of its own leaves its headers to the final pass.
+    if (part.failed || part.file == nullptr) return;
+    if (!WriteByte(part.file, header.byte3Offset, value)) {
       part.failed = true;
       return;
     }
