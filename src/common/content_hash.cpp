@@ -2,6 +2,11 @@
 
 #define XXH_STATIC_LINKING_ONLY  // the state's layout, so it can live inside ours
 #include <xxhash.h>
+// Where the library offers it, it picks the widest vector instructions the processor has
+// (AVX2 hashes twice as fast as the SSE2 it is built for); the digests are the same.
+#if !defined(XXH_INLINE_ALL) && defined(__x86_64__) && __has_include(<xxh_x86dispatch.h>)
+#include <xxh_x86dispatch.h>
+#endif
 
 namespace camdrop {
 
