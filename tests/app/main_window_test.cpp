@@ -299,14 +299,18 @@ TEST_F(MainWindowTest, AVolumeChangeRescansWhenIdleAndOnceAJobOrScanHasEnded) {
     const std::vector<FileEntry> card = catalogue.entries;
     MainWindow main(fresh, catalogue, flags);
     main.OnInitDialog();
-    int scans = 0;
     fresh.ReplaceScan([&] {
       catalogue.entries = card;
-      ++scans;
       flags.scanDone = 1;
     });
+    // On the window thread while the first scan's window is up, whether or not its
+    // thread has finished yet: the window has not seen it end.
+    bool changed = false;
     fresh.WhileScanning([&] {
-      if (c.when == When::DuringScan && scans == 0) main.OnVolumesChanged();
+      if (c.when == When::DuringScan && !changed) {
+        changed = true;
+        main.OnVolumesChanged();
+      }
     });
 
     switch (c.when) {
