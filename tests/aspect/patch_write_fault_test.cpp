@@ -37,7 +37,9 @@ TEST(PatchWriteFault, AFailedWriteInAnyPartIsAFailedRepair) {
     const PatchOutcome outcome = PatchSequenceHeaders(path, nullptr, nullptr);
     EXPECT_EQ(outcome.writeFailed, c.writesFail) << c.name;
     EXPECT_TRUE(outcome.opened) << c.name;
-    if (!c.writesFail) EXPECT_GT(outcome.headersWritten, 0u) << c.name;
+    if (!c.writesFail) {
+      EXPECT_GT(outcome.headersWritten, 0u) << c.name;
+    }
   }
   SetSplitSearch({});
   SetVideoReadBlockSize(0);
