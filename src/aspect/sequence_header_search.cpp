@@ -142,12 +142,11 @@ class PartSink final : public PayloadSink {
   void Take(int slot, std::span<const std::uint8_t> bytes, std::int64_t offset) override {
     if (slot == kVideoStream0) scanner_.Feed(bytes, offset);
   }
-  void Mpeg1ProgramStream() override { mpeg1 = true; }
   // Looked at before each pack or packet, where the walk stands at its start code.
   bool Done() override {
     const std::int64_t at = ReaderOffset(reader_);
     walked_.store(at, std::memory_order_relaxed);
-    if (mpeg1 || list_.Done()) return true;
+    if (list_.Done()) return true;
     if (end_ == kNoEnd) return false;
     if (!pastEnd && at >= end_) {
       pastEnd = true;
@@ -164,7 +163,6 @@ class PartSink final : public PayloadSink {
     return joined;
   }
 
-  bool mpeg1 = false;
   bool pastEnd = false;
   bool missedEnd = false;  // stepped over the next part's pack header, or never met that part
   bool joined = false;     // the walk ended past its end, for the start codes of the join
@@ -181,7 +179,6 @@ class PartSink final : public PayloadSink {
 
 struct PartResult {
   bool walked = false;      // opened and walked (no allocation or open failure)
-  bool mpeg1 = false;
   bool missedEnd = false;
   bool handedOver = false;  // walked past its end until the start codes of the join
   bool readFailed = false;
@@ -208,7 +205,6 @@ void WalkPart(const std::string& path, std::int64_t begin, std::int64_t end, con
       // Damage the one walk would stop at too, or a read error: the walk ends here.
       result.readFailed = reader.readFailed;
     }
-    result.mpeg1 = sink.mpeg1;
     result.missedEnd = sink.missedEnd;
     result.handedOver = sink.joined;
     if (!result.handedOver) scanner.End();
@@ -251,7 +247,8 @@ std::int64_t FindMpeg2Pack(std::FILE* file, std::int64_t from, std::int64_t limi
 }
 
 // Where each part begins: the first pack header of an MPEG-2 program stream, then the
-// first after each further share of the file. One start (or none): one walk.
+// first MPEG-2 one after each further share of the file, so that every part's walk takes
+// the stream for MPEG-2, as the one walk does. One start (or none): one walk.
 std::vector<std::int64_t> PartStarts(const std::string& path, std::int64_t size) {
   const SplitSearch split = CurrentSplitSearch();
   const int processors = static_cast<int>(std::thread::hardware_concurrency());
@@ -297,7 +294,7 @@ bool JoinParts(std::vector<PartResult>& parts, SequenceHeaderSearch& result) {
   std::int64_t from = std::numeric_limits<std::int64_t>::min();
   for (std::size_t w = 0; w < parts.size(); ++w) {
     PartResult& part = parts[w];
-    if (!part.walked || part.mpeg1 || part.missedEnd) return false;
+    if (!part.walked || part.missedEnd) return false;
     std::int64_t to = std::numeric_limits<std::int64_t>::max();
     if (part.handedOver) {
       if (w + 1 == parts.size()) return false;

@@ -162,16 +162,21 @@ struct ShortReach {
   }
 };
 
+// Files whose parts hand headers on early: ffmpeg's, and one whose parts can't be joined.
+struct EarlyCase {
+  const char* name;
+  std::string data;
+};
+std::vector<EarlyCase> EarlyCases() {
+  return {{"dvd", Fixture("aspect/dvd_4x3.mpg")},
+          {"small packets", Fixture("aspect/small_packets.mpg")},
+          {"fake pack", FakePackStream()}};
+}
+
 TEST(SplitSearch, EarlyHeadersAreInTheAnswerOrAllTakenBack) {
   TempDir dir;
   std::size_t takenPastTheFirstPart = 0;
-  struct Case {
-    const char* name;
-    std::string data;
-  } cases[] = {{"dvd", Fixture("aspect/dvd_4x3.mpg")},
-               {"small packets", Fixture("aspect/small_packets.mpg")},
-               {"fake pack", FakePackStream()}};
-  for (const Case& c : cases) {
+  for (const EarlyCase& c : EarlyCases()) {
     const std::string path = dir.Write("early.mpg", c.data);
     const std::string expected = OneWalk(path);
     for (int parts = 2; parts <= 12; ++parts) {
@@ -201,13 +206,7 @@ TEST(SplitSearch, EarlyHeadersAreInTheAnswerOrAllTakenBack) {
 // leaves the bytes (and the list of changed bytes) of the repair in one walk.
 TEST(SplitSearch, TheRepairInPartsWritesWhatTheOneWalkWrites) {
   TempDir dir;
-  struct Case {
-    const char* name;
-    std::string data;
-  } cases[] = {{"dvd", Fixture("aspect/dvd_4x3.mpg")},
-               {"small packets", Fixture("aspect/small_packets.mpg")},
-               {"fake pack", FakePackStream()}};
-  for (const Case& c : cases) {
+  for (const EarlyCase& c : EarlyCases()) {
     const std::string oneWalkPath = dir.Write("one.mpg", c.data);
     PatchOutcome one;
     {
