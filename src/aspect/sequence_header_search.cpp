@@ -37,8 +37,10 @@ std::atomic<std::int64_t> joinBytes{SplitSearch{}.joinBytes};
 // walks on for past its end; the two lists are where the parts are joined.
 constexpr std::size_t kHeadCodes = 64;
 constexpr std::size_t kTailCodes = 16;
-// How far into its share a part's pack header is looked for.
+// How far into its share a part's pack header is looked for, and in reads of what size
+// (packs are a few KiB apart).
 constexpr std::int64_t kPackSearchBytes = 1 << 20;
+constexpr int kPackSearchBlock = 8 * 1024;
 
 constexpr std::int64_t kNoEnd = -1;
 
@@ -219,7 +221,7 @@ void WalkPart(const std::string& path, std::int64_t begin, std::int64_t end, con
 // The first MPEG-2 pack header ('01' after its start code) from `from` on, before `limit`;
 // -1 when there is none.
 std::int64_t FindMpeg2Pack(std::FILE* file, std::int64_t from, std::int64_t limit) {
-  constexpr std::size_t kBlock = 8 * 1024, kKeep = 4;
+  constexpr std::size_t kBlock = kPackSearchBlock, kKeep = 4;
   std::vector<std::uint8_t> block(kBlock + kKeep);
   if (!platform::SeekFile(file, from, SEEK_SET)) return -1;
   std::size_t held = 0;
@@ -257,7 +259,8 @@ std::vector<std::int64_t> PartStarts(const std::string& path, std::int64_t size)
   if (shares < 2) return {};
   std::vector<std::int64_t> starts;
   try {
-    BitReader reader(VideoReadBlockSize());
+    // A small first read: the first part reads these bytes again.
+    BitReader reader(kPackSearchBlock);
     OpenReader(reader, path);
     const ContainerStart start = LocateContainer(reader, path);
     if (start.kind != VideoContainer::kProgramStream) return {};
