@@ -7,11 +7,13 @@
 # resources/sample-card/make-sample-card.sh), and fifty 3 MB stills. Before every timed
 # command the copies of the round before are removed and the page cache is dropped (as
 # root: /proc/sys/vm/drop_caches; otherwise the card's pages are dropped with
-# posix_fadvise), so the card is read from the disk.
+# posix_fadvise), so the card is read from the disk, and the disk is left to settle for a
+# few seconds.
 #
 # Prints, over ROUNDS rounds (A B A B ...): the median of camdrop-cli copy / (cp -r + sync),
-# camdrop-cli's peak resident memory and the bytes it had read from the disk (GNU time: the
-# card once and the read-back make about 2 per byte copied), and, from one more run under
+# camdrop-cli's peak resident memory, what of the card and of the copies it left in the page
+# cache (fincore), and the bytes it had read from the disk (GNU time: the card once and the
+# read-back make about 2 per byte copied), and, from one more run under
 # strace, the bytes read from the card per byte copied: the sum of what read(), pread64(),
 # readv() and copy_file_range() returned on descriptors open on the card's files (strace -y
 # names them), per file and in all. Not run by CI.
@@ -31,6 +33,7 @@ import os, re, shutil, statistics, subprocess, sys, tempfile, time
 cli, work, rounds, sample = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
 card = os.path.join(work, "offload-card")
 GIB, STILL = 1 << 30, 3_000_000
+SETTLE = 3  # seconds
 
 def marked_widescreen(video):
     # display_horizontal_size of each sequence display extension (00 00 01 B5, id 2) set
@@ -113,6 +116,9 @@ def prepare():
     shutil.rmtree(dest_cp, ignore_errors=True)
     os.makedirs(dest)
     drop_caches()
+    # The disk finishes what the command before left it (the removed copies' discards, its
+    # own write-back) before the next one is timed.
+    time.sleep(SETTLE)
 
 def timed(cmd, wrap=()):
     prepare()
@@ -123,12 +129,20 @@ def timed(cmd, wrap=()):
         sys.exit(f"failed ({status}): {' '.join(cmd)}")
     return elapsed
 
-ratios, ours, theirs, peaks, disk_reads = [], [], [], [], []
+def cached_bytes(folder):
+    # What of the files under `folder` the page cache holds (util-linux's fincore).
+    paths = [os.path.join(d, n) for d, _, names in os.walk(folder) for n in names]
+    out = subprocess.run(["fincore", "-b", "-n", "-o", "RES"] + paths, check=True,
+                         capture_output=True, text=True).stdout
+    return sum(int(line) for line in out.split())
+
+ratios, ours, theirs, peaks, disk_reads, cached = [], [], [], [], [], []
 for r in range(rounds):
     a = timed(camdrop, ["/usr/bin/time", "-f", "%M %I", "-o", memory_file])
     peak, inputs = open(memory_file).read().split()[-2:]
     peaks.append(int(peak))
     disk_reads.append(int(inputs) * 512)
+    cached.append((cached_bytes(card), cached_bytes(dest)))
     b = timed(copy_and_sync)
     ours.append(a); theirs.append(b); ratios.append(a / b)
     print(f"round {r + 1}: camdrop-cli copy {a:.2f} s, cp -r + sync {b:.2f} s, ratio {a / b:.2f}",
@@ -145,6 +159,12 @@ print(f"peak resident memory of camdrop-cli copy: median {statistics.median(peak
 # The card's reads and the read-back both come from the disk: about 2 bytes per byte copied.
 print(f"read from the disk by camdrop-cli copy (GNU time's file system inputs): "
       f"{statistics.median(disk_reads) / card_bytes:.2f} bytes per byte copied")
+
+# The card's pages and the read-back's leave the cache as they go: a job that left them
+# would push out other programs' pages, and a cache full of them slows the read-back.
+left_card, left_copies = (statistics.median(c[i] for c in cached) / 2**20 for i in (0, 1))
+print(f"left in the page cache after camdrop-cli copy: median {left_card:.0f} MiB of the card, "
+      f"{left_copies:.0f} MiB of the copies")
 
 # One more run under strace: what each card file's descriptors gave back.
 prepare()

@@ -51,8 +51,8 @@ HashedCopy CopyAndHash(std::FILE* from, std::FILE* to, std::uint64_t total,
         break;
       }
       // The card's bytes are not read again: their pages leave the cache.
-      platform::ForgetReadBytes(from, result.bytes, got);
       result.bytes += got;
+      platform::ForgetReadBytes(from, result.bytes);
       if (!platform::PushToDisk(to, writeBehind, result.bytes)) {
         result.status = HashedCopyStatus::WriteFailed;
         break;

@@ -36,11 +36,14 @@ bool PushToDisk(std::FILE* file, WriteBehind& state, std::uint64_t written);
 // it all. False when the disk reported a write error.
 bool StartWriteOut(std::FILE* file, std::uint64_t offset, std::uint64_t length);
 
-// Tells the system that `length` bytes of `file` from `offset`, just read, won't be read
+// Tells the system that the first `end` bytes of `file`, read in order, won't be read
 // again, so that their pages leave the cache: a whole card's copy doesn't fill it, and
-// the read-back of the copies gets its pages at once. Linux: posix_fadvise(DONTNEED);
-// Windows: nothing (its cache manager has no such call for a file opened as this one is).
-void ForgetReadBytes(std::FILE* file, std::uint64_t offset, std::uint64_t length);
+// the read-back of the copies gets its pages at once. Linux: posix_fadvise(DONTNEED) from
+// the file's start, since the cache holds a file in pieces of up to a few MiB and drops
+// only the pieces that lie wholly inside the range; a piece that straddles `end` goes with
+// the next call. Windows: nothing (its cache manager has no such call for a file opened as
+// this one is).
+void ForgetReadBytes(std::FILE* file, std::uint64_t end);
 
 // --- Read-back ------------------------------------------------------------------------
 

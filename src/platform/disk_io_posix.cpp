@@ -17,9 +17,19 @@ bool StartWriteOut(std::FILE* file, std::uint64_t offset, std::uint64_t length) 
   return errno != EIO && errno != ENOSPC;  // no ranges on this file: the flush does it
 }
 
-void ForgetReadBytes(std::FILE* file, std::uint64_t offset, std::uint64_t length) {
-  posix_fadvise(fileno(file), static_cast<off_t>(offset), static_cast<off_t>(length), POSIX_FADV_DONTNEED);
+namespace {
+
+// Drops the clean cached pages of `fd` before `end`, so the next read of them goes to the
+// disk. From the start each time: a range of just the bytes last read would leave every
+// large folio that straddles one of its ends, which with 1 MiB reads is most of them.
+// Pages already gone cost the call next to nothing.
+void DropCachedPagesBefore(int fd, std::uint64_t end) {
+  posix_fadvise(fd, 0, static_cast<off_t>(end), POSIX_FADV_DONTNEED);
 }
+
+}  // namespace
+
+void ForgetReadBytes(std::FILE* file, std::uint64_t end) { DropCachedPagesBefore(fileno(file), end); }
 
 bool PushToDisk(std::FILE* file, WriteBehind& state, std::uint64_t written) {
   if (state.unsupported) {
@@ -68,16 +78,6 @@ ReadBackFile& ReadBackFile::operator=(ReadBackFile&& other) noexcept {
   return *this;
 }
 
-namespace {
-
-// Drops the clean cached pages of `fd` from `offset` on (0 length: to the end), so the
-// next read of them goes to the disk.
-void DropCachedPages(int fd, std::uint64_t offset, std::uint64_t length) {
-  posix_fadvise(fd, static_cast<off_t>(offset), static_cast<off_t>(length), POSIX_FADV_DONTNEED);
-}
-
-}  // namespace
-
 ReadBackFile ReadBackFile::Open(const std::string& path) {
   ReadBackFile file;
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -90,7 +90,7 @@ ReadBackFile ReadBackFile::Open(const std::string& path) {
     return file;
   }
   file.handle_ = fd;
-  DropCachedPages(fd, 0, 0);
+  posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);  // the whole file, so every piece goes
   posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
   return file;
 }
@@ -107,8 +107,8 @@ std::int64_t ReadBackFile::Read(std::uint8_t* block, std::size_t count) {
   }
   // What was read leaves the cache again: a later read-back of it goes to the disk too,
   // and a whole card's copies don't push other programs' pages out.
-  if (done > 0) DropCachedPages(fd, position_, done);
   position_ += done;
+  if (done > 0) DropCachedPagesBefore(fd, position_);
   return static_cast<std::int64_t>(done);
 }
 

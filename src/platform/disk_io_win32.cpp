@@ -22,7 +22,7 @@ HANDLE AsHandle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle);
 
 bool StartWriteOut(std::FILE*, std::uint64_t, std::uint64_t) { return true; }
 
-void ForgetReadBytes(std::FILE*, std::uint64_t, std::uint64_t) {}
+void ForgetReadBytes(std::FILE*, std::uint64_t) {}
 
 bool PushToDisk(std::FILE*, WriteBehind& state, std::uint64_t written) {
   // FlushFileBuffers is the only wait there is, and it waits for the whole file: calling
