@@ -12,7 +12,11 @@
 #include "support/temp_dir.h"
 
 #ifndef _WIN32
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
+
+#include <vector>
 #endif
 
 namespace camdrop::platform {
@@ -95,6 +99,72 @@ TEST(ReadBackFile, ReadsFromTheDiskNotFromTheCache) {
   ASSERT_TRUE(back.has_value());
   EXPECT_TRUE(*back == plain);
   EXPECT_GE(*after - *warm, size) << "the read-back was served from the cache";
+#endif
+}
+
+#ifndef _WIN32
+// How many bytes of the file at `path` the page cache holds.
+std::optional<std::uint64_t> CachedBytes(const std::string& path, std::size_t size) {
+  const int fd = open(path.c_str(), O_RDONLY);
+  if (fd < 0) return std::nullopt;
+  void* map = mmap(nullptr, size, PROT_READ, MAP_SHARED, fd, 0);
+  close(fd);
+  if (map == MAP_FAILED) return std::nullopt;
+  const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  std::vector<unsigned char> resident((size + page - 1) / page);
+  const bool known = mincore(map, size, resident.data()) == 0;
+  munmap(map, size);
+  if (!known) return std::nullopt;
+  std::uint64_t cached = 0;
+  for (unsigned char r : resident) cached += (r & 1) != 0 ? page : 0;
+  return cached;
+}
+
+// Flushes the file and asks for all its pages to leave the cache, so that reading it fills
+// the cache the way reading a card does (read-ahead, in large pieces).
+void DropFromCache(const std::string& path) {
+  const int fd = open(path.c_str(), O_RDONLY);
+  if (fd < 0) return;
+  fsync(fd);
+  posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+  close(fd);
+}
+#endif
+
+// Read in 1 MiB steps, as the copy reads a card and as the read-back reads a copy: none of
+// the file may be left in the cache at the end, whatever pieces the cache held it in.
+TEST(ForgetReadBytes, NothingReadIsLeftInTheCache) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the cache is only asked on Linux";
+#else
+  TempDir dir;
+  // Large enough for the read-ahead to grow to its largest pieces.
+  const std::size_t size = 64 * kMiB + 12345;
+  const std::string path = dir.Write("cold.bin", PatternedBytes(size));
+  ASSERT_EQ(ReadFile(path).size(), size);
+  auto warm = CachedBytes(path, size);
+  ASSERT_TRUE(warm.has_value());
+  if (*warm < size / 2) GTEST_SKIP() << "this file system does not keep a file in the cache";
+  DropFromCache(path);
+  if (CachedBytes(path, size).value_or(size) != 0) {
+    GTEST_SKIP() << "this file system keeps a file in the cache whatever it is told";
+  }
+
+  std::FILE* file = OpenFile(path, "rb");
+  ASSERT_NE(file, nullptr);
+  std::string block(kMiB, '\0');
+  std::uint64_t read = 0;
+  for (std::size_t got; (got = std::fread(block.data(), 1, kMiB, file)) > 0;) {
+    read += got;
+    ForgetReadBytes(file, read);
+  }
+  std::fclose(file);
+  EXPECT_EQ(read, size);
+  EXPECT_EQ(CachedBytes(path, size), 0u) << "after the copy's reads";
+
+  DropFromCache(path);
+  ASSERT_EQ(ReadAllBack(path, kMiB), PatternedBytes(size));
+  EXPECT_EQ(CachedBytes(path, size), 0u) << "after the read-back";
 #endif
 }
 
