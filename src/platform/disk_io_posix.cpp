@@ -29,7 +29,9 @@ void DropCachedPagesBefore(int fd, std::uint64_t end) {
 
 }  // namespace
 
-void ForgetReadBytes(std::FILE* file, std::uint64_t end) { DropCachedPagesBefore(fileno(file), end); }
+void ForgetReadBytes(std::FILE* file, std::uint64_t end) {
+  DropCachedPagesBefore(fileno(file), end);
+}
 
 bool PushToDisk(std::FILE* file, WriteBehind& state, std::uint64_t written) {
   if (state.unsupported) {
