@@ -23,7 +23,6 @@ using namespace demux;
 namespace {
 
 std::atomic<int> blockSize{kVideoReadBlockSize};
-std::atomic<int> readAheadBlocks{0};
 
 // How many syncs in a row make a transport stream, as for the demultiplexer; fewer only in
 // a shorter file.
@@ -81,8 +80,6 @@ bool FindContainerStartInFile(const std::string& path, ContainerStart& start) {
 
 void SetVideoReadBlockSize(int bytes) { blockSize = bytes > 0 ? bytes : kVideoReadBlockSize; }
 int VideoReadBlockSize() { return blockSize; }
-void SetVideoReadAheadBlocks(int blocks) { readAheadBlocks = blocks > 0 ? blocks : 0; }
-int VideoReadAheadBlocks() { return readAheadBlocks; }
 
 bool FindContainerStart(std::span<const std::uint8_t> head, bool wholeFile, ContainerStart& start) {
   const std::uint8_t* b = head.data();
@@ -126,7 +123,7 @@ ContainerStart LocateContainer(const BitReader& reader, const std::string& path)
 VideoRead ScanVideoStream(const std::string& path, VideoHeaderScanner& scanner, HeaderHandler& handler) {
   VideoRead result;
   try {
-    BitReader reader(VideoReadBlockSize(), VideoReadAheadBlocks());
+    BitReader reader(VideoReadBlockSize());
     try {
       OpenReader(reader, path);
     } catch (const DemuxError&) {

@@ -49,11 +49,4 @@ inline constexpr int kVideoReadBlockSize = 128 * 1024;
 void SetVideoReadBlockSize(int bytes);  // 0 brings back kVideoReadBlockSize
 int VideoReadBlockSize();
 
-// Blocks that a thread of their own reads ahead while the stream is parsed; 0 (the
-// default): the parsing thread reads. The overlap pays only where moving the blocks from
-// one processor's cache to another's is cheap; on the machines measured it more often
-// cost more than the read it hid, so it is chosen, not assumed.
-void SetVideoReadAheadBlocks(int blocks);
-int VideoReadAheadBlocks();
-
 }  // namespace camdrop

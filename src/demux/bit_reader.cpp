@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "demux/demux_error.h"
-#include "demux/read_ahead.h"
 #include "platform/platform.h"
 
 namespace camdrop {
@@ -17,27 +16,6 @@ std::string ReadFailure(const std::string& path) {
 [[noreturn]] void FailRead(BitReader& reader) {
   reader.readFailed = true;
   throw DemuxError(ReadFailure(reader.path), reason::kUnreadable);
-}
-
-// The byte `ahead` bytes into the blocks after the current one, with read-ahead: from the
-// ring while it holds them, else from a stream of its own.
-bool PeekAheadInRing(BitReader& reader, std::int64_t ahead, std::uint8_t& byte) {
-  const std::int64_t block = ahead / reader.blockSize;
-  if (block < reader.ahead->Blocks()) {
-    const AheadBlock& next = reader.ahead->Peek(static_cast<int>(block));
-    const auto at = static_cast<int>(ahead % reader.blockSize);
-    if (next.failed || at >= next.bytes) return false;
-    byte = next.buffer[static_cast<std::size_t>(at)];
-    return true;
-  }
-  std::FILE* file = platform::OpenFile(reader.path, "rb");
-  if (file == nullptr) FailRead(reader);
-  const bool placed = platform::SeekFile(file, reader.fileOffset + ahead, SEEK_SET);
-  const bool got = placed && std::fread(&byte, 1, 1, file) == 1;
-  const bool failed = !placed || std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) FailRead(reader);
-  return got;
 }
 
 // An empty buffer whose next block begins at `offset` of the file.
@@ -62,11 +40,9 @@ void NextBlock(BitReader& reader) {
   reader.bytePos = 0;
 }
 
-BitReader::BitReader(int blockBytes, int readAheadBlocks)
+BitReader::BitReader(int blockBytes)
     : blockSize(blockBytes > 0 ? blockBytes : kReaderBlockSize),
-      buffer(MakeAlignedBuffer(static_cast<std::size_t>(blockSize))),
-      // A peek of 32 bits from inside a byte spans five blocks of one byte.
-      readAheadBlocks(readAheadBlocks > 0 ? std::max(readAheadBlocks, 4) : 0) {
+      buffer(MakeAlignedBuffer(static_cast<std::size_t>(blockSize))) {
   if (!buffer) throw std::bad_alloc();
 }
 
@@ -85,11 +61,6 @@ void OpenReaderOn(BitReader& reader, std::FILE* file, const std::string& path) {
   CloseReader(reader);
   reader.file = file;
   reader.readFailed = false;
-  if (reader.readAheadBlocks > 0) {
-    // Measured before the thread owns the stream's position.
-    reader.fileSize = ReaderSize(reader);
-    reader.ahead = ReadAhead::Start(file, reader.blockSize, reader.readAheadBlocks);
-  }
   PlaceReader(reader, 0);
   reader.path = path;
   if (!FillReader(reader)) {
@@ -107,23 +78,12 @@ void OpenReaderAt(BitReader& reader, const std::string& path, std::int64_t offse
   reader.file = file;
   reader.path = path;
   reader.readFailed = false;
-  if (reader.readAheadBlocks > 0 || !platform::SeekFile(file, offset, SEEK_SET)) FailRead(reader);
+  if (!platform::SeekFile(file, offset, SEEK_SET)) FailRead(reader);
   PlaceReader(reader, offset);
   FillReader(reader);
 }
 
 bool FillReader(BitReader& reader) {
-  if (reader.ahead) {
-    const int got = reader.ahead->Take(reader.buffer);
-    if (got > 0) {
-      reader.bytesInBuffer = got;
-      reader.fileOffset += got;
-      return true;
-    }
-    if (got < 0) FailRead(reader);
-    reader.atEnd = true;
-    return false;
-  }
   const auto block = static_cast<std::size_t>(reader.blockSize);
   std::size_t got = reader.file != nullptr ? std::fread(reader.buffer.get(), 1, block, reader.file) : 0;
   if (got > 0) {
@@ -185,7 +145,6 @@ std::uint32_t PeekBits(BitReader& reader, int n) {
   int bitIndex = reader.bitIndex;
   int count = reader.bytesInBuffer;
   bool atEnd = reader.atEnd;
-  int ring = 0;  // with read-ahead: the ring's block to look at next
   std::uint8_t ahead[4];
   std::uint32_t result = 0;
   for (int i = 0; i < n; ++i) {
@@ -197,16 +156,6 @@ std::uint32_t PeekBits(BitReader& reader, int n) {
     pos = 0;
     if (count != reader.blockSize) {
       atEnd = true;
-    } else if (reader.ahead) {
-      // The blocks that follow are in the ring, or on their way.
-      if (ring == reader.ahead->Blocks()) {
-        atEnd = true;
-        continue;
-      }
-      const AheadBlock& next = reader.ahead->Peek(ring++);
-      data = next.buffer.get();
-      count = next.failed ? 0 : next.bytes;
-      atEnd = count == 0;
     } else if (data == reader.buffer.get()) {
       // End of the block: a full block may be followed by more of the file, which is read
       // beside the buffer and then given back, so the block itself stays as it is.
@@ -235,8 +184,7 @@ bool PeekByteAhead(BitReader& reader, std::int64_t ahead, std::uint8_t& byte) {
     byte = reader.buffer[reader.bytePos + static_cast<int>(ahead)];
     return true;
   }
-  if (reader.bytesInBuffer != kReaderBlockSize) return false;  // the last block
-  if (reader.ahead) return PeekAheadInRing(reader, ahead - inBlock, byte);
+  if (reader.bytesInBuffer != reader.blockSize) return false;  // the last block
   // Read beside the buffer and go back, as PeekBits does: the block stays as it is.
   std::int64_t skip = ahead - inBlock;
   if (!platform::SeekFile(reader.file, skip, SEEK_CUR)) {
@@ -266,7 +214,6 @@ void SkipBytesAnywhere(BitReader& reader, std::int64_t n) {
 
 std::int64_t ReaderSize(const BitReader& reader) {
   if (reader.file == nullptr) return 0;
-  if (reader.ahead) return reader.fileSize;
   std::int64_t here = platform::TellFile(reader.file);
   if (here < 0 || !platform::SeekFile(reader.file, 0, SEEK_END)) return 0;
   std::int64_t size = platform::TellFile(reader.file);
@@ -279,7 +226,6 @@ std::int64_t ReaderPosition(const BitReader& reader) {
 }
 
 void CloseReader(BitReader& reader) {
-  reader.ahead.reset();  // ends the thread before its stream is closed
   if (reader.file != nullptr) std::fclose(reader.file);
   reader.file = nullptr;
 }

@@ -1,7 +1,6 @@
 // Reads a file as a string of bits, most significant bit first, through a block buffer
 // (1 MiB unless the reader is made with another size). Reads past the end return 0 and
-// set the end flag; no index leaves the buffer. A reader made with read-ahead blocks has
-// a thread read that many blocks ahead of it while it parses.
+// set the end flag; no index leaves the buffer.
 #pragma once
 
 #include <bit>
@@ -9,7 +8,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <span>
 #include <string>
 
@@ -19,10 +17,8 @@ namespace camdrop {
 
 inline constexpr int kReaderBlockSize = 1 << 20;
 
-class ReadAhead;
-
 struct BitReader {
-  explicit BitReader(int blockBytes = kReaderBlockSize, int readAheadBlocks = 0);
+  explicit BitReader(int blockBytes = kReaderBlockSize);
   ~BitReader();
   BitReader(const BitReader&) = delete;
   BitReader& operator=(const BitReader&) = delete;
@@ -37,9 +33,6 @@ struct BitReader {
   std::int64_t fileOffset = 0;             // end of the last block loaded
   std::string path;                        // for messages
   bool readFailed = false;                 // a read failed (and DemuxError was thrown)
-  int readAheadBlocks;                     // 0: the calling thread reads
-  std::unique_ptr<ReadAhead> ahead;        // the reading thread, while the file is open
-  std::int64_t fileSize = 0;               // with read-ahead: the length at open
 };
 
 // Opens the file and loads its first block. Throws DemuxError when it can't be opened
@@ -50,8 +43,8 @@ void OpenReader(BitReader& reader, const std::string& path);
 // streams that fail on purpose).
 void OpenReaderOn(BitReader& reader, std::FILE* file, const std::string& path);
 
-// As OpenReader, for a reader made without read-ahead, from `offset` of the file on (the
-// reader's offsets stay those of the file); at or past the end the reader is at its end.
+// As OpenReader, from `offset` of the file on (the reader's offsets stay those of the
+// file); at or past the end the reader is at its end.
 void OpenReaderAt(BitReader& reader, const std::string& path, std::int64_t offset);
 
 // Loads the next block; false when there was nothing more (then the end flag is set).
@@ -121,7 +114,7 @@ inline std::int64_t ReaderOffset(const BitReader& reader) {
   return reader.fileOffset - reader.bytesInBuffer + reader.bytePos;
 }
 
-// The file's length in bytes (with read-ahead, as it was at open); 0 when no file is open.
+// The file's length in bytes; 0 when no file is open.
 std::int64_t ReaderSize(const BitReader& reader);
 
 // The offset just past the last block loaded; 0 when no file is open.

@@ -49,7 +49,6 @@ struct Restore {
   PrefixSearch search = ChosenPrefixSearch();
   ~Restore() {
     SetVideoReadBlockSize(0);
-    SetVideoReadAheadBlocks(0);
     ChoosePrefixSearch(search);
   }
 };
@@ -106,32 +105,6 @@ TEST(CutVideo, EverySearchGivesTheByteByByteAnswer) {
     EXPECT_GT(patched, 0) << fixture;
     if (fixture == std::string("aspect/dvd_4x3.mpg")) {
       EXPECT_GT(widescreen, 0) << fixture;
-    }
-  }
-}
-
-// A thread reading ahead changes when blocks are read, never what is found or written.
-TEST(CutVideo, ReadingAheadGivesTheSameAnswers) {
-  Restore restore;
-  TempDir dir;
-  for (const char* fixture : {"aspect/dvd_4x3.mpg", "demux/dvd.mpg"}) {
-    const std::string clip = test::ReadFile(test::FixturePath(fixture));
-    for (const int blockSize : {kVideoReadBlockSize, 2048, 1000, 7}) {
-      SetVideoReadBlockSize(blockSize);
-      const std::size_t step = blockSize < 100 ? clip.size() / 4 : 2048 * 5 + 3;
-      for (std::size_t cut = 0; cut <= clip.size(); cut = cut == clip.size() ? cut + 1 : std::min(cut + step, clip.size())) {
-        const std::string bytes = clip.substr(0, cut);
-        SetVideoReadAheadBlocks(0);
-        const Answer expected = TestAndPatch(dir, bytes);
-        SetVideoReadAheadBlocks(4);
-        const Answer answer = TestAndPatch(dir, bytes);
-        const std::string where = std::string(fixture) + " cut at " + std::to_string(cut) + ", reads of " +
-                                  std::to_string(blockSize);
-        ASSERT_EQ(answer.widescreen, expected.widescreen) << where;
-        ASSERT_EQ(answer.headersWritten, expected.headersWritten) << where;
-        ASSERT_EQ(answer.writeFailed, expected.writeFailed) << where;
-        ASSERT_TRUE(answer.patched == expected.patched) << where;
-      }
     }
   }
 }

@@ -138,6 +138,34 @@ TEST(BitReader, LookAheadPastAFullBlockLeavesTheFilePosition) {
   }
 }
 
+// A byte peeked ahead, in the block or in a later one, is the file's byte whatever the
+// reader's block size, and the reading goes on where it was.
+TEST(BitReader, PeeksAheadIntoLaterBlocksOfAnySize) {
+  TempDir dir;
+  for (const int block : {static_cast<int>(kBlock), 4096, 7}) {
+    SCOPED_TRACE("blocks of " + std::to_string(block));
+    const std::string data = RandomBytes(static_cast<std::size_t>(3 * block + 5), 20);
+    BitReader reader(block);
+    OpenReader(reader, dir.Write("peek.bin", data));
+    const std::int64_t from = block - 3;
+    SkipBytes(reader, from);
+    const auto size = static_cast<std::int64_t>(data.size());
+    // In the block, at the next one's first byte, in the one after, the file's last byte.
+    for (const std::int64_t ahead : {std::int64_t{0}, std::int64_t{2}, std::int64_t{3},
+                                     std::int64_t{block} + 1, size - from - 1}) {
+      std::uint8_t byte = 0;
+      ASSERT_TRUE(PeekByteAhead(reader, ahead, byte)) << ahead;
+      EXPECT_EQ(byte, static_cast<std::uint8_t>(data[static_cast<std::size_t>(from + ahead)])) << ahead;
+    }
+    std::uint8_t past = 0;
+    EXPECT_FALSE(PeekByteAhead(reader, size - from, past));
+    for (std::int64_t at = from; at < size; ++at) {
+      ASSERT_EQ(ReadBits(reader, 8), static_cast<std::uint8_t>(data[static_cast<std::size_t>(at)])) << at;
+    }
+    EXPECT_TRUE(ReaderAtEnd(reader));
+  }
+}
+
 TEST(BitReader, SkipsKeepTheBitOffsetAndIgnoreCountsBelowOne) {
   TempDir dir;
   std::string data = RandomBytes(64, 10);
