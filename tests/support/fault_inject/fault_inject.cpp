@@ -2,9 +2,10 @@
 // on a disk that misbehaves. Linux only.
 //
 // CAMDROP_FAULTS holds rules separated by ';', each "op,path,after,action[,argument]":
-//   op      read | write | copy_file_range | fsync | rename
+//   op      read | write | copy_file_range | fsync | rename | unlink
 //           (read and write also cover fread/fwrite and each side of copy_file_range;
-//           fsync covers fdatasync; rename covers renameat and renameat2)
+//           fsync covers fdatasync; rename covers renameat and renameat2; unlink covers
+//           unlinkat and remove)
 //   path    a substring of the file's path (for rename: of either path)
 //   after   bytes that pass before the fault (read, write, copy_file_range), or calls
 //           that succeed before it (fsync, rename). A call that crosses the count is cut
@@ -13,7 +14,11 @@
 //           matching call fails with it;
 //           eof: reads find the end of the file there (a source that shrank);
 //           vanish: `argument` is a folder, which is renamed to "<folder>.gone" at that
-//           moment (a disk pulled out), and the call goes on.
+//           moment (a disk pulled out), and the call goes on;
+//           hold (fsync, rename, unlink): the first matching call makes the file
+//           "<argument>.held", then waits
+//           until a file `argument` exists (at most a minute), and goes on: a step held
+//           back while the test does something beside it.
 // Adding a mode: a value of Kind, its name in kKinds, and its case in Trigger. A mode that
 // needs to see the bytes sets seesBytes, so that copy_file_range falls back to read and
 // write for its files; Trigger then gets the bytes of each write (`data`) and may hand back
@@ -32,8 +37,8 @@
 
 namespace {
 
-enum class Op { Read, Write, CopyFileRange, Fsync, Rename };
-enum class Kind { Fail, Eof, Vanish };
+enum class Op { Read, Write, CopyFileRange, Fsync, Rename, Unlink };
+enum class Kind { Fail, Eof, Vanish, Hold };
 
 struct KindName {
   const char* name;
@@ -43,6 +48,7 @@ struct KindName {
 constexpr KindName kKinds[] = {
     {"eof", Kind::Eof, false},
     {"vanish", Kind::Vanish, false},
+    {"hold", Kind::Hold, false},
 };
 
 struct ErrnoName {
@@ -87,7 +93,8 @@ bool ParseRule(const std::string& text, Rule& rule) {
                                                    {"write", Op::Write},
                                                    {"copy_file_range", Op::CopyFileRange},
                                                    {"fsync", Op::Fsync},
-                                                   {"rename", Op::Rename}};
+                                                   {"rename", Op::Rename},
+                                                   {"unlink", Op::Unlink}};
   bool known = false;
   for (const auto& [name, op] : ops) {
     if (fields[0] == name) rule.op = op, known = true;
@@ -147,6 +154,7 @@ struct Verdict {
   bool proceed = true;  // make the real call
   long result = 0;      // else return this, with errno set
   int error = 0;
+  std::string holdUntil;    // wait for this file to exist, without the lock, then go on
   bool replaced = false;    // a write writes `replacement` instead of the caller's bytes
   std::string replacement;  // as many bytes as the call's count
 };
@@ -172,6 +180,12 @@ Verdict Trigger(Rule& rule, const void* data, std::size_t count) {
         rule.spent = true;
         std::string gone = rule.argument + ".gone";
         Real<int (*)(const char*, const char*)>("rename")(rule.argument.c_str(), gone.c_str());
+      }
+      break;
+    case Kind::Hold:
+      if (!rule.spent) {
+        rule.spent = true;
+        verdict.holdUntil = rule.argument;
       }
       break;
   }
@@ -232,19 +246,32 @@ long DataCall(Op op, int fd, const void* data, std::size_t count, Call call) {
   return done;
 }
 
+// Says that the call is held, then waits for `gate` to exist.
+void Hold(const std::string& gate) {
+  const std::string held = gate + ".held";
+  int fd = Real<int (*)(const char*, int, ...)>("open")(held.c_str(), O_WRONLY | O_CREAT, 0644);
+  if (fd >= 0) close(fd);
+  for (int i = 0; i < 6000 && access(gate.c_str(), F_OK) != 0; ++i) usleep(10 * 1000);
+}
+
 int CountedCall(Op op, const std::string& a, const std::string& b) {
-  Guard guard;
-  for (Rule& rule : *rules) {
-    if (!Matches(rule, op, a) && !Matches(rule, op, b)) continue;
-    if (rule.seen >= rule.after && !rule.spent) {
-      Verdict fault = Trigger(rule, nullptr, 0);
-      if (!fault.proceed) {
-        errno = fault.error;
-        return -1;
+  std::string hold;
+  {
+    Guard guard;
+    for (Rule& rule : *rules) {
+      if (!Matches(rule, op, a) && !Matches(rule, op, b)) continue;
+      if (rule.seen >= rule.after && !rule.spent) {
+        Verdict fault = Trigger(rule, nullptr, 0);
+        if (!fault.proceed) {
+          errno = fault.error;
+          return -1;
+        }
+        if (!fault.holdUntil.empty()) hold = fault.holdUntil;
       }
+      ++rule.seen;
     }
-    ++rule.seen;
   }
+  if (!hold.empty()) Hold(hold);
   return 0;
 }
 
@@ -362,6 +389,24 @@ int renameat2(int fromFolder, const char* from, int toFolder, const char* to, un
   static auto real = Real<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2");
   if (CountedCall(Op::Rename, from, to) != 0) return -1;
   return real(fromFolder, from, toFolder, to, flags);
+}
+
+int unlink(const char* path) {
+  static auto real = Real<int (*)(const char*)>("unlink");
+  if (CountedCall(Op::Unlink, path, {}) != 0) return -1;
+  return real(path);
+}
+
+int unlinkat(int folder, const char* path, int flags) {
+  static auto real = Real<int (*)(int, const char*, int)>("unlinkat");
+  if (CountedCall(Op::Unlink, path, {}) != 0) return -1;
+  return real(folder, path, flags);
+}
+
+int remove(const char* path) {
+  static auto real = Real<int (*)(const char*)>("remove");
+  if (CountedCall(Op::Unlink, path, {}) != 0) return -1;
+  return real(path);
 }
 
 }  // extern "C"
