@@ -20,6 +20,8 @@
 #include "copy/read_back.h"
 #include "copy/unique_names.h"
 #include "demux/demultiplexer.h"
+#include "platform/file_create.h"
+#include "platform/folder_lock.h"
 #include "platform/platform.h"
 
 namespace camdrop {
@@ -69,16 +71,38 @@ void EnableCopyControls(Window& window, bool enabled) {
   }
 }
 
-// A left-over partial copy is not a copy: it is replaced without a question.
-bool AnyCopyExists(const FileCatalogue& catalogue) {
+constexpr const char* kFolderBusyText =
+    "Camdrop is already copying into this folder.\r\n\r\n"
+    "Wait until that copy has finished, or choose another folder.";
+
+// Which copies would replace a file, entry by entry. A left-over partial copy is not a
+// copy: it is replaced without a question.
+std::vector<bool> CopiesThatExist(const FileCatalogue& catalogue) {
+  std::vector<bool> exist;
   for (const FileEntry& entry : catalogue.entries) {
     const std::string path = CopyPath(entry);
-    if (platform::FileExists(path)) return true;
+    exist.push_back(platform::NameExists(path));
+  }
+  return exist;
+}
+
+bool AnyCopyExists(const FileCatalogue& catalogue, const std::vector<bool>& copiesExist) {
+  for (std::size_t i = 0; i < catalogue.entries.size(); ++i) {
+    if (copiesExist[i]) return true;
+    const FileEntry& entry = catalogue.entries[i];
     // Stream files of an earlier video of this name would be replaced too.
-    if (!entry.isImage && Demux != 0 && !ExistingStreamFiles(path).empty()) return true;
+    if (!entry.isImage && Demux != 0 && !ExistingStreamFiles(CopyPath(entry)).empty()) {
+      return true;
+    }
   }
   return false;
 }
+
+// Releases the destination when the job ends, however it ends.
+struct HeldFolder {
+  platform::FolderLock lock;
+  ~HeldFolder() { platform::UnlockFolder(lock); }
+};
 
 enum class EntryResult { Done, Failed, Cancelled };
 
@@ -100,14 +124,23 @@ bool SamePath(const std::string& a, const std::string& b) {
 }
 
 // The files of an earlier set of this name that the run did not write again go, so that no
-// old stream sits beside the new ones.
-void RemoveEarlierStreams(const std::vector<std::string>& written,
+// old stream sits beside the new ones. False when one of them is still there.
+bool RemoveEarlierStreams(const std::vector<std::string>& written,
                           const std::vector<std::string>& earlier, const std::string& copy) {
+  bool removed = true;
   for (const std::string& old : earlier) {
     if (std::find(written.begin(), written.end(), old) == written.end() && !SamePath(old, copy)) {
-      platform::RemoveFile(old);
+      if (!platform::RemoveIfPresent(old)) removed = false;
     }
   }
+  return removed;
+}
+
+// The card file's times, for the files of an entry with PreserveTime on; none without.
+std::optional<platform::FileTimes> TimesToCarry(const FileEntry& entry) {
+  platform::FileTimes times;
+  if (PreserveTime == 0 || !ReadFileTimes(entry.sourcePath, times)) return std::nullopt;
+  return times;
 }
 
 // Reads a flushed file back from the disk and compares it with what it should hold.
@@ -126,12 +159,20 @@ EntryOutcome ReadBack(const std::string& path, const ExpectedContent& expected,
 // Splits the final copy at `path`. Its stream files are final and flushed before the copy
 // may go; a failed or cancelled run keeps the copy, the only whole form of the recording.
 EntryOutcome DemultiplexCopy(Window& window, int row, const std::string& path,
-                             const ProgressCallback& progress, const CancelFlag& cancel) {
+                             const platform::FileTimes* times, const ProgressCallback& progress,
+                             const CancelFlag& cancel) {
   const std::vector<std::string> earlier = ExistingStreamFiles(path);
-  // The stream files are read back from the disk before they get their names.
+  // The stream files get the card's times and are read back from the disk before they get
+  // their names.
   auto readBack = [&](const std::vector<WrittenStream>& files) -> const char* {
     window.SetCell(row, kStatusColumn, "Verifying");
     for (const WrittenStream& file : files) {
+      if (times != nullptr) {
+        if (!platform::WriteTimes(file.path, *times)) return reason::kUnwritable;
+        platform::IoFault flushed = platform::SyncPath(file.path);
+        if (flushed == platform::IoFault::DiskFull) return reason::kDiskFull;
+        if (flushed != platform::IoFault::None) return reason::kUnwritable;
+      }
       EntryOutcome verified = ReadBack(file.path, {file.size, file.digest, {}}, progress, cancel);
       // Cancelled too: what was not read back must not get its name.
       if (verified.result != EntryResult::Done) {
@@ -153,16 +194,19 @@ EntryOutcome DemultiplexCopy(Window& window, int row, const std::string& path,
   if (IsCancelled(&cancel)) return kCancelled;
   if (result.files.empty()) return Failed(reason::kNoStreams);
   // The stream files are final and flushed, folder entries too, once Demultiplex returns.
-  RemoveEarlierStreams(result.files, earlier, path);
-  if (DemuxKeepOriginal == 0) platform::RemoveFile(path);
-  platform::SyncFolder(platform::ParentFolder(path));
+  // The row is Done only once no earlier stream sits beside them, on the disk too.
+  if (!RemoveEarlierStreams(result.files, earlier, path)) return Failed(reason::kEarlierStays);
+  if (DemuxKeepOriginal == 0 && !platform::RemoveIfPresent(path)) {
+    return Failed(reason::kCopyStays);
+  }
+  if (!platform::SyncFolder(platform::ParentFolder(path))) return Failed(reason::kUnwritable);
   return EntryOutcome{EntryResult::Done};
 }
 
 // The steps of one entry, in order. Any step that fails ends the entry: later steps would
 // work on a copy that is missing or wrong. The copy keeps its temporary name until it is
 // copied, repaired and flushed.
-EntryOutcome CopyEntry(Window& window, const FileEntry& entry, int row,
+EntryOutcome CopyEntry(Window& window, const FileEntry& entry, int row, bool mayReplace,
                        const CancelFlag& cancel) {
   const ProgressCallback progress = [&window](int percent) { window.SetProgress(percent); };
   const std::string path = CopyPath(entry);
@@ -204,15 +248,16 @@ EntryOutcome CopyEntry(Window& window, const FileEntry& entry, int row,
     DiscardPartialCopy(path);
     return verified;
   }
-  CopyOutcome finished = FinishPartialCopy(path);
+  const std::optional<platform::FileTimes> times = TimesToCarry(entry);
+  const platform::FileTimes* carried = times ? &*times : nullptr;
+  CopyOutcome finished = FinishPartialCopy(path, FinalName{mayReplace, carried});
   if (finished.result != CopyResult::Copied) return Failed(finished.reason);
 
   if (!entry.isImage && Demux != 0) {
     window.SetCell(row, kStatusColumn, "Demultiplexing");
-    EntryOutcome split = DemultiplexCopy(window, row, path, progress, cancel);
+    EntryOutcome split = DemultiplexCopy(window, row, path, carried, progress, cancel);
     if (split.result != EntryResult::Done) return split;
   }
-  if (PreserveTime != 0 && platform::FileExists(path)) CopyFileTimes(entry.sourcePath, path);
   if (IsCancelled(&cancel)) return kCancelled;
   window.SetCell(row, kStatusColumn, "Done");
   return EntryOutcome{EntryResult::Done};
@@ -229,13 +274,23 @@ CopyJobSummary CopyWorker(Window& window, FileCatalogue& catalogue, AppFlags& fl
     window.ShowMessage(refusal->caption, refusal->text);
     return summary;
   }
+  // Two jobs into one folder would name their copies alike and each replace the other's.
+  HeldFolder folder;
+  if (platform::LockFolder(Destination, folder.lock) == platform::LockResult::Busy) {
+    summary.refused = true;
+    flags.copyInProgress = 0;
+    window.ShowMessage("Destination Folder", kFolderBusyText);
+    return summary;
+  }
   flags.copyInProgress = 1;
   EnableCopyControls(window, false);
 
   AssignDestinationNames(catalogue);
   MakeDestinationNamesUnique(catalogue);
 
-  if (AnyCopyExists(catalogue) && !window.AskYesNo("Confirm Overwrite", kOverwriteText)) {
+  const std::vector<bool> copiesExist = CopiesThatExist(catalogue);
+  if (AnyCopyExists(catalogue, copiesExist) &&
+      !window.AskYesNo("Confirm Overwrite", kOverwriteText)) {
     summary.declined = true;
   } else {
     int row = 0;
@@ -243,7 +298,8 @@ CopyJobSummary CopyWorker(Window& window, FileCatalogue& catalogue, AppFlags& fl
       if (IsCancelled(&flags.cancelRequested)) break;
       EntryOutcome outcome;
       try {
-        outcome = CopyEntry(window, entry, row, flags.cancelRequested);
+        outcome = CopyEntry(window, entry, row, copiesExist[static_cast<std::size_t>(row)],
+                            flags.cancelRequested);
       } catch (const std::exception&) {
         // No memory or no thread for a step: this entry fails, the next may still work.
         DiscardPartialCopy(CopyPath(entry));

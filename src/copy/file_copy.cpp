@@ -1,11 +1,15 @@
 #include "copy/file_copy.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 
 #include "common/failure_reason.h"
+#include "common/partial_path.h"
 #include "copy/hashing_copy.h"
+#include "demux/demux_error.h"
+#include "platform/file_create.h"
 #include "platform/platform.h"
 
 namespace camdrop {
@@ -36,9 +40,19 @@ const char* ReasonOf(platform::IoFault fault) {
 
 CopyOutcome Failure(const char* why) { return CopyOutcome{CopyResult::Failed, why}; }
 
+// A new temporary for this copy alone: never the file or link an earlier run left there.
+FilePtr CreatePartial(const std::string& partial, const char*& why) {
+  why = reason::kUnwritable;
+  if (!platform::RemoveIfPresent(partial)) return nullptr;
+  errno = 0;
+  FilePtr out(platform::CreateNewFile(partial));
+  if (!out) why = WriteFailureReason(errno);
+  return out;
+}
+
 }  // namespace
 
-std::string PartialCopyPath(const std::string& destination) { return destination + ".part"; }
+std::string PartialCopyPath(const std::string& destination) { return PartialPath(destination); }
 
 void DiscardPartialCopy(const std::string& destination) {
   platform::RemoveFile(PartialCopyPath(destination));
@@ -50,8 +64,9 @@ CopyOutcome CopyToPartial(const std::string& source, const std::string& destinat
   FilePtr in(platform::OpenFile(source, "rb"));
   if (!in) return Failure(reason::kUnreadable);
   const std::string partial = PartialCopyPath(destination);
-  FilePtr out(platform::OpenFile(partial, "wb"));
-  if (!out) return Failure(reason::kUnwritable);
+  const char* cantCreate = nullptr;
+  FilePtr out = CreatePartial(partial, cantCreate);
+  if (!out) return Failure(cantCreate);
 
   HashedCopy copy = CopyAndHash(in.get(), out.get(), total, progress, cancelFlag);
   ReportProgress(progress, 0);
@@ -72,16 +87,32 @@ CopyOutcome CopyToPartial(const std::string& source, const std::string& destinat
   return CopyOutcome{CopyResult::Copied, nullptr, copy.bytes, copy.digest};
 }
 
-CopyOutcome FinishPartialCopy(const std::string& destination) {
+CopyOutcome FinishPartialCopy(const std::string& destination, const FinalName& how) {
   const std::string partial = PartialCopyPath(destination);
+  // The flush after the times makes them last with the data: a power cut never leaves a
+  // final name that carries the copy's own time.
+  if (how.times != nullptr && !platform::WriteTimes(partial, *how.times)) {
+    platform::RemoveFile(partial);
+    return Failure(reason::kUnwritable);
+  }
   platform::IoFault flushed = platform::SyncPath(partial);
   if (flushed != platform::IoFault::None) {
     platform::RemoveFile(partial);
     return Failure(ReasonOf(flushed));
   }
-  if (!platform::MoveReplacing(partial, destination)) {
+  const char* notMoved = nullptr;
+  if (how.mayReplace) {
+    if (!platform::MoveReplacing(partial, destination)) notMoved = reason::kUnwritable;
+  } else {
+    switch (platform::MoveNoReplace(partial, destination)) {
+      case platform::MoveResult::Moved: break;
+      case platform::MoveResult::Exists: notMoved = reason::kAppeared; break;
+      case platform::MoveResult::Failed: notMoved = reason::kUnwritable; break;
+    }
+  }
+  if (notMoved != nullptr) {
     platform::RemoveFile(partial);
-    return Failure(reason::kUnwritable);
+    return Failure(notMoved);
   }
   if (!platform::SyncFolder(platform::ParentFolder(destination))) {
     return Failure(reason::kUnwritable);

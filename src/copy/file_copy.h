@@ -9,6 +9,7 @@
 
 #include "common/content_hash.h"
 #include "common/progress.h"
+#include "platform/platform.h"
 
 namespace camdrop {
 
@@ -28,8 +29,10 @@ struct CopyOutcome {
 // The temporary file that the copy of `destination` is written to.
 std::string PartialCopyPath(const std::string& destination);
 
-// Copies `source` into PartialCopyPath(destination), replacing any file left there by an
-// interrupted run; the file under the final name is not touched. Cancelled or failed (a
+// Copies `source` into PartialCopyPath(destination), a file made anew for this copy alone:
+// a name left there by an interrupted run (a file or a link) is removed first, and the
+// copy is never written through an existing name. The file under the final name is not
+// touched. Cancelled or failed (a
 // file that can't be opened, a read error, a full disk, a source that ended early): the
 // partial copy is removed. The copy is written behind as it goes and flushed at the end.
 // Progress: 0, after each block the percent known to be on the disk, 100 once flushed, 0.
@@ -37,10 +40,20 @@ std::string PartialCopyPath(const std::string& destination);
 CopyOutcome CopyToPartial(const std::string& source, const std::string& destination,
                           const ProgressCallback& progress, const CancelFlag* cancelFlag);
 
-// Gives a complete partial copy its final name: flushes its data, renames it over
-// `destination` and flushes the folder's entry. On failure the partial copy is removed and
-// an earlier file of that name stays as it was (unless only the folder flush failed).
-CopyOutcome FinishPartialCopy(const std::string& destination);
+// How a complete partial copy takes its final name.
+struct FinalName {
+  // A file of that name was there when the job asked whether to replace it. Otherwise a
+  // file that appeared under the name since is never replaced: the copy fails instead.
+  bool mayReplace = true;
+  // Given to the copy before its last flush, so that the final name always carries them.
+  const platform::FileTimes* times = nullptr;
+};
+
+// Gives a complete partial copy its final name: its times (when given), flushes its data
+// and times, renames it to `destination` and flushes the folder's entry. On failure the
+// partial copy is removed and an earlier file of that name stays as it was (unless only
+// the folder flush failed).
+CopyOutcome FinishPartialCopy(const std::string& destination, const FinalName& how = {});
 
 // Removes the partial copy of `destination`, if any.
 void DiscardPartialCopy(const std::string& destination);

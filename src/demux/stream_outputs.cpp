@@ -8,6 +8,7 @@
 #include "common/partial_path.h"
 #include "demux/demux_error.h"
 #include "demux/stream_ids.h"
+#include "platform/file_create.h"
 #include "platform/platform.h"
 
 namespace camdrop {
@@ -67,15 +68,21 @@ void OpenSlot(StreamOutputs& outputs, int slot) {
   std::string partial = PartialPath(name);
   out.buffer = MakeAlignedBuffer(kOutputBufferSize);
   if (!out.buffer) throw DemuxError("Can't get memory for buffer\n", reason::kUnwritable);
-  // A temporary left by an interrupted run is replaced, not written through: it may be a
-  // link to some other file.
-  platform::RemoveFile(partial);
+  // A folder in the way would only be found at the rename, after the whole stream.
+  if (platform::IsFolder(name)) {
+    out.buffer.reset();
+    throw DemuxError("Unable to open " + name + " for output\n", reason::kUnwritable);
+  }
+  // A temporary left by an interrupted run is removed, never written through: it may be a
+  // link to some other file. The new one is made for this run alone.
+  errno = 0;
+  bool cleared = platform::RemoveIfPresent(partial);
   // Listed before it exists, so that whatever fails from here on removes it.
   outputs.files.emplace_back();
   outputs.files.back().name = name;
   outputs.files.back().partial = partial;
-  errno = 0;
-  out.file = platform::OpenFile(partial, "wb");
+  outputs.files.back().replaces = platform::NameExists(name);
+  out.file = cleared ? platform::CreateNewFile(partial) : nullptr;
   if (out.file == nullptr) {
     int error = errno;
     out.buffer.reset();
@@ -241,12 +248,20 @@ std::vector<std::string> CommitOutputs(StreamOutputs& outputs, const StreamCheck
   std::vector<std::string> names;
   for (std::size_t i = 0; i < outputs.files.size(); ++i) {
     const OutputFile& file = outputs.files[i];
-    if (!platform::MoveReplacing(file.partial, file.name)) {
+    // A name that was free when the stream began is not taken from whoever took it since.
+    platform::MoveResult moved = file.replaces
+                                     ? (platform::MoveReplacing(file.partial, file.name)
+                                            ? platform::MoveResult::Moved
+                                            : platform::MoveResult::Failed)
+                                     : platform::MoveNoReplace(file.partial, file.name);
+    if (moved != platform::MoveResult::Moved) {
       // The ones renamed already are complete and flushed: they stay.
-      std::string failure = "Unable to rename " + file.partial + " to " + file.name + ".\n";
+      const bool taken = moved == platform::MoveResult::Exists;
+      std::string failure = "Unable to rename " + file.partial + " to " + file.name +
+                            (taken ? ": another file of that name appeared.\n" : ".\n");
       outputs.files.erase(outputs.files.begin(), outputs.files.begin() + static_cast<std::ptrdiff_t>(i));
       DiscardOutputs(outputs);
-      throw DemuxError(failure, reason::kUnwritable);
+      throw DemuxError(failure, taken ? reason::kAppeared : reason::kUnwritable);
     }
     names.push_back(file.name);
   }

@@ -41,6 +41,7 @@ struct OutputSlot {
 struct OutputFile {
   std::string name;              // the final path
   std::string partial;           // the temporary path it is written under
+  bool replaces = false;         // the final name was taken when the stream began
   std::FILE* closing = nullptr;  // still open once its stream has ended, for the flush
   std::uint64_t size = 0;        // bytes handed to the writer
   ContentHash hash;              // of those bytes, for the read-back

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <map>
 #include <ostream>
@@ -15,6 +16,7 @@
 #include "common/failure_reason.h"
 #include "copy/file_copy.h"
 #include "copy/job_checks.h"
+#include "platform/folder_lock.h"
 #include "platform/platform.h"
 #include "support/copy_job_fixture.h"
 
@@ -126,6 +128,73 @@ TEST_F(CopyWorkerTest, PreserveTimeGivesTheCopyTheCardFilesTimes) {
   RunJob();
   EXPECT_EQ(fs::last_write_time(Dest("MOV001001.MPG")), fs::last_write_time(
                                                              catalogue.entries[0].sourcePath));
+}
+
+TEST_F(CopyWorkerTest, PreserveTimeGivesTheStreamFilesTheCardFilesTimes) {
+  Demux = 1;
+  AddVideo("PRG001", "MOV001.MOD");
+  namespace fs = std::filesystem;
+  auto stamp = std::chrono::floor<std::chrono::seconds>(fs::file_time_type::clock::now()) -
+               std::chrono::hours(24 * 400);
+  fs::last_write_time(catalogue.entries[0].sourcePath, stamp);
+  RunJob();
+  for (const char* name : {"MOV001001.MPG", "MOV001001.m2v", "MOV001001.ac3"}) {
+    EXPECT_EQ(fs::last_write_time(Dest(name)), stamp) << name;
+  }
+}
+
+// The job holds its destination: a second job into the same folder is refused before it
+// asks or writes anything.
+TEST_F(CopyWorkerTest, ASecondJobIntoTheSameFolderIsRefused) {
+  AddVideo("PRG001", "MOV001.MOD");
+  platform::FolderLock other;
+  ASSERT_EQ(platform::LockFolder(destination, other), platform::LockResult::Held);
+
+  CopyJobSummary summary = RunJob();
+  platform::UnlockFolder(other);
+
+  EXPECT_TRUE(summary.refused);
+  ASSERT_EQ(Boxes(window).size(), 1u);
+  EXPECT_EQ(Boxes(window).at(0).first, "Destination Folder");
+  EXPECT_THAT(window.Statuses(0), IsEmpty());
+  EXPECT_TRUE(std::filesystem::is_empty(destination));
+  EXPECT_EQ(flags.copyInProgress.load(), 0);
+
+  // Once the first job has ended, the folder is free again.
+  EXPECT_EQ(RunJob().done, 1);
+}
+
+// A name that was free when the job asked is not taken from a file that another program
+// put there during the job: the row fails and that file stays.
+TEST_F(CopyWorkerTest, AFileThatAppearsUnderAFinalNameIsNotReplaced) {
+  struct Case {
+    const char* appears;
+    bool afterTheCopy;  // while the stream files are read back, not the copy
+  } cases[] = {{"MOV001001.MPG", false}, {"MOV001001.m2v", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.appears);
+    std::filesystem::remove_all(destination);
+    std::filesystem::create_directory(destination);
+    catalogue.entries.clear();
+    Demux = 1;
+    AddVideo("PRG001", "MOV001.MOD");
+    auto plant = [this, &c] { temp.Write("dest/" + std::string(c.appears), "another program's"); };
+    if (c.afterTheCopy) {
+      window.OnStatus(0, "Demultiplexing", [this, plant] { window.OnStatus(0, "Verifying", plant); });
+    } else {
+      window.OnStatus(0, "Verifying", plant);
+    }
+
+    CopyJobSummary summary = RunJob();
+
+    EXPECT_EQ(summary.failed, 1);
+    ASSERT_EQ(summary.failures.size(), 1u);
+    EXPECT_EQ(summary.failures[0].reason, reason::kAppeared);
+    EXPECT_EQ(ReadFile(Dest(c.appears)), "another program's");
+    for (const auto& file : std::filesystem::directory_iterator(destination)) {
+      EXPECT_NE(file.path().extension(), ".part") << file.path();
+    }
+  }
 }
 
 TEST_F(CopyWorkerTest, DisablesTheCopyControlsAndRestoresThemWith1015FollowingDemux) {
@@ -466,23 +535,33 @@ TEST_F(CopyWorkerTest, AVanishedSourceFails) {
               ElementsAre(std::string("ReportFailure 1 ") + reason::kUnreadable));
 }
 
-TEST_F(CopyWorkerTest, AFullDestinationFails) {
+// A link left under a temporary's name (by an interrupted run, or planted) is removed, not
+// written through: what it leads to stays as it was, and every final name is a file.
+TEST_F(CopyWorkerTest, ALinkUnderATemporaryNameIsNeverWrittenThrough) {
 #ifdef _WIN32
-  GTEST_SKIP() << "needs a device that is always full";
+  GTEST_SKIP() << "symbolic links need privileges on Windows";
 #else
-  if (!platform::FileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  AddVideo("PRG001", "MOV001.MOD");
-  // The copy is written beside its final name first; that file is on a full device.
-  std::filesystem::create_symlink("/dev/full", PartialCopyPath(Dest("MOV001001.MPG")));
+  for (const char* planted : {"MOV001001.MPG.part", "MOV001001.m2v.part", "MOV001001.ac3.part"}) {
+    SCOPED_TRACE(planted);
+    std::filesystem::remove_all(destination);
+    std::filesystem::create_directory(destination);
+    catalogue.entries.clear();
+    Demux = 1;
+    AddVideo("PRG001", "MOV001.MOD");
+    temp.Write("victim", "the user's own file");
+    std::filesystem::create_symlink(temp.Path("victim"), Dest(planted));
 
-  CopyJobSummary summary = RunJob();
+    CopyJobSummary summary = RunJob();
 
-  EXPECT_THAT(window.Statuses(0), ElementsAre("Copying", "Failed"));
-  EXPECT_EQ(summary.failed, 1);
-  EXPECT_EQ(Boxes(window).at(0).first, "Copy Incomplete");
-  EXPECT_FALSE(platform::FileExists(Dest("MOV001001.MPG")));
-  ASSERT_EQ(summary.failures.size(), 1u);
-  EXPECT_STREQ(summary.failures[0].reason.c_str(), reason::kDiskFull);
+    EXPECT_EQ(summary.done, 1);
+    EXPECT_EQ(ReadFile(temp.Path("victim")), "the user's own file");
+    for (const char* name : {"MOV001001.MPG", "MOV001001.m2v", "MOV001001.ac3"}) {
+      EXPECT_FALSE(std::filesystem::is_symlink(Dest(name))) << name;
+      EXPECT_TRUE(std::filesystem::is_regular_file(Dest(name))) << name;
+    }
+    EXPECT_EQ(ReadFile(Dest("MOV001001.MPG")), SampleVideo());
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(Dest(planted))));
+  }
 #endif
 }
 

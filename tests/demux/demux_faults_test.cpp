@@ -132,10 +132,10 @@ const FaultCase kFaults[] = {
 #endif
      },
      [](const std::string& folder) { return OutputFailure(folder, reason::kUnwritable); }},
-    {"a rename that fails", false,
+    {"a folder under the video's name", false,
      [](const std::string& folder, const std::string& input) {
        Prepare(folder, input);
-       // The video's final name is a folder with something in it: the first rename fails.
+       // The video's final name is a folder with something in it: that file can't be written.
        platform::RemoveFile(platform::JoinPath(folder, "clip.m2v"));
        std::filesystem::create_directories(platform::JoinPath(folder, "clip.m2v"));
        std::ofstream(platform::JoinPath(platform::JoinPath(folder, "clip.m2v"), "kept")) << "inside";
@@ -143,7 +143,7 @@ const FaultCase kFaults[] = {
      },
      [](const std::string& folder) {
        std::string video = platform::JoinPath(folder, "clip.m2v");
-       return Failure("Unable to rename " + video + ".part to " + video + ".\n", reason::kUnwritable);
+       return Failure("Unable to open " + video + " for output\n", reason::kUnwritable);
      },
      "clip.m2v/\n"},
     {"a cancel halfway", false,

@@ -168,36 +168,64 @@ TEST(StreamOutputs, UncommittedOutputsLeaveNothing) {
   }
 }
 
-// A rename that fails (the final name is a folder with something in it) ends the commit:
-// what was renamed before it stays, complete; the rest is removed, nothing else renamed.
+// A rename that fails (a file took the final name after the stream began, and is not
+// replaced) ends the commit: what was renamed before it stays, complete; the rest is
+// removed, nothing else renamed, and the file that took the name stays as it is.
 TEST(StreamOutputs, AFailedRenameStopsTheCommit) {
   struct Case {
-    const char* blocked;
+    const char* taken;
     const char* renamed;  // the output before it, or none
   } cases[] = {{"clip.m2v", nullptr}, {"clip.ac3", "clip.m2v"}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.blocked);
+    SCOPED_TRACE(c.taken);
     TempDir dir;
-    dir.Write(std::string(c.blocked) + "/kept", "inside");
     StreamOutputs outputs;
     ResetOutputs(outputs);
     SetOutputBase(outputs, dir.Path("clip.mod"));
     WriteStreamByte(outputs, 0xE0, 'v');
     WriteStreamByte(outputs, 256 + 0x80, 'a');
+    dir.Write(c.taken, "another program's");
     try {
       CommitOutputs(outputs);
       ADD_FAILURE() << "no error";
     } catch (const DemuxError& error) {
-      std::string blocked = dir.Path(c.blocked);
-      EXPECT_EQ(std::string(error.what()), "Unable to rename " + blocked + ".part to " + blocked + ".\n");
-      EXPECT_STREQ(error.reason(), reason::kUnwritable);
+      std::string taken = dir.Path(c.taken);
+      EXPECT_EQ(std::string(error.what()), "Unable to rename " + taken + ".part to " + taken +
+                                               ": another file of that name appeared.\n");
+      EXPECT_STREQ(error.reason(), reason::kAppeared);
     }
-    EXPECT_EQ(ReadFile(dir.Path(std::string(c.blocked) + "/kept")), "inside");
+    EXPECT_EQ(ReadFile(dir.Path(c.taken)), "another program's");
     if (c.renamed != nullptr) {
       EXPECT_EQ(ReadFile(dir.Path(c.renamed)), "v");
     } else {
       EXPECT_FALSE(platform::FileExists(dir.Path("clip.ac3")));
     }
+    EXPECT_FALSE(platform::FileExists(dir.Path("clip.m2v.part")));
+    EXPECT_FALSE(platform::FileExists(dir.Path("clip.ac3.part")));
+  }
+}
+
+// A folder under a stream file's name is found when the stream begins: the run says that
+// file can't be written, not that a rename failed after the whole stream, and leaves
+// nothing of its own.
+TEST(StreamOutputs, AFolderUnderAStreamNameFailsAtItsFirstByte) {
+  for (const char* blocked : {"clip.m2v", "clip.ac3"}) {
+    SCOPED_TRACE(blocked);
+    TempDir dir;
+    dir.Write(std::string(blocked) + "/kept", "inside");
+    StreamOutputs outputs;
+    ResetOutputs(outputs);
+    SetOutputBase(outputs, dir.Path("clip.mod"));
+    try {
+      WriteStreamByte(outputs, 0xE0, 'v');
+      WriteStreamByte(outputs, 256 + 0x80, 'a');
+      ADD_FAILURE() << "no error";
+    } catch (const DemuxError& error) {
+      EXPECT_EQ(std::string(error.what()), "Unable to open " + dir.Path(blocked) + " for output\n");
+      EXPECT_STREQ(error.reason(), reason::kUnwritable);
+    }
+    DiscardOutputs(outputs);
+    EXPECT_EQ(ReadFile(dir.Path(std::string(blocked) + "/kept")), "inside");
     EXPECT_FALSE(platform::FileExists(dir.Path("clip.m2v.part")));
     EXPECT_FALSE(platform::FileExists(dir.Path("clip.ac3.part")));
   }

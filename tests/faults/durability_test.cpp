@@ -130,6 +130,15 @@ TEST_P(DurabilityTest, EveryDoneFileIsWholeAfterAPowerCut) {
     EXPECT_TRUE(found->second == bytes) << name << " is not whole: " << found->second.size()
                                         << " of " << bytes.size() << " bytes";
   }
+  // Every file of a row carries its card file's time (--preserve-time), on the disk too.
+  for (const auto& [source, copy] : names) {
+    for (const auto& [name, bytes] : after) {
+      if (Stem(name) != Stem(copy)) continue;
+      EXPECT_EQ(std::filesystem::last_write_time(dest + "/" + name),
+                std::filesystem::last_write_time(source))
+          << name << " does not carry the time of " << source;
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
