@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/options.h"
+#include "platform/file_create.h"
 #include "platform/platform.h"
 
 namespace camdrop {
@@ -61,7 +62,10 @@ bool SaveSettingsTo(const std::string& linkOrPath) {
     platform::CreateFolders(folder);
   }
   const std::string temporary = path + ".new";
-  std::FILE* file = platform::OpenFile(temporary, "wb");
+  // Made anew, never written through a name left there: it may be a link, or another
+  // instance's temporary.
+  if (!platform::RemoveIfPresent(temporary)) return false;
+  std::FILE* file = platform::CreateNewFile(temporary);
   if (file == nullptr) return false;
   bool written = true;
   for (const OptionEntry* row = OptionTable; row->key != nullptr; ++row) {
@@ -77,7 +81,7 @@ bool SaveSettingsTo(const std::string& linkOrPath) {
     platform::RemoveFile(temporary);
     return false;
   }
-  return true;
+  return platform::SyncFolder(platform::ParentFolder(path));
 }
 
 bool SaveSettings() {

@@ -197,6 +197,19 @@ TEST_F(Settings, FailedSaveLeavesThePreviousFileWhole) {
   EXPECT_EQ(ReadFile(path), previous);
 }
 
+TEST_F(Settings, ALinkLeftUnderTheTemporaryNameIsNotWrittenThrough) {
+  std::string path = dir.Write("Camdrop.ini", "Demux 1\r\n");
+  std::string victim = dir.Write("victim", "the user's own file");
+  std::error_code error;
+  std::filesystem::create_symlink(victim, path + ".new", error);
+  if (error) GTEST_SKIP() << "no symbolic links here";
+  Demux = 0;
+  EXPECT_TRUE(SaveSettingsTo(path));
+  EXPECT_EQ(ReadFile(victim), "the user's own file");
+  EXPECT_FALSE(std::filesystem::is_symlink(path));
+  EXPECT_NE(ReadFile(path).find("Demux 0\r\n"), std::string::npos);
+}
+
 TEST_F(Settings, SaveIntoMissingFolderCreatesIt) {
   std::string path = dir.Path("config/Camdrop.ini");
   ASSERT_TRUE(SaveSettingsTo(path));
