@@ -51,7 +51,12 @@ inline void LowerCaseNames(const std::string& root) {
     std::string name = path.filename().string();
     std::transform(name.begin(), name.end(), name.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    fs::rename(path, path.parent_path() / fs::u8path(name));
+    // Through a temporary name: a file system that ignores case may take a rename to the
+    // same name in other letters for no change at all.
+    fs::path step = path;
+    step += ".lower";
+    fs::rename(path, step);
+    fs::rename(step, path.parent_path() / fs::u8path(name));
   }
 }
 
