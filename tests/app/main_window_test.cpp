@@ -146,6 +146,36 @@ TEST_F(MainWindowTest, BrowseOpensAtTheTopForTheDefaultAndKeepsACancelledChoice)
   EXPECT_EQ(Destination, destination);
 }
 
+// A chosen folder up to the longest Destination is taken; a longer one, which would have to
+// be cut to another folder, is refused in a box. Linux's limit is the system's.
+TEST_F(MainWindowTest, BrowseTakesAFolderPathUpToTheLongestDestination) {
+  MainWindow main(window, catalogue, flags);
+  main.OnInitDialog();
+  const std::string taken = "/" + std::string(kMaxDestination - 1, 'f');
+  window.SetFolderChoice(taken);
+  main.OnCommand(IDC_BROWSE);
+  EXPECT_EQ(Destination, taken);
+  EXPECT_THAT(window.Messages(), IsEmpty());
+
+  window.SetFolderChoice(taken + "g");
+  main.OnCommand(IDC_BROWSE);
+  EXPECT_EQ(Destination, taken);
+  ASSERT_EQ(window.Messages().size(), 1u);
+  EXPECT_EQ(window.Messages()[0].second,
+            "The path of the chosen folder is longer than " + std::to_string(kMaxDestination) +
+                " characters.\r\nPlease choose a folder with a shorter path.");
+#ifndef _WIN32
+  // Not Windows's 259 characters.
+  const std::string deep = "/home/user/" + std::string(300, 'v');
+  window.SetFolderChoice(deep);
+  main.OnCommand(IDC_BROWSE);
+  EXPECT_EQ(Destination, deep);
+  EXPECT_EQ(window.Messages().size(), 1u);
+#else
+  EXPECT_EQ(kMaxDestination, 259u);
+#endif
+}
+
 TEST_F(MainWindowTest, AboutShowsTheProgramAndWhereToGetIt) {
   MainWindow main(window, catalogue, flags);
   main.OnCommand(IDC_ABOUT);
