@@ -19,7 +19,7 @@ struct Refusal {
 
 // Nothing when the job may run. Reads the options Destination and Demux. The destination
 // folder is only looked at, never created; it must not be one of the catalogue's card
-// roots or lie below one (on Windows: lie on a card's drive).
+// roots or lie below one (on Windows, where a card is a drive, anywhere on that drive).
 std::optional<Refusal> CheckBeforeJob(const FileCatalogue& catalogue);
 
 // The bytes the job will write: every file's size, and again each video's with Demux on
