@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include <chrono>
+#include <string>
 #include <system_error>
 
 #include "app/control_ids.h"
@@ -180,8 +181,9 @@ void MainWindow::Browse() {
   if (chosen->size() > kMaxDestination) {
     // Cutting the path would send the copies to some other folder.
     window_.ShowMessage("Destination Folder",
-                        "The path of the chosen folder is longer than 259 characters.\r\n"
-                        "Please choose a folder with a shorter path.");
+                        "The path of the chosen folder is longer than " +
+                            std::to_string(kMaxDestination) +
+                            " characters.\r\nPlease choose a folder with a shorter path.");
     return;
   }
   Destination = *chosen;

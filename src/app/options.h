@@ -6,12 +6,24 @@
 #include <string>
 #include <variant>
 
+#include "platform/path_limits.h"
+
 namespace camdrop {
 
 enum class OptionType { OptionInteger = 0, OptionText = 1 };
 
-// Destination holds at most this many characters.
-inline constexpr std::size_t kMaxDestination = 259;
+// Room kept for a separator and the longest file name that a job forms in Destination: the
+// copy's name with a number suffix, a stream file's extension and a temporary suffix.
+inline constexpr std::size_t kJobFileNameRoom = 64;
+
+// Destination holds at most this many characters: 259 on Windows, as its folder picker
+// and edit box have always taken; elsewhere what the system's path limit leaves once the job
+// has added its file names.
+#ifdef _WIN32
+inline constexpr std::size_t kMaxDestination = platform::kMaxPathLength;
+#else
+inline constexpr std::size_t kMaxDestination = platform::kMaxPathLength - kJobFileNameRoom;
+#endif
 
 struct OptionEntry {
   const char* key;  // settings key and the option's name; nullptr in the sentinel row

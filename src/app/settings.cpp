@@ -11,8 +11,7 @@
 namespace camdrop {
 namespace {
 
-// Lines are read in pieces of at most 2047 characters: a longer line counts as several.
-constexpr int kLineBuffer = 2048;
+constexpr int kLineBuffer = static_cast<int>(kSettingsLinePiece + 1);
 
 const OptionEntry* FindOption(const std::string& key) {
   for (const OptionEntry* row = OptionTable; row->key != nullptr; ++row) {

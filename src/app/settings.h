@@ -1,9 +1,19 @@
 // Camdrop.ini: the option variables kept between runs, one "key value" line per option.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 
+#include "app/options.h"
+
 namespace camdrop {
+
+// The settings file is read in pieces of at most this many characters: a longer line counts
+// as several. 2047, or more where a Destination line of kMaxDestination characters (key,
+// space, value, CR LF) needs it.
+inline constexpr std::size_t kSettingsLinePiece =
+    std::max<std::size_t>(2047, sizeof "Destination " - 1 + kMaxDestination + 2);
 
 // Reads the settings file into the option variables. False when there is no settings
 // path, or it names no regular file (a FIFO, a folder, a device), or the file can't be

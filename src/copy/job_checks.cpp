@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "app/options.h"
+#include "platform/folder_identity.h"
 #include "platform/platform.h"
 
 namespace camdrop {
@@ -58,6 +59,15 @@ std::optional<Refusal> CheckBeforeJob(const FileCatalogue& catalogue) {
                    Printed("The destination folder \"%s\" does not exist.\r\n\r\n"
                            "Choose another folder with Browse.",
                            Destination)};
+  }
+  // Copies written onto the camcorder would be lost with the card, and a copy in its
+  // camcorder folders would be listed as a recording by the next scan.
+  for (const std::string& card : catalogue.cardRoots) {
+    if (platform::IsWithinFolder(Destination, card)) {
+      return Refusal{"Destination Folder",
+                     "The destination folder is on the camcorder's card.\r\n\r\n"
+                     "Choose a folder on your computer."};
+    }
   }
   // A file system that can't say how much room it has is left to fail file by file.
   std::optional<std::uint64_t> free = platform::FreeSpace(Destination);

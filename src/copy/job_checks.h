@@ -1,5 +1,6 @@
 // What the copy job looks at before it asks or writes anything: something to copy, a
-// destination folder that exists, and room there for everything the job will write.
+// destination folder that exists and is not on a card, and room there for everything the
+// job will write.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +18,8 @@ struct Refusal {
 };
 
 // Nothing when the job may run. Reads the options Destination and Demux. The destination
-// folder is only looked at, never created.
+// folder is only looked at, never created; it must not be one of the catalogue's card
+// roots or lie below one (on Windows, where a card is a drive, anywhere on that drive).
 std::optional<Refusal> CheckBeforeJob(const FileCatalogue& catalogue);
 
 // The bytes the job will write: every file's size, and again each video's with Demux on

@@ -1,5 +1,6 @@
 #include "scan/camcorder_scan.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 #include "platform/platform.h"
@@ -20,6 +21,17 @@ constexpr FolderSet kFolderSets[] = {
     {"SD_VIDEO", "PRG*", "MOD", false},
     {"DCIM", "*JVC*", "JPG", true},
 };
+
+// The set's base folders below `root`, as the card names them. A card's 8.3 names may be
+// shown in lower case (vfat's shortname=lower): "sd_video" is SD_VIDEO. A file system that
+// tells letter case apart may hold both spellings; each is searched.
+std::vector<std::string> BaseFolders(const std::string& root, const FolderSet& set) {
+  std::vector<std::string> folders;
+  for (const std::string& name : platform::FindMatches(root, set.base)) {
+    folders.push_back(platform::JoinPath(root, name));
+  }
+  return folders;
+}
 
 }  // namespace
 
@@ -43,9 +55,10 @@ ScanSources DefaultScanSources() { return {ProgramFolder(), CamcorderDriveRoots(
 bool LooksLikeCardRoot(const std::string& root) {
   if (!platform::CanReadFolder(root)) return false;
   for (const FolderSet& set : kFolderSets) {
-    const std::string base = platform::JoinPath(root, set.base);
-    for (const std::string& folder : platform::FindMatches(base, set.folderPattern)) {
-      if (platform::CanReadFolder(platform::JoinPath(base, folder))) return true;
+    for (const std::string& base : BaseFolders(root, set)) {
+      for (const std::string& folder : platform::FindMatches(base, set.folderPattern)) {
+        if (platform::CanReadFolder(platform::JoinPath(base, folder))) return true;
+      }
     }
   }
   return false;
@@ -53,11 +66,19 @@ bool LooksLikeCardRoot(const std::string& root) {
 
 void ScanCamcorder(FileCatalogue& catalogue, const ScanSources& sources) {
   catalogue.entries.clear();
+  catalogue.cardRoots.clear();
   std::unordered_set<std::string> known;
   auto scanBelow = [&](const std::string& root) {
+    bool isCard = false;
     for (const FolderSet& set : kFolderSets) {
-      ScanFolderSetAt(catalogue, known, platform::JoinPath(root, set.base), set.folderPattern,
-                      set.extension, set.isImage);
+      for (const std::string& base : BaseFolders(root, set)) {
+        isCard = isCard || platform::IsFolder(base);
+        ScanFolderSetAt(catalogue, known, base, set.folderPattern, set.extension, set.isImage);
+      }
+    }
+    auto& roots = catalogue.cardRoots;
+    if (isCard && std::find(roots.begin(), roots.end(), root) == roots.end()) {
+      roots.push_back(root);
     }
   };
   if (!sources.programFolder.empty()) scanBelow(sources.programFolder);

@@ -21,6 +21,9 @@ struct FileEntry {
 // No two entries have the same sourcePath (byte for byte). No fixed capacity.
 struct FileCatalogue {
   std::vector<FileEntry> entries;
+  // The roots the scan found camcorder folders (SD_VIDEO, DCIM) below, in scan order, each
+  // once: the cards, which a job must never write to.
+  std::vector<std::string> cardRoots = {};
 };
 
 // The file type as the list shows it: "Image", "Video (16:9*)" or "Video (4:3)".

@@ -11,6 +11,7 @@
 #include "app/control_ids.h"
 #include "app/options.h"
 #include "platform/platform.h"
+#include "scan/scan_thread.h"
 #include "support/copy_job_fixture.h"
 
 namespace camdrop {
@@ -145,6 +146,36 @@ TEST_F(MainWindowTest, BrowseOpensAtTheTopForTheDefaultAndKeepsACancelledChoice)
   EXPECT_EQ(Destination, destination);
 }
 
+// A chosen folder up to the longest Destination is taken; a longer one, which would have to
+// be cut to another folder, is refused in a box. Linux's limit is the system's.
+TEST_F(MainWindowTest, BrowseTakesAFolderPathUpToTheLongestDestination) {
+  MainWindow main(window, catalogue, flags);
+  main.OnInitDialog();
+  const std::string taken = "/" + std::string(kMaxDestination - 1, 'f');
+  window.SetFolderChoice(taken);
+  main.OnCommand(IDC_BROWSE);
+  EXPECT_EQ(Destination, taken);
+  EXPECT_THAT(window.Messages(), IsEmpty());
+
+  window.SetFolderChoice(taken + "g");
+  main.OnCommand(IDC_BROWSE);
+  EXPECT_EQ(Destination, taken);
+  ASSERT_EQ(window.Messages().size(), 1u);
+  EXPECT_EQ(window.Messages()[0].second,
+            "The path of the chosen folder is longer than " + std::to_string(kMaxDestination) +
+                " characters.\r\nPlease choose a folder with a shorter path.");
+#ifndef _WIN32
+  // Not Windows's 259 characters.
+  const std::string deep = "/home/user/" + std::string(300, 'v');
+  window.SetFolderChoice(deep);
+  main.OnCommand(IDC_BROWSE);
+  EXPECT_EQ(Destination, deep);
+  EXPECT_EQ(window.Messages().size(), 1u);
+#else
+  EXPECT_EQ(kMaxDestination, 259u);
+#endif
+}
+
 TEST_F(MainWindowTest, AboutShowsTheProgramAndWhereToGetIt) {
   MainWindow main(window, catalogue, flags);
   main.OnCommand(IDC_ABOUT);
@@ -193,6 +224,44 @@ TEST_F(MainWindowTest, ACopyCommandRunsTheJobOnItsOwnThreadOnceAtATime) {
   main.OnCommand(IDC_COPY);
   ASSERT_TRUE(window.ServeUntil([&] { return window.Messages().size() == 2; }));
   EXPECT_EQ(window.Questions().size(), 1u);
+}
+
+// The card that the scan found is no destination: Copy with the destination on it says so in
+// a box, and the job writes nothing there.
+TEST_F(MainWindowTest, CopyOntoTheScannedCardIsRefused) {
+  AddStill("100JVC", "PIC_0001.JPG", "s");
+  AddVideo("PRG001", "MOV001.MOD");
+  catalogue = {};
+  window.ReplaceScan([&] { ScanThread(catalogue, flags, {{}, {card}}); });
+  MainWindow main(window, catalogue, flags);
+  main.OnInitDialog();
+  main.OnCommand(IDC_RESCAN);
+  ASSERT_EQ(window.RowCount(), 2);
+
+  const std::string folders[] = {card, temp.Path("card/SD_VIDEO/PRG001")};
+  for (const std::string& folder : folders) {
+    window.SetFolderChoice(folder);
+    main.OnCommand(IDC_BROWSE);
+    ASSERT_EQ(Destination, folder);
+    main.OnCommand(IDC_COPY);
+    const std::size_t shown = &folder - folders + 1;
+    ASSERT_TRUE(window.ServeUntil([&] { return window.Messages().size() == shown; }));
+    EXPECT_EQ(window.Messages().back(),
+              (std::pair<std::string, std::string>(
+                  "Destination Folder",
+                  "The destination folder is on the camcorder's card.\r\n\r\n"
+                  "Choose a folder on your computer.")))
+        << folder;
+  }
+  EXPECT_THAT(window.Statuses(1), ElementsAre("On Camera"));
+  EXPECT_THAT(window.CallsStartingWith("Enable 1003"), IsEmpty());
+  Strings names;
+  for (const auto& entry : std::filesystem::directory_iterator(temp.Path("card/SD_VIDEO/PRG001"))) {
+    names.push_back(entry.path().filename().string());
+  }
+  EXPECT_THAT(names, ElementsAre("MOV001.MOD"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(card),
+                          std::filesystem::directory_iterator()), 2);
 }
 
 // Closing during a job, answered No and Yes.

@@ -41,8 +41,10 @@ struct LoadCase {
 };
 
 TEST_F(Settings, LoadCases) {
-  const std::string longLine = "Destination " + std::string(3000, 'x');
-  const LoadCase cases[] = {
+  // 3000 characters on Windows: longer than one piece.
+  const std::string longLine = "Destination " + std::string(kSettingsLinePiece + 953, 'x');
+  const std::string longest(kMaxDestination, 'd');
+  std::vector<LoadCase> cases = {
       {"CR LF", "Demux 1\r\n", 1, ""},
       {"LF alone", "Demux 1\n", 1, ""},
       {"last line without ending", "PreserveTime 1\nDemux 1", 1, ""},
@@ -56,15 +58,21 @@ TEST_F(Settings, LoadCases) {
       {"blank lines and foreign keys are skipped", "\r\n\r\nColour blue\r\nDemux 1\r\n", 1, ""},
       {"destination keeps its spaces", "Destination D:\\My  Videos \r\n", 0, "D:\\My  Videos "},
       {"a single space empties the destination", "Destination x\r\nDestination \r\n", 0, ""},
-      {"259 characters are taken", "Destination " + std::string(259, 'd') + "\n", 0,
-       std::string(259, 'd')},
-      {"260 characters are not", "Destination keep\nDestination " + std::string(260, 'd') + "\n",
-       0, "keep"},
-      // The first 2047 characters are one line (too long for Destination), the rest another
-      // that has no space: nothing changes, and the next line is still read.
+      {"the longest destination is taken (259 on Windows)",
+       "Destination " + longest + "\r\n", 0, longest},
+      {"one more character is not",
+       "Destination keep\nDestination " + longest + "d\n", 0, "keep"},
+      // The first piece is one line (too long for Destination), the rest another that has
+      // no space: nothing changes, and the next line is still read.
       {"a long line is read in pieces", longLine + "\nDemux 1\n", 1, ""},
-      {"a long line's piece can hold a key", std::string(2047, 'z') + "Demux 1\n", 1, ""},
+      {"a long line's piece can hold a key", std::string(kSettingsLinePiece, 'z') + "Demux 1\n",
+       1, ""},
   };
+#ifndef _WIN32
+  // Linux's limit is the system's, not Windows's 259 characters.
+  const std::string deep = "/home/user/" + std::string(300, 'v');
+  cases.push_back({"a destination past 259 characters", "Destination " + deep + "\n", 0, deep});
+#endif
   for (const LoadCase& c : cases) {
     ResetOptions();
     ASSERT_TRUE(Load(c.content)) << c.note;

@@ -332,6 +332,56 @@ INSTANTIATE_TEST_SUITE_P(
                     "folder with Browse."}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return CaseName(info.param.note); });
 
+// Every file below `root` with its content, to show that nothing there changed.
+std::map<std::string, std::string> TreeOf(const std::string& root) {
+  std::map<std::string, std::string> tree;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    tree[entry.path().string()] = entry.is_regular_file() ? ReadFile(entry.path().string()) : "/";
+  }
+  return tree;
+}
+
+// Copies written onto the camcorder would go with the card, and the next scan would list
+// those in its folders as recordings: a destination on a card is refused before the job.
+TEST_F(CopyWorkerTest, ADestinationOnTheCardIsRefusedAndTheCardUnchanged) {
+  AddStill("100JVC", "PIC_0001.JPG", kStill);
+  AddVideo("PRG001", "MOV001.MOD");
+  std::vector<std::pair<const char*, std::string>> cases = {
+      {"the card's root", card},
+      {"its video folder", temp.Path("card/SD_VIDEO/PRG001")},
+      {"its stills folder", temp.Path("card/DCIM")},
+  };
+#ifndef _WIN32
+  std::filesystem::create_directory_symlink(card, temp.Path("link-to-card"));
+  std::filesystem::create_directory_symlink(temp.Path("card/SD_VIDEO/PRG001"),
+                                            temp.Path("dest/link-to-prg"));
+  cases.push_back({"a link to the card", temp.Path("link-to-card")});
+  cases.push_back({"a link into the card", temp.Path("dest/link-to-prg")});
+#endif
+  const auto before = TreeOf(card);
+  const std::pair<std::string, std::string> box(
+      "Destination Folder",
+      "The destination folder is on the camcorder's card.\r\n\r\n"
+      "Choose a folder on your computer.");
+  std::size_t boxes = 0;
+  for (const auto& [note, folder] : cases) {
+    Destination = folder;
+    CopyJobSummary summary = RunJob();
+    EXPECT_TRUE(summary.refused) << note;
+    ASSERT_EQ(window.Messages().size(), ++boxes) << note;
+    EXPECT_EQ(window.Messages().back(), box) << note;
+    EXPECT_EQ(flags.copyInProgress, 0) << note;
+    EXPECT_EQ(TreeOf(card), before) << note;
+  }
+  EXPECT_THAT(window.Questions(), IsEmpty());
+  EXPECT_THAT(window.CallsStartingWith("SetCell"), IsEmpty());
+  EXPECT_THAT(window.CallsStartingWith("Enable"), IsEmpty());
+  // A folder beside the card is no part of it.
+  Destination = destination;
+  EXPECT_FALSE(RunJob().refused);
+  EXPECT_EQ(window.Messages().back().first, "Success");
+}
+
 TEST(ReadableSize, OneDecimalInTheLargestUnitBelow1024) {
   const std::pair<std::uint64_t, const char*> cases[] = {
       {0, "0 bytes"},

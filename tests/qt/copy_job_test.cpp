@@ -9,6 +9,7 @@
 #include "app/control_ids.h"
 #include "app/options.h"
 #include "qt/program.h"
+#include "scan/folder_scan.h"
 #include "qt_test_support.h"
 #include "support/temp_dir.h"
 
@@ -118,6 +119,34 @@ class CopyJobTest final : public QObject {
     QCOMPARE(boxes.Seen()[2].caption, QStringLiteral("Confirm Overwrite"));
     QCOMPARE(boxes.Seen()[3].caption, QStringLiteral("Success"));
     QCOMPARE(Statuses(program), QStringList(List(program).topLevelItemCount(), QStringLiteral("Done")));
+  }
+
+  // The program's folder holds the card: a destination in its camcorder folders is refused
+  // in a box before the job, and the card keeps its files alone.
+  void aDestinationOnTheCardIsRefusedInABox() {
+    const std::string videos = ProgramFolder() + "SD_VIDEO/PRG001";
+    Destination = videos;
+    ChangeFileExtension = 0;  // the copies' names would be the camcorder's own kind
+    Program program({});
+    program.Open();
+    QVERIFY(List(program).topLevelItemCount() > 0);
+    qt::test::BoxAnswerer boxes;
+
+    QTest::mouseClick(program.dialog().Control(IDC_COPY), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!boxes.Seen().empty(), kJobTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(program.flags().copyInProgress.load(), 0, kJobTimeoutMs);
+    QCOMPARE(boxes.Seen().size(), std::size_t{1});
+    QCOMPARE(boxes.Seen()[0].caption, QStringLiteral("Destination Folder"));
+    QCOMPARE(boxes.Seen()[0].text, QStringLiteral("The destination folder is on the camcorder's "
+                                                  "card.\n\nChoose a folder on your computer."));
+    QCOMPARE(Statuses(program), QStringList(List(program).topLevelItemCount(),
+                                            QStringLiteral("On Camera")));
+    QStringList names;
+    for (const auto& file : std::filesystem::directory_iterator(videos)) {
+      names << QString::fromStdString(file.path().filename().string());
+    }
+    names.sort();
+    QCOMPARE(names, (QStringList{QStringLiteral("MOV001.MOD"), QStringLiteral("MOV002.MOD")}));
   }
 
   void closingDuringAJobAndAnsweringNoLetsItFinish() {

@@ -188,6 +188,9 @@ TEST(LooksLikeCardRoot, NeedsACamcorderFolder) {
       {"video folder, empty", {"SD_VIDEO/PRG001/"}, true},
       {"still folder", {"DCIM/100JVCGR/PIC_0001.JPG"}, true},
       {"lowercase folder", {"SD_VIDEO/prg00a/"}, true},
+      {"a card shown in lower case", {"sd_video/prg001/"}, true},
+      {"stills shown in lower case", {"dcim/100jvcgr/pic_0001.jpg"}, true},
+      {"mixed case", {"Sd_Video/Prg001/"}, true},
       {"both", {"SD_VIDEO/PRG001/MOV001.MOD", "DCIM/100JVC/"}, true},
       {"an empty folder", {}, false},
       {"SD_VIDEO without PRG folders", {"SD_VIDEO/MOV001.MOD", "SD_VIDEO/MISC/"}, false},
@@ -212,6 +215,55 @@ TEST(LooksLikeCardRoot, NeedsACamcorderFolder) {
   std::string error;
   ASSERT_TRUE(sample::WriteSampleCard(dir.Path("sample"), error)) << error;
   EXPECT_TRUE(LooksLikeCardRoot(dir.Path("sample")));
+}
+
+// vfat's shortname=lower shows a card's 8.3 names in lower case: every level of the layout
+// is found, and the paths keep the names as the card shows them.
+TEST(ScanCamcorder, ACardShownInLowerCaseIsScannedUnderItsOwnNames) {
+  TempDir dir;
+  std::string error;
+  ASSERT_TRUE(sample::WriteSampleCard(dir.Path("card"), error)) << error;
+  test::LowerCaseNames(dir.Path("card"));
+
+  FileCatalogue catalogue;
+  ScanCamcorder(catalogue, {{}, {dir.Path("card")}});
+
+  std::vector<std::string> paths = RelativePaths(catalogue, dir.path());
+  std::sort(paths.begin(), paths.end());
+  EXPECT_THAT(paths, ElementsAre("card/dcim/100jvcgr/pic_0001.jpg",
+                                 "card/dcim/100jvcgr/pic_0002.jpg",
+                                 "card/dcim/100jvcgr/pic_1000.jpg",
+                                 "card/sd_video/prg001/mov001.mod",
+                                 "card/sd_video/prg001/mov002.mod",
+                                 "card/sd_video/prg00a/mov00f.mod"));
+  for (const FileEntry& entry : catalogue.entries) {
+    EXPECT_TRUE(platform::FileExists(entry.sourcePath)) << entry.sourcePath;
+    const std::string base =
+        platform::JoinPath(dir.Path("card"), entry.isImage ? "dcim" : "sd_video");
+    EXPECT_EQ(entry.sourcePath,
+              platform::JoinPath(platform::JoinPath(base, entry.folderName), entry.fileName));
+  }
+  EXPECT_EQ(std::count_if(catalogue.entries.begin(), catalogue.entries.end(),
+                          [](const FileEntry& entry) { return entry.needsAspectFix; }), 2);
+  EXPECT_TRUE(LooksLikeCardRoot(dir.Path("card")));
+}
+
+// The roots that hold camcorder folders are the cards, each once, in the scan's order; a
+// root with neither folder is none, and an empty card still is one.
+TEST(ScanCamcorder, RecordsTheCardsItFound) {
+  TempDir dir;
+  WriteFiles(dir, "program", {"DCIM/100JVC/PIC_0001.JPG"});
+  WriteFiles(dir, "E", {"sd_video/PRG001/MOV001.MOD"});
+  WriteFiles(dir, "F", {"MISC/PRG001/MOV001.MOD"});
+  std::filesystem::create_directories(dir.Path("G/DCIM"));
+
+  FileCatalogue catalogue;
+  ScanCamcorder(catalogue, {dir.Path("program"),
+                            {dir.Path("E"), dir.Path("F"), dir.Path("G"), dir.Path("E")}});
+
+  EXPECT_THAT(catalogue.cardRoots, ElementsAre(dir.Path("program"), dir.Path("E"), dir.Path("G")));
+  ScanCamcorder(catalogue, {{}, {dir.Path("F")}});
+  EXPECT_THAT(catalogue.cardRoots, ::testing::IsEmpty()) << "a rescan starts afresh";
 }
 
 TEST(ScanCamcorder, PathsThatDifferInLetterCaseAreDifferentEntries) {

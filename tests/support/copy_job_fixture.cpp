@@ -16,6 +16,7 @@ CopyJobTest::CopyJobTest() {
   platform::CreateFolders(card);
   platform::CreateFolders(destination);
   Destination = destination;
+  catalogue.cardRoots = {card};
 }
 
 CopyJobTest::~CopyJobTest() { ResetOptions(); }

@@ -35,7 +35,7 @@ class CopyJobTest : public ::testing::Test {
   CopyJobSummary RunJob();
 
   TempDir temp;
-  std::string card;         // the card's root
+  std::string card;         // the card's root, the catalogue's one card
   std::string destination;  // an existing, empty folder
   FileCatalogue catalogue;
   AppFlags flags;

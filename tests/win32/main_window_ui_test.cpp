@@ -323,6 +323,31 @@ TEST_F(MainWindowUi, AMissingDestinationIsToldBeforeAnythingIsCopied) {
   EXPECT_FALSE(fs::exists(Destination)) << "the folder was created";
 }
 
+// The card beside the program is no destination: a folder on it is refused in a box before
+// anything is written there.
+TEST_F(MainWindowUi, ADestinationOnTheCardIsRefused) {
+  const std::string videos =
+      platform::JoinPath(platform::JoinPath(test::ProgramFolder(), "SD_VIDEO"), "PRG001");
+  auto names = [&] {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(fs::u8path(videos))) {
+      found.push_back(entry.path().filename().string());
+    }
+    return found;
+  };
+  const std::vector<std::string> before = names();
+  Destination = videos;
+  Open();
+  BoxAnswerer onCard("Destination Folder", IDOK);
+  RunCopyJob();
+  ASSERT_TRUE(test::PumpUntil(dialog_, [&] { return onCard.answered(); }));
+  EXPECT_EQ(onCard.text().find("The destination folder is on the camcorder's card."), 0u)
+      << onCard.text();
+  EXPECT_NE(onCard.text().find("Choose a folder on your computer."), std::string::npos);
+  for (const std::string& status : Column(2)) EXPECT_EQ(status, "On Camera");
+  EXPECT_EQ(names(), before);
+}
+
 TEST_F(MainWindowUi, ClosingDuringAJobAsksAndNoGoesOn) {
   card_->AddLargeVideo();
   Destination = destination_.path();
