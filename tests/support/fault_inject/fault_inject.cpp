@@ -13,7 +13,10 @@
 //           matching call fails with it;
 //           eof: reads find the end of the file there (a source that shrank);
 //           vanish: `argument` is a folder, which is renamed to "<folder>.gone" at that
-//           moment (a disk pulled out), and the call goes on.
+//           moment (a disk pulled out), and the call goes on;
+//           cut: `argument` is a folder on an ext4 file system, which is shut down at that
+//           moment without writing its journal, as a power cut leaves it (root only), and
+//           the call goes on (and fails).
 // Adding a mode: a value of Kind, its name in kKinds, and its case in Trigger. A mode that
 // needs to see the bytes sets seesBytes, so that copy_file_range falls back to read and
 // write for its files; Trigger then gets the bytes of each write (`data`) and may hand back
@@ -21,9 +24,11 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -33,7 +38,7 @@
 namespace {
 
 enum class Op { Read, Write, CopyFileRange, Fsync, Rename };
-enum class Kind { Fail, Eof, Vanish };
+enum class Kind { Fail, Eof, Vanish, Cut };
 
 struct KindName {
   const char* name;
@@ -43,7 +48,12 @@ struct KindName {
 constexpr KindName kKinds[] = {
     {"eof", Kind::Eof, false},
     {"vanish", Kind::Vanish, false},
+    {"cut", Kind::Cut, false},
 };
+
+// From the kernel's fs/ext4/ext4.h, which no installed header carries.
+constexpr unsigned long kExt4Shutdown = _IOR('X', 125, std::uint32_t);
+constexpr std::uint32_t kGoingNoLogFlush = 0x2;
 
 struct ErrnoName {
   const char* name;
@@ -172,6 +182,20 @@ Verdict Trigger(Rule& rule, const void* data, std::size_t count) {
         rule.spent = true;
         std::string gone = rule.argument + ".gone";
         Real<int (*)(const char*, const char*)>("rename")(rule.argument.c_str(), gone.c_str());
+      }
+      break;
+    case Kind::Cut:
+      if (!rule.spent) {
+        rule.spent = true;
+        using Open = int (*)(const char*, int, ...);
+        int folder = Real<Open>("open")(rule.argument.c_str(), O_RDONLY | O_DIRECTORY);
+        std::uint32_t flags = kGoingNoLogFlush;
+        if (folder < 0 || ioctl(folder, kExt4Shutdown, &flags) != 0) {
+          static const char message[] = "fault_inject: the file system could not be cut off\n";
+          Real<ssize_t (*)(int, const void*, size_t)>("write")(2, message, sizeof message - 1);
+          std::abort();
+        }
+        close(folder);
       }
       break;
   }
