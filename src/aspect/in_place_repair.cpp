@@ -9,12 +9,15 @@
 #include "common/aligned_buffer.h"
 #include "common/byte_patch.h"
 #include "platform/disk_blocks.h"
+#include "platform/disk_io.h"
 #include "platform/platform.h"
 
 namespace camdrop {
 namespace {
 
 using platform::kDiskBlock;
+
+constexpr std::size_t kBatch = 64;
 
 // The bytes of each header that change, by increasing offset.
 std::vector<BytePatch> ChangesOf(const std::vector<SequenceHeaderAt>& headers) {
@@ -65,6 +68,11 @@ class InPlaceFile {
            std::fwrite(&change.written, 1, 1, file_) == 1 && std::fflush(file_) == 0;
   }
 
+  // Starts the changes between the two offsets on their way to the disk.
+  bool StartWriteOut(std::uint64_t from, std::uint64_t to) {
+    return platform::StartWriteOut(file_, from, to - from);
+  }
+
   bool Sync() { return platform::SyncFile(file_); }
 
   bool Close() {
@@ -103,6 +111,9 @@ InPlaceStatus ReadBack(const std::string& path, const std::vector<ChangedBlock>&
   platform::DiskBlockReader reader = platform::DiskBlockReader::Open(path);
   AlignedBuffer block = MakeAlignedBuffer(kDiskBlock);
   if (!reader.IsOpen() || !block) return InPlaceStatus::Unverified;
+  for (const ChangedBlock& changed : blocks) {
+    if (changed.written) reader.Prefetch(changed.offset);
+  }
   for (const ChangedBlock& changed : blocks) {
     if (!changed.written) continue;
     const std::int64_t got = reader.ReadBlock(changed.offset, block.get());
@@ -165,6 +176,11 @@ InPlaceRepair RepairInPlace(const std::string& path, const ProgressCallback& pro
       block.expected[changes[index].offset - block.offset] = changes[index].written;
       block.written = true;
       ++repair.rewritten;
+      // A few at a time on their way to the disk, so that the flush finds little left.
+      if (index >= kBatch && index % kBatch == 0 &&
+          !file.StartWriteOut(changes[index + 1 - kBatch].offset, changes[index].offset + 1)) {
+        failed = true;
+      }
     }
     return !cancelled && !failed;
   };

@@ -27,6 +27,11 @@ class DiskBlockReader {
   // open when the file can't be opened (or, on Linux, flushed).
   static DiskBlockReader Open(const std::string& path);
 
+  // Asks for the block at `offset` to be read from the disk ahead of its ReadBlock, so that
+  // the disk gets many blocks to read at once and in its own order. Linux: posix_fadvise
+  // WILLNEED, which reads into the cache whose pages Open dropped. Windows: nothing.
+  void Prefetch(std::uint64_t offset);
+
   // Reads the block at `offset` (a multiple of kDiskBlock) into `block` (page-aligned,
   // kDiskBlock bytes): the number of bytes read, fewer than kDiskBlock only at the end of
   // the file, or -1 on error.

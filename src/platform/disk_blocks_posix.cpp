@@ -40,6 +40,11 @@ DiskBlockReader DiskBlockReader::Open(const std::string& path) {
   return reader;
 }
 
+void DiskBlockReader::Prefetch(std::uint64_t offset) {
+  posix_fadvise(static_cast<int>(handle_), static_cast<off_t>(offset), kDiskBlock,
+                POSIX_FADV_WILLNEED);
+}
+
 std::int64_t DiskBlockReader::ReadBlock(std::uint64_t offset, std::uint8_t* block) {
   const int fd = static_cast<int>(handle_);
   std::size_t done = 0;

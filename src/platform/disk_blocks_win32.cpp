@@ -45,6 +45,8 @@ DiskBlockReader DiskBlockReader::Open(const std::string& path) {
   return reader;
 }
 
+void DiskBlockReader::Prefetch(std::uint64_t) {}
+
 std::int64_t DiskBlockReader::ReadBlock(std::uint64_t offset, std::uint8_t* block) {
   // A synchronous handle reads at the offset of the OVERLAPPED structure and returns once
   // the read is done; at the end of the file it reads what is left.
