@@ -2,7 +2,9 @@
 // the same files in the same run. Linux only (bytes read from /proc/self/io).
 // Usage: camdrop_bench FOLDER [SIZE_MIB [VIDEO]]: VIDEO, when given, is patched in place
 // instead of a made one (an ffmpeg-muxed file, say) and kept. camdrop_bench --patch VIDEO (or
-// --search VIDEO) repairs VIDEO once in place (or only searches it), to be timed from outside.
+// --search VIDEO) repairs VIDEO once in place (or only searches it), to be timed from outside;
+// --make VIDEO SIZE_MIB makes a video labelled 4:3, and --relabel VIDEO labels a repaired one
+// 4:3 again and flushes it, so that camdrop-cli fix-aspect has it all to do once more.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -92,6 +94,21 @@ void MakeVideo(const std::string& path, std::uint64_t size) {
 // stream, found through the packets.
 void Walk(const std::string& path) { camdrop::FindSequenceHeaders(path, nullptr, nullptr); }
 
+// Byte 3 of every sequence header back to 4:3 (that of MakeVideo's headers), on the disk.
+bool Relabel(const std::string& path) {
+  const camdrop::SequenceHeaderSearch found = camdrop::FindSequenceHeaders(path, nullptr, nullptr);
+  std::FILE* f = std::fopen(path.c_str(), "r+b");
+  if (f == nullptr || found.headers.empty()) return false;
+  bool written = true;
+  for (const camdrop::SequenceHeaderAt& header : found.headers) {
+    const unsigned char byte = (header.byte3 & 0x0F) | 0x20;
+    written = fseeko(f, header.byte3Offset, SEEK_SET) == 0 && std::fwrite(&byte, 1, 1, f) == 1 &&
+              written;
+  }
+  written = std::fflush(f) == 0 && fsync(fileno(f)) == 0 && written;
+  return std::fclose(f) == 0 && written;
+}
+
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];
@@ -115,6 +132,11 @@ int main(int argc, char** argv) {
     const camdrop::PatchOutcome outcome = camdrop::PatchSequenceHeaders(argv[2], nullptr, nullptr);
     return outcome.headersWritten > 0 && !outcome.writeFailed && !outcome.readFailed ? 0 : 1;
   }
+  if (argc == 4 && std::string(argv[1]) == "--make") {
+    MakeVideo(argv[2], std::strtoull(argv[3], nullptr, 10) << 20);
+    return 0;
+  }
+  if (argc == 3 && std::string(argv[1]) == "--relabel") return Relabel(argv[2]) ? 0 : 1;
   if (argc < 2) {
     std::fprintf(stderr, "usage: %s FOLDER [SIZE_MIB]\n", argv[0]);
     return 2;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "aspect/mpeg_video_codes.h"
+#include "aspect/repaired_byte.h"
 #include "aspect/sequence_header_search.h"
 #include "platform/disk_io.h"
 #include "platform/platform.h"
@@ -13,22 +13,6 @@
 namespace camdrop {
 
 namespace {
-
-// The byte 3 the repair writes: 16:9 with the frame rate of the first header that has one
-// (until then, each header's own).
-struct RepairedByte {
-  std::uint8_t frameRateCode = 0;
-  std::uint8_t value = 0;
-
-  std::uint8_t For(std::uint8_t byte3) {
-    if (frameRateCode == 0) {
-      frameRateCode = byte3 & 0x0F;
-      value = static_cast<std::uint8_t>((mpeg::kAspect16By9 << 4) | frameRateCode);
-    }
-    return value;
-  }
-  bool Settled() const { return frameRateCode != 0; }
-};
 
 // Through an unbuffered handle, flushed so that a failure shows at once.
 bool WriteByte(std::FILE* file, std::int64_t offset, std::uint8_t byte) {

@@ -4,15 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "aspect/aspect_patch.h"
+#include "aspect/in_place_repair.h"
 #include "aspect/widescreen.h"
 #include "cli/commands.h"
 #include "cli/exit_status.h"
 #include "cli/file_facts.h"
 #include "cli/interrupt.h"
 #include "cli/progress_line.h"
-#include "copy/file_copy.h"
-#include "copy/file_times.h"
 #include "platform/platform.h"
 
 namespace camdrop::cli {
@@ -56,8 +54,18 @@ int CheckAspect(const AspectArguments& arguments) {
 
 enum class FixResult { Fixed, LeftAlone, Failed, Cancelled };
 
-// The repair goes to a copy beside the file, which replaces it once it is repaired and
-// flushed: an interrupted or failed repair leaves the file as it was, never half changed.
+std::string Headers(std::uint64_t count) {
+  return std::to_string(count) + (count == 1 ? " sequence header" : " sequence headers");
+}
+
+// What a repair stopped halfway has done, and that another run finishes it.
+std::string PartDone(const InPlaceRepair& repair) {
+  return std::to_string(repair.rewritten) + " of " + Headers(repair.changes) +
+         " rewritten; running fix-aspect again finishes the rest";
+}
+
+// The repair goes into the file itself, byte by changed byte (aspect/in_place_repair.h):
+// no copy beside it, and a stopped repair is finished by another run.
 FixResult FixOne(const std::string& path, const AspectArguments& arguments, ProgressLine& line,
                  const CancelFlag& cancel) {
   auto say = [&](const std::string& what) {
@@ -76,51 +84,44 @@ FixResult FixOne(const std::string& path, const AspectArguments& arguments, Prog
     return FixResult::LeftAlone;
   }
 
-  const ProgressCallback progress = [&line](int percent) { line.Show(percent); };
-  const std::string repaired = PartialCopyPath(path);
-  line.StartStep("Copying");
-  CopyResult copied = CopyFileWithProgress(path, repaired, progress, &cancel).result;
-  if (copied == CopyResult::Cancelled || IsCancelled(&cancel)) {
-    platform::RemoveFile(repaired);
-    return FixResult::Cancelled;
-  }
-  if (copied != CopyResult::Copied) {
-    say("cannot be copied for the repair (is the folder writable, the disk full?)");
-    return FixResult::Failed;
-  }
-
   line.StartStep("Fixing Aspect Ratio");
-  PatchOutcome outcome = PatchSequenceHeaders(repaired, progress, &cancel);
-  unsigned long long headers = outcome.headersWritten;
-  FixResult result = FixResult::Fixed;
-  if (outcome.cancelled || IsCancelled(&cancel)) {
-    result = FixResult::Cancelled;
-  } else if (!outcome.opened || outcome.readFailed) {
-    say("the repair could not read it to the end; the file is unchanged");
-    result = FixResult::Failed;
-  } else if (outcome.writeFailed) {
-    say("the repair could not be written; the file is unchanged");
-    result = FixResult::Failed;
-  } else if (headers == 0) {
-    say("no MPEG-2 sequence header found; the file is unchanged");
-    result = FixResult::Failed;
-  } else {
-    // The copy's times are the file's own, as an in-place change would keep them.
-    CopyFileTimes(path, repaired);
-    if (!platform::MoveReplacing(repaired, path)) {
-      say("the repaired file could not replace it; the file is unchanged");
-      result = FixResult::Failed;
-    }
+  const ProgressCallback progress = [&line](int percent) { line.Show(percent); };
+  const InPlaceRepair repair = RepairInPlace(path, progress, &cancel);
+  switch (repair.status) {
+    case InPlaceStatus::Repaired:
+      if (!arguments.quiet) say(Headers(repair.changes) + " rewritten");
+      return FixResult::Fixed;
+    case InPlaceStatus::NothingToDo:
+      if (!arguments.quiet) say("every sequence header already says 16:9, nothing to do");
+      return FixResult::LeftAlone;
+    case InPlaceStatus::NoHeaders:
+      say("no MPEG-2 sequence header found; the file is unchanged");
+      return FixResult::Failed;
+    case InPlaceStatus::CannotOpen:
+      say("cannot be opened for writing; the file is unchanged");
+      return FixResult::Failed;
+    case InPlaceStatus::ReadFailed:
+      say("the repair could not read it to the end; the file is unchanged");
+      return FixResult::Failed;
+    case InPlaceStatus::Cancelled:
+      say(repair.rewritten == 0 ? "interrupted; the file is unchanged"
+                                : "interrupted: " + PartDone(repair));
+      return FixResult::Cancelled;
+    case InPlaceStatus::WriteFailed:
+      say(repair.rewritten == 0 ? "the repair could not be written; the file is unchanged"
+                                : "the repair could not be written: " + PartDone(repair));
+      return FixResult::Failed;
+    case InPlaceStatus::Differs:
+      say("the repair failed: the bytes read back from the disk are not those written (" +
+          Headers(repair.rewritten) + " rewritten); the disk may be damaging what is "
+          "written to it (on a sound disk, fix-aspect --force rewrites them)");
+      return FixResult::Failed;
+    case InPlaceStatus::Unverified:
+      say("the repair could not be read back from the disk to check it (" +
+          Headers(repair.rewritten) + " rewritten)");
+      return FixResult::Failed;
   }
-  if (result != FixResult::Fixed) {
-    platform::RemoveFile(repaired);
-    return result;
-  }
-  if (!arguments.quiet) {
-    say(std::to_string(headers) + (headers == 1 ? " sequence header" : " sequence headers") +
-        " rewritten");
-  }
-  return FixResult::Fixed;
+  return FixResult::Failed;
 }
 
 int FixAspect(const AspectArguments& arguments) {

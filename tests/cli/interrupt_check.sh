@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SIGINT and SIGTERM during the copy of a large video, and during the repair of one, stop
 # the work as the window's cancel does: exit status 130 or 143, the summary printed, no
-# temporary file left and no partial file under a final name; the card and the file being
-# repaired stay as they were.
+# temporary file left and no partial file under a final name; the card stays as it was, and
+# so does the file being repaired when the signal comes before its first write.
 # Under Wine (RUNNER: scripts/wine-run.sh) only SIGINT: it reaches the program as Ctrl-C,
 # while Windows has no SIGTERM and Wine ends the process on it.
 # Usage: interrupt_check.sh CAMDROP-CLI WORK_FOLDER [RUNNER]
@@ -25,20 +25,38 @@ truncate -s 3G "$big"
 fingerprint() { echo "$(stat -c %s "$1") $(head -c 1048576 "$1" | sha256sum)"; }
 card_before=$(fingerprint "$big")
 
-# Runs the command in the background, waits for the temporary file to appear, then sends
-# the signal; prints the exit status.
+# Runs the command in the background, waits until `ready` succeeds, then sends the signal;
+# prints the exit status.
 interrupt() {
-  local signal=$1 temporary=$2
+  local signal=$1 ready=$2
   shift 2
   $runner "$cli" "$@" >stdout.txt 2>stderr.txt &
   local pid=$!
-  until compgen -G "$temporary" >/dev/null; do
+  until $ready; do
     kill -0 "$pid" 2>/dev/null || break
   done
   kill -s "$signal" "$pid" 2>/dev/null || true
   local status=0
   wait "$pid" || status=$?
   echo "$status"
+}
+copy_started() { compgen -G "out/*.part" >/dev/null; }
+# The repair writes into the file itself: it has begun once a process holds the file open
+# (under Wine, one of the emulator's processes).
+repair_started() {
+  [ -n "$(find /proc/[0-9]*/fd -lname "$PWD/video.mpg" -print -quit 2>/dev/null)" ]
+}
+
+# A large video to repair: the clip every 64 MiB of a 3 GiB file, holes between, so that
+# the repair's search meets a header, where it looks at the signal, every 64 MiB.
+$runner "$cli" sample-card clip-card >/dev/null
+clip=clip-card/SD_VIDEO/PRG001/MOV001.MOD
+make_video() {
+  rm -f video.mpg
+  for ((mib = 0; mib < 3072; mib += 64)); do
+    dd if="$clip" of=video.mpg bs=1M seek=$mib conv=notrunc status=none
+  done
+  truncate -s 3G video.mpg
 }
 
 # signal | exit status
@@ -50,7 +68,7 @@ for case in "${cases[@]}"; do
 
   # copy: the big video is the job's first file.
   rm -rf out && mkdir out
-  status=$(interrupt "$signal" "out/*.part" copy --card card --to out --mpg --no-demux \
+  status=$(interrupt "$signal" copy_started copy --card card --to out --mpg --no-demux \
     --no-rename-video-by-time --overwrite)
   [ "$status" = "$want" ] || fail "copy, SIG$signal: exit status $status, expected $want"
   left=$(find out -type f | sort | tr '\n' ' ')
@@ -60,14 +78,18 @@ for case in "${cases[@]}"; do
   grep -q ': Done' stdout.txt && fail "copy, SIG$signal: a file reported done: $(cat stdout.txt)"
   [ "$(fingerprint "$big")" = "$card_before" ] || fail "copy, SIG$signal: the card changed"
 
-  # fix-aspect: the repaired copy beside the file never replaces it.
-  rm -f video.mpg video.mpg.*
-  cp --sparse=always "$big" video.mpg
-  status=$(interrupt "$signal" "video.mpg.*" fix-aspect --force video.mpg)
+  # fix-aspect: interrupted in its search, before it writes, the file stays as it was and
+  # nothing is made beside it.
+  make_video
+  video_before=$(fingerprint video.mpg)
+  status=$(interrupt "$signal" repair_started fix-aspect --force video.mpg)
   [ "$status" = "$want" ] || fail "fix-aspect, SIG$signal: exit status $status, expected $want"
   left=$(compgen -G "video.mpg.*" | tr '\n' ' ') || true
-  [ -z "$left" ] || fail "fix-aspect, SIG$signal: temporary files left: $left"
-  [ "$(fingerprint video.mpg)" = "$card_before" ] || fail "fix-aspect, SIG$signal: the file changed"
+  [ -z "$left" ] || fail "fix-aspect, SIG$signal: files left beside it: $left"
+  [ "$(fingerprint video.mpg)" = "$video_before" ] ||
+    fail "fix-aspect, SIG$signal: the file changed"
+  grep -q '^video.mpg: interrupted; the file is unchanged' stdout.txt ||
+    fail "fix-aspect, SIG$signal: no word on the file: $(cat stdout.txt)"
   grep -q '^Interrupted: 0 fixed' stdout.txt || fail "fix-aspect, SIG$signal: no summary: $(cat stdout.txt)"
 done
 

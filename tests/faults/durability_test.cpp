@@ -1,6 +1,8 @@
 // A job's files survive a power cut right after it: the job writes into a loop-mounted ext4
 // image, the file system is shut down at once without flushing its journal (as a power cut
-// leaves it), and mounted again. Every row that said "Done" must find its files whole.
+// leaves it), and mounted again. Every row that said "Done" must find its files whole. A
+// repair of a file in place, cut off after it or at any of its writes and flushes, leaves
+// the file repaired or part repaired, and another run finishes it.
 // Needs root and loop devices; skipped with a message elsewhere.
 #include <gtest/gtest.h>
 
@@ -16,6 +18,7 @@
 #include <string>
 
 #include "faults/cli_job.h"
+#include "support/fixtures.h"
 #include "support/temp_dir.h"
 
 namespace camdrop::test {
@@ -36,7 +39,8 @@ struct PowerCutCase {
   friend void PrintTo(const PowerCutCase& c, std::ostream* os) { *os << c.note; }
 };
 
-class DurabilityTest : public ::testing::TestWithParam<PowerCutCase> {
+// An ext4 image of the test's own, mounted at `mountPoint`.
+class Ext4ImageTest : public ::testing::Test {
  protected:
   void SetUp() override {
     if (geteuid() != 0) GTEST_SKIP() << "mounting a file system image needs root";
@@ -99,6 +103,8 @@ class DurabilityTest : public ::testing::TestWithParam<PowerCutCase> {
   bool mounted = false;
 };
 
+class DurabilityTest : public Ext4ImageTest, public ::testing::WithParamInterface<PowerCutCase> {};
+
 TEST_P(DurabilityTest, EveryDoneFileIsWholeAfterAPowerCut) {
   const PowerCutCase& c = GetParam();
   const std::string card = temp.Path("card");
@@ -147,6 +153,94 @@ INSTANTIATE_TEST_SUITE_P(
                       PowerCutCase{"split, copies dropped", "--no-keep-original"},
                       PowerCutCase{"copies only", "--no-demux"}),
     [](const ::testing::TestParamInfo<PowerCutCase>& info) {
+      return std::to_string(info.index);
+    });
+
+struct RepairCutCase {
+  const char* note;
+  const char* faults;  // CAMDROP_FAULTS, "{disk}" the mount point; none: cut after the run
+
+  friend void PrintTo(const RepairCutCase& c, std::ostream* os) { *os << c.note; }
+};
+
+class RepairPowerCutTest : public Ext4ImageTest,
+                           public ::testing::WithParamInterface<RepairCutCase> {};
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at; (at = text.find(from)) != std::string::npos;) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+TEST_P(RepairPowerCutTest, TheFileIsRepairedOrPartRepairedAndARerunFinishesIt) {
+  const RepairCutCase& c = GetParam();
+  // Marked by the widescreen test, 25 sequence headers, some split by packets.
+  const std::string original = ReadFile(FixturePath("aspect/small_packets.mpg"));
+  ASSERT_FALSE(original.empty());
+  const std::string reference = temp.Write("reference.mpg", original);
+  ASSERT_EQ(RunCli("fix-aspect " + reference).exitStatus, 0);
+  const std::string repaired = ReadFile(reference);
+  ASSERT_EQ(repaired.size(), original.size());
+  std::size_t firstChange = 0;
+  while (firstChange < original.size() && original[firstChange] == repaired[firstChange]) {
+    ++firstChange;
+  }
+  ASSERT_LT(firstChange, original.size());
+
+  // On the disk before the repair starts: the cut must not take the original with it.
+  const std::string video = mountPoint + "/video.mpg";
+  {
+    std::ofstream out(video, std::ios::binary);
+    out << original;
+  }
+  ASSERT_TRUE(Shell("sync"));
+  const std::string environment =
+      *c.faults == '\0' ? std::string()
+                        : "CAMDROP_FAULTS='" + Replace(c.faults, "{disk}", mountPoint) +
+                              "' LD_PRELOAD=" + CAMDROP_FAULT_INJECT;
+  const CliRun run = RunCli("fix-aspect " + video, environment);
+  ASSERT_TRUE(PowerCut()) << "the file system could not be shut down and mounted again";
+
+  SCOPED_TRACE(run.output);
+  // Cut off at a write or a flush, the run must not have reported a repair.
+  if (*c.faults != '\0') {
+    EXPECT_NE(run.exitStatus, 0);
+  }
+  const std::string after = ReadFile(video);
+  ASSERT_EQ(after.size(), original.size()) << "the file is lost or cut short";
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    ASSERT_TRUE(after[i] == original[i] || after[i] == repaired[i]) << "damaged at " << i;
+  }
+  if (run.exitStatus == 0) {
+    EXPECT_TRUE(after == repaired) << "reported repaired, but not repaired on the disk";
+  } else if (after != repaired) {
+    // What the widescreen test reads is written last: it still marks the file.
+    EXPECT_EQ(after[firstChange], original[firstChange]) << "the first header is rewritten";
+  }
+  for (const auto& item : std::filesystem::directory_iterator(mountPoint)) {
+    const std::string name = item.path().filename().string();
+    EXPECT_TRUE(name == "video.mpg" || name == "lost+found") << name << " left beside it";
+  }
+
+  const CliRun rerun = RunCli("fix-aspect " + video);
+  EXPECT_EQ(rerun.exitStatus, 0) << rerun.output;
+  EXPECT_TRUE(ReadFile(video) == repaired) << "a second run does not finish it: " << rerun.output;
+}
+
+// The repair writes the changed bytes one at a time (24 before the first header's, then
+// that one) and flushes twice, before and after the first header's.
+INSTANTIATE_TEST_SUITE_P(
+    EachMomentOfARepair, RepairPowerCutTest,
+    ::testing::Values(RepairCutCase{"after the run", ""},
+                      RepairCutCase{"at the first write", "write,video.mpg,0,cut,{disk}"},
+                      RepairCutCase{"after one write", "write,video.mpg,1,cut,{disk}"},
+                      RepairCutCase{"halfway", "write,video.mpg,12,cut,{disk}"},
+                      RepairCutCase{"at the first header's write", "write,video.mpg,24,cut,{disk}"},
+                      RepairCutCase{"at the first flush", "fsync,video.mpg,0,cut,{disk}"},
+                      RepairCutCase{"at the last flush", "fsync,video.mpg,1,cut,{disk}"},
+                      RepairCutCase{"at the read-back's flush", "fsync,video.mpg,2,cut,{disk}"}),
+    [](const ::testing::TestParamInfo<RepairCutCase>& info) {
       return std::to_string(info.index);
     });
 

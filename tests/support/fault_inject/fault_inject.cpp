@@ -16,9 +16,11 @@
 //           vanish: `argument` is a folder, which is renamed to "<folder>.gone" at that
 //           moment (a disk pulled out), and the call goes on;
 //           hold (fsync, rename, unlink): the first matching call makes the file
-//           "<argument>.held", then waits
-//           until a file `argument` exists (at most a minute), and goes on: a step held
-//           back while the test does something beside it.
+//           "<argument>.held", then waits until a file `argument` exists (at most a
+//           minute), and goes on: a step held back while the test does something beside it;
+//           cut: `argument` is a folder on an ext4 file system, which is shut down at that
+//           moment without writing its journal, as a power cut leaves it (root only), and
+//           the call goes on (and fails).
 // Adding a mode: a value of Kind, its name in kKinds, and its case in Trigger. A mode that
 // needs to see the bytes sets seesBytes, so that copy_file_range falls back to read and
 // write for its files; Trigger then gets the bytes of each write (`data`) and may hand back
@@ -26,9 +28,11 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <pthread.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -38,7 +42,7 @@
 namespace {
 
 enum class Op { Read, Write, CopyFileRange, Fsync, Rename, Unlink };
-enum class Kind { Fail, Eof, Vanish, Hold };
+enum class Kind { Fail, Eof, Vanish, Hold, Cut };
 
 struct KindName {
   const char* name;
@@ -49,7 +53,12 @@ constexpr KindName kKinds[] = {
     {"eof", Kind::Eof, false},
     {"vanish", Kind::Vanish, false},
     {"hold", Kind::Hold, false},
+    {"cut", Kind::Cut, false},
 };
+
+// From the kernel's fs/ext4/ext4.h, which no installed header carries.
+constexpr unsigned long kExt4Shutdown = _IOR('X', 125, std::uint32_t);
+constexpr std::uint32_t kGoingNoLogFlush = 0x2;
 
 struct ErrnoName {
   const char* name;
@@ -186,6 +195,20 @@ Verdict Trigger(Rule& rule, const void* data, std::size_t count) {
       if (!rule.spent) {
         rule.spent = true;
         verdict.holdUntil = rule.argument;
+      }
+      break;
+    case Kind::Cut:
+      if (!rule.spent) {
+        rule.spent = true;
+        using Open = int (*)(const char*, int, ...);
+        int folder = Real<Open>("open")(rule.argument.c_str(), O_RDONLY | O_DIRECTORY);
+        std::uint32_t flags = kGoingNoLogFlush;
+        if (folder < 0 || ioctl(folder, kExt4Shutdown, &flags) != 0) {
+          static const char message[] = "fault_inject: the file system could not be cut off\n";
+          Real<ssize_t (*)(int, const void*, size_t)>("write")(2, message, sizeof message - 1);
+          std::abort();
+        }
+        close(folder);
       }
       break;
   }

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# camdrop-cli fix-aspect, the repair in place of a widescreen video labelled 4:3, against
+# `cat VIDEO >/dev/null`, each from a cold cache (dropped before every run: needs root), in
+# pairs. Prints each pair, the median ratio (target at most 1.10) and the bytes the repair
+# wrote into the video (target: one per changed sequence header).
+# Usage: bench/fix-aspect-bench.sh [FOLDER] [SIZE_MIB] [RUNS] [VIDEO]
+#   defaults: /var/tmp, 1024 MiB, 7 pairs; VIDEO: a video labelled 4:3 of your own, used in
+#   place of a made one and left labelled 4:3 again.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+folder=${1:-/var/tmp}
+size=${2:-1024}
+runs=${3:-7}
+video=${4:-$folder/camdrop-fix-aspect-bench.mpg}
+cmake --preset linux >/dev/null
+cmake --build --preset linux --target camdrop-cli camdrop_bench -j 8 >/dev/null
+cli=build/linux/bin/camdrop-cli
+bench=build/linux/bin/camdrop_bench
+[ -n "${4:-}" ] || "$bench" --make "$video" "$size"
+
+cold() { sync && echo 3 >/proc/sys/vm/drop_caches; }
+now() { date +%s%N; }
+ratios=()
+for ((run = 1; run <= runs; run++)); do
+  "$bench" --relabel "$video"  # the repair has it all to do again; not timed
+  cold
+  start=$(now)
+  "$cli" fix-aspect "$video" >/dev/null
+  repair=$(($(now) - start))
+  cold
+  start=$(now)
+  cat "$video" >/dev/null
+  read=$(($(now) - start))
+  ratio=$(awk -v a="$repair" -v b="$read" 'BEGIN { printf "%.3f", a / b }')
+  ratios+=("$ratio")
+  seconds() { awk -v n="$1" 'BEGIN { print n / 1e9 }'; }
+  printf 'pair %d: fix-aspect %.3f s, cat %.3f s, ratio %s\n' "$run" "$(seconds "$repair")" \
+    "$(seconds "$read")" "$ratio"
+done
+median=$(printf '%s\n' "${ratios[@]}" | sort -n |
+  awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
+echo "fix-aspect / cat: median $median of $runs pairs (target at most 1.10)"
+
+# The bytes written into the video, counted from the system calls (strace -y names the file).
+if command -v strace >/dev/null; then
+  "$bench" --relabel "$video"
+  path=$(realpath "$video")
+  trace=$(mktemp)
+  strace -f -y -qq -e trace=write,pwrite64,pwritev,pwritev2 -o "$trace" "$cli" fix-aspect "$video" |
+    sed 's/^/  /'
+  written=$(grep -F "<$path>" "$trace" | sed -n 's/.*= \([0-9][0-9]*\)$/\1/p' |
+    awk '{ n += $1 } END { print n + 0 }')
+  echo "bytes written into the video: $written (target: one per changed header)"
+  rm -f "$trace"
+fi
+
+if [ -z "${4:-}" ]; then rm -f "$video"; else "$bench" --relabel "$video"; fi

@@ -1,0 +1,90 @@
+#include "aspect/in_place_repair.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "aspect/aspect_patch.h"
+#include "platform/platform.h"
+#include "support/fixtures.h"
+#include "support/temp_dir.h"
+
+namespace camdrop {
+namespace {
+
+using test::TempDir;
+
+struct RepairCase {
+  const char* fixture;
+  std::uint64_t changes;
+};
+
+// The repair in place ends as the copy job's repair of a copy does, reads its blocks back
+// from the disk (through the Windows build's unbuffered reads too), keeps the file's write
+// time, and a second repair finds nothing to do.
+TEST(RepairInPlace, EndsAsTheCopysRepairAndASecondFindsNothingToDo) {
+  const RepairCase cases[] = {
+      {"aspect/ps_4x3.mpg", 4},         // display extensions with colour description
+      {"aspect/dvd_4x3.mpg", 3},        // 2048-byte packs, AC-3 in private stream 1
+      {"aspect/small_packets.mpg", 25}, // headers split by packets
+  };
+  for (const RepairCase& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    TempDir dir;
+    const std::string original = test::ReadFile(test::FixturePath(c.fixture));
+    ASSERT_FALSE(original.empty());
+    const std::string copy = dir.Write("copy.mpg", original);
+    ASSERT_TRUE(PatchAspectRatio(copy, nullptr, nullptr));
+    const std::string video = dir.Write("video.mpg", original);
+    platform::FileTimes times{.creation = 0, .lastAccess = 126227808000000000,
+                              .lastWrite = 126227808000000000};  // 2001-01-01
+    ASSERT_TRUE(platform::WriteTimes(video, times));
+
+    const InPlaceRepair first = RepairInPlace(video, nullptr, nullptr);
+    EXPECT_EQ(first.status, InPlaceStatus::Repaired);
+    EXPECT_EQ(first.changes, c.changes);
+    EXPECT_EQ(first.rewritten, c.changes);
+    EXPECT_TRUE(test::ReadFile(video) == test::ReadFile(copy));
+    platform::FileTimes after;
+    ASSERT_TRUE(platform::ReadTimes(video, after));
+    EXPECT_EQ(after.lastWrite, times.lastWrite);
+
+    const InPlaceRepair second = RepairInPlace(video, nullptr, nullptr);
+    EXPECT_EQ(second.status, InPlaceStatus::NothingToDo);
+    EXPECT_EQ(second.rewritten, 0u);
+  }
+}
+
+// Files it can't repair, and a repair cancelled before it starts: nothing written.
+TEST(RepairInPlace, LeavesAloneWhatItCanNotRepair) {
+  TempDir dir;
+  const std::string clip = test::ReadFile(test::FixturePath("aspect/ps_4x3.mpg"));
+  struct Case {
+    const char* note;
+    std::string bytes;  // empty: no file
+    bool cancel;
+    InPlaceStatus status;
+  };
+  const Case cases[] = {
+      {"missing", "", false, InPlaceStatus::CannotOpen},
+      {"no sequence header", "not a video at all", false, InPlaceStatus::NoHeaders},
+      {"cancelled", clip, true, InPlaceStatus::Cancelled},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.note);
+    const std::string path =
+        c.bytes.empty() ? dir.Path("missing.mpg") : dir.Write("file.mpg", c.bytes);
+    CancelFlag cancel{c.cancel ? 1 : 0};
+    const InPlaceRepair repair = RepairInPlace(path, nullptr, &cancel);
+    EXPECT_EQ(repair.status, c.status);
+    EXPECT_EQ(repair.rewritten, 0u);
+    if (!c.bytes.empty()) {
+      EXPECT_TRUE(test::ReadFile(path) == c.bytes);
+    }
+    EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+  }
+}
+
+}  // namespace
+}  // namespace camdrop
