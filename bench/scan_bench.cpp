@@ -63,9 +63,10 @@ int main(int argc, char** argv) {
     listed = 0;
     for (const auto& entry : fs::recursive_directory_iterator(card)) listed += entry.is_regular_file();
   });
-  camdrop::Destination = (card / "out").string();
-  camdrop::RenameImageUsingTime = 1;
-  const double naming = Best(5, [&] { camdrop::AssignDestinationNames(catalogue); });
+  camdrop::CopyOptions options;
+  options.destination = (card / "out").string();
+  options.renameImageUsingTime = true;
+  const double naming = Best(5, [&] { camdrop::AssignDestinationNames(catalogue, options); });
 
   std::printf("entries %zu (files on card %zu)\n", catalogue.entries.size(), listed);
   std::printf("scan     %8.2f ms  (%.1f us per entry)\n", scan * 1e3, scan * 1e6 / catalogue.entries.size());

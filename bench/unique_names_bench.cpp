@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/options.h"
+#include "copy/copy_options.h"
 #include "copy/unique_names.h"
 
 using Clock = std::chrono::steady_clock;
@@ -29,13 +29,12 @@ camdrop::FileCatalogue Burst(int stills) {
 int main(int argc, char** argv) {
   const int stills = argc > 1 ? std::atoi(argv[1]) : 20000;
   for (int demux = 0; demux <= 1; ++demux) {
-    camdrop::Demux = demux;
     double best = 1e9;
     camdrop::FileCatalogue catalogue;
     for (int run = 0; run < 5; ++run) {
       catalogue = Burst(stills);
       const auto start = Clock::now();
-      camdrop::MakeDestinationNamesUnique(catalogue);
+      camdrop::MakeDestinationNamesUnique(catalogue, demux != 0);
       best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
     }
     std::printf("%d stills of one second, Demux %d: %8.2f ms (%.2f us per entry), last %s\n", stills,

@@ -6,8 +6,11 @@
 
 #include "app/control_ids.h"
 #include "app/default_destination.h"
+#include "app/job_texts.h"
+#include "app/job_window.h"
 #include "app/options.h"
 #include "copy/copy_worker.h"
+#include "copy/destination_names.h"
 #include "scan/scan_thread.h"
 
 namespace camdrop {
@@ -133,7 +136,7 @@ void MainWindow::FillFileList() {
   for (const FileEntry& entry : catalogue_.entries) {
     window_.InsertRow(row, entry.sourcePath);
     window_.SetCell(row, 1, FileTypeText(entry));
-    window_.SetCell(row, 2, "On Camera");
+    window_.SetCell(row, 2, kOnCameraStatus);
     if (entry.needsAspectFix) window_.SetText(IDC_NOTE, kAspectNote);
     ++row;
   }
@@ -201,12 +204,18 @@ void MainWindow::StartCopyJob() {
   // One job at a time, and never while a scan still fills the catalogue.
   if (flags_.copyInProgress != 0 || scanning_) return;
   FinishEndedJob();
+  // The options as they are now hold for the whole job: the controls that change them are
+  // off while it runs. The option itself loses its trailing separators, as the copies'
+  // folder does.
+  Destination = TrimmedDestination(Destination);
+  const CopyOptions options = CurrentCopyOptions();
   // Set here as well as by the job, so that a close right after Copy asks first.
   flags_.copyInProgress = 1;
   workerRunning_ = true;
   try {
-    worker_ = std::thread([this, alive = std::weak_ptr<int>(alive_)] {
-      CopyWorker(window_, catalogue_, flags_);
+    worker_ = std::thread([this, options, alive = std::weak_ptr<int>(alive_)] {
+      JobWindow events(window_, options);
+      CopyWorker(events, catalogue_, options, flags_);
       workerRunning_ = false;
       // The window outlives this logic and its joins of this thread, so it can take a call
       // that finds the logic gone.

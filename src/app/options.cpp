@@ -37,6 +37,18 @@ const OptionEntry OptionTable[] = {
     {nullptr, {}, OptionType::OptionInteger, 0, nullptr},
 };
 
+CopyOptions CurrentCopyOptions() {
+  CopyOptions options;
+  options.destination = Destination;
+  options.changeFileExtension = ChangeFileExtension != 0;
+  options.demux = Demux != 0;
+  options.demuxKeepOriginal = DemuxKeepOriginal != 0;
+  options.preserveTime = PreserveTime != 0;
+  options.renameVideoUsingTime = RenameVideoUsingTime != 0;
+  options.renameImageUsingTime = RenameImageUsingTime != 0;
+  return options;
+}
+
 void ResetOptions() {
   Destination.clear();
   ChangeFileExtension = 1;

@@ -6,6 +6,7 @@
 #include <string>
 #include <variant>
 
+#include "copy/copy_options.h"
 #include "platform/path_limits.h"
 
 namespace camdrop {
@@ -46,5 +47,8 @@ extern int RenameImageUsingTime;
 
 // Puts every option variable back to its value at process start.
 void ResetOptions();
+
+// The option variables as one copy job takes them.
+CopyOptions CurrentCopyOptions();
 
 }  // namespace camdrop

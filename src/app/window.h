@@ -1,8 +1,9 @@
-// The main window as the engine sees it. The main-window logic and the copy worker talk to
-// the window only through this port, keyed by the control ids of dialog template 101
-// (app/control_ids.h). Each front end (Win32, Qt, console) implements it once.
+// The main window as the engine sees it. The main-window logic talks to the window only
+// through this port, keyed by the control ids of dialog template 101 (app/control_ids.h);
+// the copy job's events reach it through JobWindow (app/job_window.h). Each window front
+// end (Win32, Qt) implements it once.
 //
-// Threading: calls come from the user-interface thread and from the copy worker's thread.
+// Threading: calls come from the user-interface thread and from the copy job's thread.
 // A call made from another thread is carried out on the user-interface thread and returns
 // only when it has been carried out (as Win32 SendMessage does), so the order of events is
 // kept. Any wait of the user-interface thread for a worker must keep serving such calls.
@@ -39,11 +40,6 @@ class Window {
   virtual void InsertColumn(int column, const std::string& heading, int widthPixels) = 0;
   virtual void InsertRow(int row, const std::string& text) = 0;
   virtual void SetCell(int row, int column, const std::string& text) = 0;
-
-  // Why the entry of `row` failed, one short phrase ("it could not be read"); called just
-  // before its status becomes "Failed". The windows show reasons in the "Copy Incomplete"
-  // box, so they need not keep them; the console prints the reason on the file's line.
-  virtual void ReportFailure(int /*row*/, const std::string& /*reason*/) {}
 
   // Message boxes owned by the main window. AskYesNo is true for Yes.
   virtual bool AskYesNo(const std::string& caption, const std::string& text) = 0;

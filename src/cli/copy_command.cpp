@@ -9,13 +9,14 @@
 #include "app/options.h"
 #include "cli/card_roots.h"
 #include "cli/commands.h"
-#include "cli/console_window.h"
+#include "cli/console_job.h"
 #include "cli/exit_status.h"
 #include "cli/interrupt.h"
 #include "cli/option_flags.h"
 #include "cli/progress_line.h"
 #include "common/app_flags.h"
 #include "copy/copy_worker.h"
+#include "copy/destination_names.h"
 #include "scan/camcorder_scan.h"
 
 namespace camdrop::cli {
@@ -39,15 +40,15 @@ std::string SecondsText(double seconds) {
   return text;
 }
 
-// The numbers are the rows as they ended, which the window counted.
-void PrintSummary(const CopyJobSummary& summary, const ConsoleWindow& window, double seconds) {
+// The numbers are the entries as they ended, which the job's console counted.
+void PrintSummary(const CopyJobSummary& summary, const ConsoleJob& job, double seconds) {
   if (summary.declined) {
     std::printf("Nothing copied: the files already there were kept (--overwrite replaces them).\n");
   } else {
     std::printf("%s%d file%s copied, %d failed, %s in %s; the copies are in %s\n",
-                summary.cancelled ? "Interrupted: " : "", window.DoneFiles(),
-                window.DoneFiles() == 1 ? "" : "s", window.FailedFiles(),
-                SizeText(window.DoneBytes()).c_str(),
+                summary.cancelled ? "Interrupted: " : "", job.DoneFiles(),
+                job.DoneFiles() == 1 ? "" : "s", job.FailedFiles(),
+                SizeText(job.DoneBytes()).c_str(),
                 SecondsText(seconds).c_str(), Destination.c_str());
   }
   std::fflush(stdout);
@@ -86,21 +87,20 @@ int RunCopy(const CopyArguments& arguments) {
   console.progress = ProgressTerminal();
   console.quiet = arguments.quiet;
   console.answer = arguments.overwrite;
-  ConsoleWindow window(console);
-  for (std::size_t i = 0; i < catalogue.entries.size(); ++i) {
-    window.InsertRow(static_cast<int>(i), catalogue.entries[i].sourcePath);
-  }
-  window.StartJob();
+  std::vector<std::string> files;
+  for (const FileEntry& entry : catalogue.entries) files.push_back(entry.sourcePath);
+  ConsoleJob job(console, files);
 
+  // The summary names the folder as the copies' paths have it.
+  Destination = TrimmedDestination(Destination);
   auto start = std::chrono::steady_clock::now();
-  CopyJobSummary summary = CopyWorker(window, catalogue, flags);
-  window.ClearProgress();
+  CopyJobSummary summary = CopyWorker(job, catalogue, CurrentCopyOptions(), flags);
   if (summary.refused) return kNothingToDo;
-  PrintSummary(summary, window,
+  PrintSummary(summary, job,
                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
 
   if (int interrupted = InterruptedStatus(); interrupted != 0) return interrupted;
-  bool anyFailed = summary.failed > 0 || window.FailedFiles() > 0;
+  bool anyFailed = summary.failed > 0 || job.FailedFiles() > 0;
   return summary.declined || summary.cancelled || anyFailed ? kSomeFailed : kAllDone;
 }
 

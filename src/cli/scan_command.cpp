@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/options.h"
 #include "cli/card_roots.h"
 #include "cli/commands.h"
 #include "cli/exit_status.h"
@@ -70,8 +71,7 @@ int RunScan(const ScanArguments& arguments) {
   ScanCamcorder(catalogue, sources);
   if (arguments.names || arguments.json) {
     // The names a copy job would give now, collisions within the job included.
-    AssignDestinationNames(catalogue);
-    MakeDestinationNamesUnique(catalogue);
+    NameCopies(catalogue, CurrentCopyOptions());
   }
   if (arguments.quiet) {
     PrintCounts(catalogue);

@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/control_ids.h"
-#include "app/options.h"
 #include "aspect/aspect_patch.h"
 #include "common/failure_reason.h"
 #include "copy/copy_path.h"
@@ -18,7 +16,6 @@
 #include "copy/file_times.h"
 #include "copy/job_checks.h"
 #include "copy/read_back.h"
-#include "copy/unique_names.h"
 #include "demux/demultiplexer.h"
 #include "platform/file_create.h"
 #include "platform/folder_lock.h"
@@ -27,53 +24,6 @@
 namespace camdrop {
 
 namespace {
-
-constexpr int kStatusColumn = 2;
-
-constexpr const char* kOverwriteText =
-    "Files with the same name already exist\r\nin the destination folder.\r\n\r\n"
-    "Would you like to overwrite?";
-constexpr const char* kSuccessText =
-    "Files have been copied successfully.\r\n\r\n"
-    "The original files are still on your camcorder\r\n"
-    "for you to delete via the camcorder menus.";
-
-constexpr std::size_t kReasonLines = 5;
-
-// The count, then up to five "NAME: reason" lines and how many more failed.
-std::string IncompleteText(const std::vector<FailedEntry>& failures, int total) {
-  char text[256];
-  std::snprintf(text, sizeof text,
-                "%d of %d files could not be copied.\r\nTheir status says \"Failed\".\r\n\r\n"
-                "Keep the original files on your camcorder until they have been copied.",
-                static_cast<int>(failures.size()), total);
-  std::string box = text;
-  if (failures.empty()) return box;
-  box += "\r\n";
-  for (std::size_t i = 0; i < failures.size() && i < kReasonLines; ++i) {
-    box += "\r\n" + failures[i].name + ": " + failures[i].reason;
-  }
-  if (failures.size() > kReasonLines) {
-    box += "\r\nand " + std::to_string(failures.size() - kReasonLines) + " more";
-  }
-  return box;
-}
-
-// The Copy, Browse and Rescan buttons and every option checkbox; 1015 only goes with Demux.
-void EnableCopyControls(Window& window, bool enabled) {
-  window.Enable(IDC_COPY, enabled);
-  window.Enable(IDC_BROWSE, enabled);
-  window.Enable(IDC_RESCAN, enabled);
-  for (const OptionEntry* row = OptionTable; row->key != nullptr; ++row) {
-    if (row->type != OptionType::OptionInteger) continue;
-    bool enable = enabled && (row->controlId != IDC_KEEP_ORIGINAL || Demux != 0);
-    window.Enable(row->controlId, enable);
-  }
-}
-
-constexpr const char* kFolderBusyText =
-    "Camdrop is already copying into this folder.\r\n\r\n"
-    "Wait until that copy has finished, or choose another folder.";
 
 // Which copies would replace a file, entry by entry. A left-over partial copy is not a
 // copy: it is replaced without a question.
@@ -86,12 +36,13 @@ std::vector<bool> CopiesThatExist(const FileCatalogue& catalogue) {
   return exist;
 }
 
-bool AnyCopyExists(const FileCatalogue& catalogue, const std::vector<bool>& copiesExist) {
+bool AnyCopyExists(const FileCatalogue& catalogue, const std::vector<bool>& copiesExist,
+                   bool demux) {
   for (std::size_t i = 0; i < catalogue.entries.size(); ++i) {
     if (copiesExist[i]) return true;
     const FileEntry& entry = catalogue.entries[i];
     // Stream files of an earlier video of this name would be replaced too.
-    if (!entry.isImage && Demux != 0 && !ExistingStreamFiles(CopyPath(entry)).empty()) {
+    if (!entry.isImage && demux && !ExistingStreamFiles(CopyPath(entry)).empty()) {
       return true;
     }
   }
@@ -136,12 +87,32 @@ bool RemoveEarlierStreams(const std::vector<std::string>& written,
   return removed;
 }
 
-// The card file's times, for the files of an entry with PreserveTime on; none without.
-std::optional<platform::FileTimes> TimesToCarry(const FileEntry& entry) {
+// The card file's times, for the files of an entry with preserveTime on; none without.
+std::optional<platform::FileTimes> TimesToCarry(const FileEntry& entry,
+                                               const CopyOptions& options) {
   platform::FileTimes times;
-  if (PreserveTime == 0 || !ReadFileTimes(entry.sourcePath, times)) return std::nullopt;
+  if (!options.preserveTime || !ReadFileTimes(entry.sourcePath, times)) return std::nullopt;
   return times;
 }
+
+// One entry's way through the job: what it tells, with what options, stopped by what.
+struct EntryRun {
+  CopyJobEvents& events;
+  const CopyOptions& options;
+  const CancelFlag& cancel;
+  int entry = 0;
+  int lastPercent = -1;
+
+  void Step(EntryStep step) { events.StepStarted(entry, step); }
+  // The engine reports every block or pack; only whole-percent changes are told.
+  ProgressCallback Progress() {
+    return [this](int percent) {
+      if (percent == lastPercent) return;
+      lastPercent = percent;
+      events.Progress(percent);
+    };
+  }
+};
 
 // Reads a flushed file back from the disk and compares it with what it should hold.
 EntryOutcome ReadBack(const std::string& path, const ExpectedContent& expected,
@@ -158,14 +129,15 @@ EntryOutcome ReadBack(const std::string& path, const ExpectedContent& expected,
 
 // Splits the final copy at `path`. Its stream files are final and flushed before the copy
 // may go; a failed or cancelled run keeps the copy, the only whole form of the recording.
-EntryOutcome DemultiplexCopy(Window& window, int row, const std::string& path,
-                             const platform::FileTimes* times, const ProgressCallback& progress,
-                             const CancelFlag& cancel) {
+EntryOutcome DemultiplexCopy(EntryRun& run, const std::string& path,
+                             const platform::FileTimes* times) {
+  const ProgressCallback progress = run.Progress();
+  const CancelFlag& cancel = run.cancel;
   const std::vector<std::string> earlier = ExistingStreamFiles(path);
   // The stream files get the card's times and are read back from the disk before they get
   // their names.
   auto readBack = [&](const std::vector<WrittenStream>& files) -> const char* {
-    window.SetCell(row, kStatusColumn, "Verifying");
+    run.Step(EntryStep::Verifying);
     for (const WrittenStream& file : files) {
       if (times != nullptr) {
         if (!platform::WriteTimes(file.path, *times)) return reason::kUnwritable;
@@ -196,7 +168,7 @@ EntryOutcome DemultiplexCopy(Window& window, int row, const std::string& path,
   // The stream files are final and flushed, folder entries too, once Demultiplex returns.
   // The row is Done only once no earlier stream sits beside them, on the disk too.
   if (!RemoveEarlierStreams(result.files, earlier, path)) return Failed(reason::kEarlierStays);
-  if (DemuxKeepOriginal == 0 && !platform::RemoveIfPresent(path)) {
+  if (!run.options.demuxKeepOriginal && !platform::RemoveIfPresent(path)) {
     return Failed(reason::kCopyStays);
   }
   if (!platform::SyncFolder(platform::ParentFolder(path))) return Failed(reason::kUnwritable);
@@ -206,12 +178,12 @@ EntryOutcome DemultiplexCopy(Window& window, int row, const std::string& path,
 // The steps of one entry, in order. Any step that fails ends the entry: later steps would
 // work on a copy that is missing or wrong. The copy keeps its temporary name until it is
 // copied, repaired and flushed.
-EntryOutcome CopyEntry(Window& window, const FileEntry& entry, int row, bool mayReplace,
-                       const CancelFlag& cancel) {
-  const ProgressCallback progress = [&window](int percent) { window.SetProgress(percent); };
+EntryOutcome CopyEntry(EntryRun& run, const FileEntry& entry, bool mayReplace) {
+  const ProgressCallback progress = run.Progress();
+  const CancelFlag& cancel = run.cancel;
   const std::string path = CopyPath(entry);
 
-  window.SetCell(row, kStatusColumn, "Copying");
+  run.Step(EntryStep::Copying);
   CopyOutcome copied = CopyToPartial(entry.sourcePath, path, progress, &cancel);
   if (IsCancelled(&cancel)) {
     DiscardPartialCopy(path);
@@ -221,7 +193,7 @@ EntryOutcome CopyEntry(Window& window, const FileEntry& entry, int row, bool may
 
   std::vector<BytePatch> patches;
   if (!entry.isImage && entry.needsAspectFix) {
-    window.SetCell(row, kStatusColumn, "Fixing Aspect Ratio");
+    run.Step(EntryStep::FixingAspectRatio);
     PatchOutcome patched = PatchSequenceHeaders(PartialCopyPath(path), progress, &cancel);
     if (IsCancelled(&cancel)) {
       DiscardPartialCopy(path);
@@ -240,7 +212,7 @@ EntryOutcome CopyEntry(Window& window, const FileEntry& entry, int row, bool may
   }
   // The copy, with the repair's bytes in place, must be on the disk as it was read from
   // the card before it gets its name.
-  window.SetCell(row, kStatusColumn, "Verifying");
+  run.Step(EntryStep::Verifying);
   const ExpectedContent expected{copied.bytes, copied.digest, patches};
   EntryOutcome verified = ReadBack(PartialCopyPath(path), expected, progress, cancel);
   if (IsCancelled(&cancel)) verified = kCancelled;
@@ -248,90 +220,83 @@ EntryOutcome CopyEntry(Window& window, const FileEntry& entry, int row, bool may
     DiscardPartialCopy(path);
     return verified;
   }
-  const std::optional<platform::FileTimes> times = TimesToCarry(entry);
+  const std::optional<platform::FileTimes> times = TimesToCarry(entry, run.options);
   const platform::FileTimes* carried = times ? &*times : nullptr;
   CopyOutcome finished = FinishPartialCopy(path, FinalName{mayReplace, carried});
   if (finished.result != CopyResult::Copied) return Failed(finished.reason);
 
-  if (!entry.isImage && Demux != 0) {
-    window.SetCell(row, kStatusColumn, "Demultiplexing");
-    EntryOutcome split = DemultiplexCopy(window, row, path, carried, progress, cancel);
+  if (!entry.isImage && run.options.demux) {
+    run.Step(EntryStep::Demultiplexing);
+    EntryOutcome split = DemultiplexCopy(run, path, carried);
     if (split.result != EntryResult::Done) return split;
   }
   if (IsCancelled(&cancel)) return kCancelled;
-  window.SetCell(row, kStatusColumn, "Done");
   return EntryOutcome{EntryResult::Done};
+}
+
+// The entries in list order, until a cancel; fills the summary's counts.
+void CopyEntries(CopyJobEvents& events, const FileCatalogue& catalogue,
+                 const CopyOptions& options, const std::vector<bool>& copiesExist,
+                 const CancelFlag& cancel, CopyJobSummary& summary) {
+  for (std::size_t i = 0; i < catalogue.entries.size(); ++i) {
+    if (IsCancelled(&cancel)) break;
+    const FileEntry& entry = catalogue.entries[i];
+    EntryRun run{events, options, cancel, static_cast<int>(i)};
+    EntryOutcome outcome;
+    try {
+      outcome = CopyEntry(run, entry, copiesExist[i]);
+    } catch (const std::exception&) {
+      // No memory or no thread for a step: this entry fails, the next may still work.
+      DiscardPartialCopy(CopyPath(entry));
+      events.Progress(0);
+      outcome = Failed(reason::kUnwritable);
+    }
+    if (outcome.result == EntryResult::Cancelled) break;
+    if (outcome.result == EntryResult::Done) {
+      ++summary.done;
+      events.EntryFinished(run.entry, EntryStatus::Done, {});
+    } else {
+      const char* why = outcome.reason != nullptr ? outcome.reason : reason::kUnwritable;
+      summary.failures.push_back(FailedEntry{entry.destName, why});
+      ++summary.failed;
+      events.EntryFinished(run.entry, EntryStatus::Failed, why);
+    }
+  }
 }
 
 }  // namespace
 
-CopyJobSummary CopyWorker(Window& window, FileCatalogue& catalogue, AppFlags& flags) {
+CopyJobSummary CopyWorker(CopyJobEvents& events, FileCatalogue& catalogue,
+                          const CopyOptions& options, AppFlags& flags) {
   CopyJobSummary summary;
+  summary.entries = static_cast<int>(catalogue.entries.size());
   // Nothing is asked, written or shown in the list before these pass.
-  if (std::optional<Refusal> refusal = CheckBeforeJob(catalogue)) {
-    summary.refused = true;
-    flags.copyInProgress = 0;
-    window.ShowMessage(refusal->caption, refusal->text);
-    return summary;
-  }
+  std::optional<Refusal> refusal = CheckBeforeJob(catalogue, options);
   // Two jobs into one folder would name their copies alike and each replace the other's.
   HeldFolder folder;
-  if (platform::LockFolder(Destination, folder.lock) == platform::LockResult::Busy) {
+  if (!refusal &&
+      platform::LockFolder(options.destination, folder.lock) == platform::LockResult::Busy) {
+    refusal = Refusal{Refusal::Kind::DestinationBusy};
+  }
+  if (refusal) {
     summary.refused = true;
     flags.copyInProgress = 0;
-    window.ShowMessage("Destination Folder", kFolderBusyText);
+    events.JobRefused(*refusal);
     return summary;
   }
   flags.copyInProgress = 1;
-  EnableCopyControls(window, false);
+  events.JobStarted();
 
-  AssignDestinationNames(catalogue);
-  MakeDestinationNamesUnique(catalogue);
-
+  NameCopies(catalogue, options);
   const std::vector<bool> copiesExist = CopiesThatExist(catalogue);
-  if (AnyCopyExists(catalogue, copiesExist) &&
-      !window.AskYesNo("Confirm Overwrite", kOverwriteText)) {
+  if (AnyCopyExists(catalogue, copiesExist, options.demux) && !events.AskOverwrite()) {
     summary.declined = true;
   } else {
-    int row = 0;
-    for (const FileEntry& entry : catalogue.entries) {
-      if (IsCancelled(&flags.cancelRequested)) break;
-      EntryOutcome outcome;
-      try {
-        outcome = CopyEntry(window, entry, row, copiesExist[static_cast<std::size_t>(row)],
-                            flags.cancelRequested);
-      } catch (const std::exception&) {
-        // No memory or no thread for a step: this entry fails, the next may still work.
-        DiscardPartialCopy(CopyPath(entry));
-        window.SetProgress(0);
-        outcome = Failed(reason::kUnwritable);
-      }
-      if (outcome.result == EntryResult::Cancelled) break;
-      if (outcome.result == EntryResult::Done) ++summary.done;
-      if (outcome.result == EntryResult::Failed) {
-        const char* why = outcome.reason != nullptr ? outcome.reason : reason::kUnwritable;
-        window.ReportFailure(row, why);
-        window.SetCell(row, kStatusColumn, "Failed");
-        summary.failures.push_back(FailedEntry{entry.destName, why});
-        ++summary.failed;
-      }
-      ++row;
-    }
+    CopyEntries(events, catalogue, options, copiesExist, flags.cancelRequested, summary);
   }
   summary.cancelled = IsCancelled(&flags.cancelRequested);
-
-  EnableCopyControls(window, true);
   flags.copyInProgress = 0;
-
-  if (!summary.declined && !summary.cancelled) {
-    if (summary.failed == 0) {
-      window.ShowMessage("Success", kSuccessText);
-    } else {
-      window.ShowMessage("Copy Incomplete",
-                         IncompleteText(summary.failures,
-                                        static_cast<int>(catalogue.entries.size())));
-    }
-  }
+  events.JobEnded(summary);
   return summary;
 }
 

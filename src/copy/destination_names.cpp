@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/options.h"
+#include "copy/unique_names.h"
 #include "copy/file_times.h"
 #include "platform/platform.h"
 
@@ -32,7 +32,9 @@ bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
   return true;
 }
 
-const char* VideoExtension() { return ChangeFileExtension != 0 ? "MPG" : "MOD"; }
+const char* VideoExtension(const CopyOptions& options) {
+  return options.changeFileExtension ? "MPG" : "MOD";
+}
 
 }  // namespace
 
@@ -69,14 +71,19 @@ std::string NumberName(const FileEntry& entry, const char* extension) {
                 ScanNumber(entry.fileName, "MOV", 16), extension);
 }
 
-void AssignDestinationNames(FileCatalogue& catalogue) {
-  while (!Destination.empty() && Destination.back() == platform::kPathSeparator) {
-    Destination.pop_back();
+std::string TrimmedDestination(std::string destination) {
+  while (!destination.empty() && destination.back() == platform::kPathSeparator) {
+    destination.pop_back();
   }
+  return destination;
+}
+
+void AssignDestinationNames(FileCatalogue& catalogue, const CopyOptions& options) {
+  const std::string folder = TrimmedDestination(options.destination);
   for (FileEntry& entry : catalogue.entries) {
-    entry.destFolder = Destination;
-    const char* extension = entry.isImage ? "JPG" : VideoExtension();
-    const bool byTime = entry.isImage ? RenameImageUsingTime != 0 : RenameVideoUsingTime != 0;
+    entry.destFolder = folder;
+    const char* extension = entry.isImage ? "JPG" : VideoExtension(options);
+    const bool byTime = entry.isImage ? options.renameImageUsingTime : options.renameVideoUsingTime;
     entry.destName.clear();
     if (byTime) {
       // A file whose times can't be read keeps its number-based name.
@@ -87,6 +94,11 @@ void AssignDestinationNames(FileCatalogue& catalogue) {
     }
     if (entry.destName.empty()) entry.destName = NumberName(entry, extension);
   }
+}
+
+void NameCopies(FileCatalogue& catalogue, const CopyOptions& options) {
+  AssignDestinationNames(catalogue, options);
+  MakeDestinationNamesUnique(catalogue, options.demux);
 }
 
 }  // namespace camdrop

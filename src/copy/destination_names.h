@@ -6,14 +6,21 @@
 #include <string>
 #include <string_view>
 
+#include "copy/copy_options.h"
 #include "scan/file_catalogue.h"
 
 namespace camdrop {
 
-// Removes the trailing separators of Destination (the option itself changes), then gives
-// every entry destFolder = Destination and a destName by the options ChangeFileExtension,
-// RenameVideoUsingTime and RenameImageUsingTime. Names are not made unique.
-void AssignDestinationNames(FileCatalogue& catalogue);
+// `destination` without its trailing separators.
+std::string TrimmedDestination(std::string destination);
+
+// Gives every entry destFolder = the trimmed destination and a destName by the options
+// changeFileExtension, renameVideoUsingTime and renameImageUsingTime. Names are not made
+// unique.
+void AssignDestinationNames(FileCatalogue& catalogue, const CopyOptions& options);
+
+// The names a job gives: AssignDestinationNames, then MakeDestinationNamesUnique.
+void NameCopies(FileCatalogue& catalogue, const CopyOptions& options);
 
 // The number after `prefix` at the start of `text`, read as scanf's "%d" (base 10) or "%x"
 // (base 16) would, the prefix's letters matching without regard to case; 0 when `text`

@@ -7,24 +7,35 @@
 #include <optional>
 #include <string>
 
+#include "copy/copy_options.h"
 #include "scan/file_catalogue.h"
 
 namespace camdrop {
 
-// A box that says why the job does not run.
+// Why the job does not run.
 struct Refusal {
-  std::string caption;
-  std::string text;
+  enum class Kind {
+    NothingToCopy,
+    NoDestination,
+    DestinationMissing,
+    NotEnoughSpace,
+    DestinationOnCard,  // the folder is on a card that the scan found
+    DestinationBusy,    // another job writes into the folder
+  };
+  Kind kind = Kind::NothingToCopy;
+  std::string folder;         // with DestinationMissing
+  std::uint64_t needed = 0;   // with NotEnoughSpace: the bytes the job writes
+  std::uint64_t free = 0;     // and the bytes free there
 };
 
-// Nothing when the job may run. Reads the options Destination and Demux. The destination
-// folder is only looked at, never created; it must not be one of the catalogue's card
-// roots or lie below one (on Windows, where a card is a drive, anywhere on that drive).
-std::optional<Refusal> CheckBeforeJob(const FileCatalogue& catalogue);
+// Nothing when the job may run. The destination folder is only looked at, never created;
+// it must not be one of the catalogue's card roots or lie below one (on Windows, where a
+// card is a drive, anywhere on that drive).
+std::optional<Refusal> CheckBeforeJob(const FileCatalogue& catalogue, const CopyOptions& options);
 
-// The bytes the job will write: every file's size, and again each video's with Demux on
+// The bytes the job will write: every file's size, and again each video's with demux on
 // (its stream files take about as much as the video itself).
-std::uint64_t BytesTheJobWrites(const FileCatalogue& catalogue);
+std::uint64_t BytesTheJobWrites(const FileCatalogue& catalogue, bool demux);
 
 // A size for people: "512 bytes", "3.4 KB", "1.2 GB" (units of 1,024).
 std::string ReadableSize(std::uint64_t bytes);

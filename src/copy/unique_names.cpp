@@ -4,7 +4,6 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "app/options.h"
 #include "platform/platform.h"
 
 namespace camdrop {
@@ -35,8 +34,8 @@ std::string WithSuffix(const std::string& name, int number) {
 
 }  // namespace
 
-void MakeDestinationNamesUnique(FileCatalogue& catalogue) {
-  const bool byStem = Demux != 0;
+void MakeDestinationNamesUnique(FileCatalogue& catalogue, bool demux) {
+  const bool byStem = demux;
   // A suffixed name must not take the plain name of any entry, later ones included.
   std::unordered_set<std::string> plain;
   for (const FileEntry& entry : catalogue.entries) plain.insert(Key(entry, byStem));

@@ -204,7 +204,7 @@ TEST_F(CopyWorkerTest, DisablesTheCopyControlsAndRestoresThemWith1015FollowingDe
     Demux = demux;
     catalogue.entries.clear();
     AddStill("100JVC", "PIC_0001.JPG", kStill);
-    CopyWorker(fresh, catalogue, flags);
+    test::CopyWorkerIn(fresh, catalogue, flags);
 
     const Strings disabled = {"Enable 1003 0", "Enable 1001 0", "Enable 1011 0", "Enable 1007 0",
                               "Enable 1014 0", "Enable 1015 0", "Enable 1016 0", "Enable 1018 0",
@@ -405,10 +405,8 @@ TEST(BytesTheJobWrites, CountsStreamFilesAsLargeAsTheirVideo) {
   still.sourcePath = dir.Write("PIC_0001.JPG", std::string(10, 's'));
   still.isImage = true;
   catalogue.entries = {video, still};
-  ResetOptions();
-  EXPECT_EQ(BytesTheJobWrites(catalogue), 1010u);
-  Demux = 1;
-  EXPECT_EQ(BytesTheJobWrites(catalogue), 2010u);
+  EXPECT_EQ(BytesTheJobWrites(catalogue, false), 1010u);
+  EXPECT_EQ(BytesTheJobWrites(catalogue, true), 2010u);
   ResetOptions();
 }
 
@@ -539,8 +537,6 @@ TEST_P(CopyWorkerFailureTest, IsReportedAndTheJobGoesOn) {
               "1 of 3 files could not be copied.\r\nTheir status says \"Failed\".\r\n\r\n"
               "Keep the original files on your camcorder until they have been copied.\r\n"
               "\r\nMOV001001.MPG: " + std::string(c.reason));
-    EXPECT_THAT(window.CallsStartingWith("ReportFailure"),
-                ElementsAre("ReportFailure 1 " + std::string(c.reason)));
     ASSERT_EQ(summary.failures.size(), 1u);
     EXPECT_EQ(summary.failures[0].name, "MOV001001.MPG");
     EXPECT_EQ(summary.failures[0].reason, c.reason);
@@ -581,8 +577,8 @@ TEST_F(CopyWorkerTest, AVanishedSourceFails) {
   EXPECT_EQ(summary.failed, 1);
   EXPECT_FALSE(platform::FileExists(Dest("MOV001001.MPG")));
   EXPECT_EQ(Boxes(window).at(0).second.substr(0, 34), "1 of 2 files could not be copied.\r");
-  EXPECT_THAT(window.CallsStartingWith("ReportFailure"),
-              ElementsAre(std::string("ReportFailure 1 ") + reason::kUnreadable));
+  ASSERT_EQ(summary.failures.size(), 1u);
+  EXPECT_EQ(summary.failures[0].reason, reason::kUnreadable);
 }
 
 // A link left under a temporary's name (by an interrupted run, or planted) is removed, not
@@ -755,7 +751,7 @@ TEST_F(CopyWorkerTest, AStepWithoutItsThreadFailsAndTheJobGoesOn) {
   if (child == 0) {
     // Room for the job's buffers, not for the megabytes of another thread's stack.
     if (!test::LimitAddressSpaceGrowth(6u << 20)) _exit(10);
-    CopyJobSummary summary = CopyWorker(window, catalogue, flags);  // on this thread
+    CopyJobSummary summary = test::CopyWorkerIn(window, catalogue, flags);  // on this thread
     test::LiftAddressSpaceLimit();
     if (window.Statuses(0).back() != "Failed") _exit(11);
     if (window.Statuses(1).back() != "Done") _exit(12);

@@ -35,7 +35,7 @@ class DestinationNames : public ::testing::Test {
 
   static std::string NameOf(const FileEntry& entry) {
     FileCatalogue catalogue{{entry}};
-    AssignDestinationNames(catalogue);
+    AssignDestinationNames(catalogue, CurrentCopyOptions());
     return catalogue.entries[0].destName;
   }
 };
@@ -80,7 +80,7 @@ TEST_F(DestinationNames, LowercaseNamesOnACardGetTheirNumbers) {
   dir.Write("card/DCIM/100jvcgr/pic_0005.jpg", "");
   FileCatalogue catalogue;
   ScanCamcorder(catalogue, {{}, {dir.Path("card")}});
-  AssignDestinationNames(catalogue);
+  AssignDestinationNames(catalogue, CurrentCopyOptions());
   std::vector<std::string> names;
   for (const FileEntry& entry : catalogue.entries) names.push_back(entry.destName);
   std::sort(names.begin(), names.end());  // the folders' order is the search's
@@ -98,7 +98,7 @@ TEST_F(DestinationNames, ACardShownInLowerCaseGetsTheUpperCaseCardsNames) {
   auto names = [&](const std::string& card) {
     FileCatalogue catalogue;
     ScanCamcorder(catalogue, {{}, {dir.Path(card)}});
-    AssignDestinationNames(catalogue);
+    AssignDestinationNames(catalogue, CurrentCopyOptions());
     std::vector<std::string> found;
     for (const FileEntry& entry : catalogue.entries) found.push_back(entry.destName);
     std::sort(found.begin(), found.end());
@@ -142,8 +142,8 @@ TEST_F(DestinationNames, DestinationLosesItsTrailingSeparators) {
   for (const Case& c : cases) {
     Destination = c.destination;
     FileCatalogue catalogue{{Entry(false, "PRG001", "MOV001.MOD"), Entry(true, "100JVC", "PIC_0001.JPG")}};
-    AssignDestinationNames(catalogue);
-    EXPECT_EQ(Destination, c.expected) << c.destination;
+    AssignDestinationNames(catalogue, CurrentCopyOptions());
+    EXPECT_EQ(TrimmedDestination(c.destination), c.expected) << c.destination;
     EXPECT_EQ(catalogue.entries[0].destFolder, c.expected);
     EXPECT_EQ(catalogue.entries[1].destFolder, c.expected);
   }
@@ -209,7 +209,7 @@ TEST_F(TimeNames, ReadFromTheFilesWithEachRuleOnItsOwn) {
     ChangeFileExtension = c.changeExtension;
     FileCatalogue catalogue{{Entry(false, "PRG001", "MOV001.MOD", video),
                              Entry(true, "100JVC", "PIC_0001.JPG", still)}};
-    AssignDestinationNames(catalogue);
+    AssignDestinationNames(catalogue, CurrentCopyOptions());
     EXPECT_EQ(catalogue.entries[0].destName, c.video);
     EXPECT_EQ(catalogue.entries[1].destName, c.still);
   }
@@ -222,7 +222,7 @@ TEST_F(DestinationNames, UnreadableTimesGiveTheNumberName) {
   test::TempDir dir;
   FileCatalogue catalogue{{Entry(false, "PRG002", "MOV003.MOD", dir.Path("gone.MOD")),
                            Entry(true, "101JVC", "PIC_0004.JPG", dir.Path("gone.JPG"))}};
-  AssignDestinationNames(catalogue);
+  AssignDestinationNames(catalogue, CurrentCopyOptions());
   EXPECT_EQ(catalogue.entries[0].destName, "MOV002003.MOD");
   EXPECT_EQ(catalogue.entries[1].destName, "PIC_101_004.JPG");
 }

@@ -69,9 +69,8 @@ TEST_F(UniqueNames, NumbersOnlyTheLaterOfCollidingNames) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.note);
-    Demux = c.demux;
     FileCatalogue catalogue = CatalogueOf(c.names);
-    MakeDestinationNamesUnique(catalogue);
+    MakeDestinationNamesUnique(catalogue, c.demux != 0);
     EXPECT_EQ(NamesOf(catalogue), c.expected);
   }
 }
@@ -79,14 +78,14 @@ TEST_F(UniqueNames, NumbersOnlyTheLaterOfCollidingNames) {
 TEST_F(UniqueNames, FoldersArePartOfThePath) {
   FileCatalogue catalogue = CatalogueOf({"A.MPG", "A.MPG"});
   catalogue.entries[1].destFolder = "other";
-  MakeDestinationNamesUnique(catalogue);
+  MakeDestinationNamesUnique(catalogue, false);
   EXPECT_EQ(NamesOf(catalogue), (std::vector<std::string>{"A.MPG", "A.MPG"}));
 }
 
 TEST_F(UniqueNames, TwentyThousandStillsOfOneSecond) {
   constexpr int kStills = 20000;
   FileCatalogue catalogue = CatalogueOf(std::vector<std::string>(kStills, "PIC_20060901_120000.JPG"));
-  MakeDestinationNamesUnique(catalogue);
+  MakeDestinationNamesUnique(catalogue, false);
   EXPECT_EQ(catalogue.entries[0].destName, "PIC_20060901_120000.JPG");
   for (int i = 1; i < kStills; ++i) {
     ASSERT_EQ(catalogue.entries[i].destName, "PIC_20060901_120000_" + std::to_string(i + 1) + ".JPG");
@@ -131,9 +130,9 @@ TEST_F(UniqueNames, SameNamesAsCountingFromTwoEachTime) {
     for (auto& name : names) name = pool[random() % pool.size()];
     FileCatalogue catalogue = CatalogueOf(names);
     for (auto& entry : catalogue.entries) entry.destFolder = random() % 4 == 0 ? "Dest" : "dest";
-    Demux = static_cast<int>(random() % 2);
-    const std::vector<std::string> expected = CountingFromTwo(catalogue, Demux != 0);
-    MakeDestinationNamesUnique(catalogue);
+    const bool demux = random() % 2 != 0;
+    const std::vector<std::string> expected = CountingFromTwo(catalogue, demux);
+    MakeDestinationNamesUnique(catalogue, demux);
     ASSERT_EQ(NamesOf(catalogue), expected) << "seed " << seed << ", round " << round;
   }
 }

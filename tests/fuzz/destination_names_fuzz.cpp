@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/options.h"
+#include "copy/copy_options.h"
 #include "copy/destination_names.h"
 #include "copy/unique_names.h"
 #include "platform/platform.h"
@@ -96,12 +96,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::string_view> lines =
       Lines(std::string_view(reinterpret_cast<const char*>(data), size));
   if (lines.empty()) return 0;
-  camdrop::ResetOptions();
-  const std::string_view options = lines[0];
-  int* flags[] = {&camdrop::ChangeFileExtension, &camdrop::Demux, &camdrop::RenameVideoUsingTime,
-                  &camdrop::RenameImageUsingTime};
-  for (std::size_t i = 0; i < 4; ++i) *flags[i] = i < options.size() && options[i] == '1';
-  camdrop::Destination = options.size() > 5 ? std::string(options.substr(5)) : std::string();
+  const std::string_view optionLine = lines[0];
+  camdrop::CopyOptions options;
+  bool* flags[] = {&options.changeFileExtension, &options.demux, &options.renameVideoUsingTime,
+                   &options.renameImageUsingTime};
+  for (std::size_t i = 0; i < 4; ++i) *flags[i] = i < optionLine.size() && optionLine[i] == '1';
+  options.destination =
+      optionLine.size() > 5 ? std::string(optionLine.substr(5)) : std::string();
 
   FileCatalogue catalogue;
   std::vector<std::pair<std::size_t, std::string>> rawNames;
@@ -124,23 +125,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     catalogue.entries.push_back(std::move(entry));
   }
 
-  camdrop::AssignDestinationNames(catalogue);
-  if (!camdrop::Destination.empty() &&
-      camdrop::Destination.back() == camdrop::platform::kPathSeparator) {
-    Fail("Destination kept a trailing separator");
+  camdrop::AssignDestinationNames(catalogue, options);
+  const std::string folder = camdrop::TrimmedDestination(options.destination);
+  if (!folder.empty() && folder.back() == camdrop::platform::kPathSeparator) {
+    Fail("the destination kept a trailing separator");
   }
   for (const FileEntry& entry : catalogue.entries) {
-    if (entry.destFolder != camdrop::Destination) Fail("destFolder is not Destination");
+    if (entry.destFolder != folder) Fail("destFolder is not the destination");
     if (entry.destName.empty()) Fail("an empty name");
   }
   for (const auto& [index, name] : rawNames) catalogue.entries[index].destName = name;
-  const bool byStem = camdrop::Demux != 0;
+  const bool byStem = options.demux;
   // Counting from 2 each time is quadratic: only small catalogues are compared with it.
   constexpr std::size_t kCompared = 1000;
   const std::vector<std::string> expected =
       catalogue.entries.size() <= kCompared ? CountingFromTwo(catalogue, byStem)
                                             : std::vector<std::string>();
-  camdrop::MakeDestinationNamesUnique(catalogue);
+  camdrop::MakeDestinationNamesUnique(catalogue, options.demux);
 
   std::set<std::string> keys;
   for (std::size_t i = 0; i < catalogue.entries.size(); ++i) {

@@ -2,6 +2,7 @@
 
 #include "support/copy_job_fixture.h"
 
+#include "app/job_window.h"
 #include "platform/platform.h"
 #include "support/fixtures.h"
 
@@ -48,11 +49,17 @@ std::string CopyJobTest::Dest(const std::string& name) const {
   return platform::JoinPath(destination, name);
 }
 
+CopyJobSummary CopyWorkerIn(Window& window, FileCatalogue& catalogue, AppFlags& flags) {
+  const CopyOptions options = CurrentCopyOptions();
+  JobWindow events(window, options);
+  return CopyWorker(events, catalogue, options, flags);
+}
+
 CopyJobSummary CopyJobTest::RunJob() {
   CopyJobSummary summary;
   std::atomic<bool> finished{false};
   std::thread worker([&] {
-    summary = CopyWorker(window, catalogue, flags);
+    summary = CopyWorkerIn(window, catalogue, flags);
     finished = true;
   });
   EXPECT_TRUE(window.ServeUntil([&] { return finished.load(); }));

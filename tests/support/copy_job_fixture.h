@@ -42,6 +42,10 @@ class CopyJobTest : public ::testing::Test {
   RecordingWindow window;
 };
 
+// The copy job with the option variables as they are, shown in `window` as the main window
+// shows it, on the calling thread.
+CopyJobSummary CopyWorkerIn(Window& window, FileCatalogue& catalogue, AppFlags& flags);
+
 // The bytes of the sample video fixture.
 std::string SampleVideo();
 

@@ -111,13 +111,6 @@ void RecordingWindow::InsertRow(int row, const std::string& text) {
   });
 }
 
-void RecordingWindow::ReportFailure(int row, const std::string& reason) {
-  OnWindowThread([&] {
-    std::lock_guard lock(mutex_);
-    Record("ReportFailure " + std::to_string(row) + " " + reason);
-  });
-}
-
 void RecordingWindow::SetCell(int row, int column, const std::string& text) {
   OnWindowThread([&] {
     std::vector<std::function<void()>> due;

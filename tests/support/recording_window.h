@@ -37,7 +37,6 @@ class RecordingWindow final : public Window {
   void InsertColumn(int column, const std::string& heading, int widthPixels) override;
   void InsertRow(int row, const std::string& text) override;
   void SetCell(int row, int column, const std::string& text) override;
-  void ReportFailure(int row, const std::string& reason) override;
   bool AskYesNo(const std::string& caption, const std::string& text) override;
   void ShowMessage(const std::string& caption, const std::string& text) override;
   void AddTooltip(int controlId, const char* text) override;

@@ -1,9 +1,10 @@
-// The console window as the copy job drives it: what reaches standard output and standard
-// error for each status and box, with and without --quiet, written to real files.
-#include "cli/console_window.h"
+// The copy job on a console: what reaches standard output and standard error for each
+// event, with and without --quiet, written to real files.
+#include "cli/console_job.h"
 
 #include <gtest/gtest.h>
 
+#include "app/job_texts.h"
 #include "cli/progress_line.h"
 #include "support/temp_dir.h"
 
@@ -36,21 +37,23 @@ struct Console {
   }
 };
 
-// What the copy job does to two rows: the first is copied, the second fails with a reason.
-void RunJob(ConsoleWindow& window, const std::string& video) {
-  window.InsertRow(0, video);
-  window.InsertRow(1, "card/DCIM/100JVCGR/PIC_0001.JPG");
-  window.StartJob();
-  window.SetCell(0, 2, "Copying");
-  window.SetProgress(50);
-  window.SetCell(0, 2, "Done");
-  window.SetCell(1, 2, "Copying");
-  window.ReportFailure(1, "the destination disk is full");
-  window.SetCell(1, 2, "Failed");
-  window.ShowMessage("Copy Incomplete", "1 of 2 files could not be copied.\r\nSee above.");
+// What the copy job tells of two entries: the first is copied, the second fails with a
+// reason.
+void RunJob(ConsoleJob& job) {
+  job.JobStarted();
+  job.StepStarted(0, EntryStep::Copying);
+  job.Progress(50);
+  job.EntryFinished(0, EntryStatus::Done, {});
+  job.StepStarted(1, EntryStep::Copying);
+  job.EntryFinished(1, EntryStatus::Failed, "the destination disk is full");
+  CopyJobSummary summary;
+  summary.entries = 2;
+  summary.done = summary.failed = 1;
+  summary.failures = {{"PIC_100_001.JPG", "the destination disk is full"}};
+  job.JobEnded(summary);
 }
 
-TEST(ConsoleWindowTest, StatusLinesFailureReasonsAndQuiet) {
+TEST(ConsoleJobTest, StatusLinesFailureReasonsAndQuiet) {
   struct Case {
     bool quiet;
     const char* out;
@@ -58,17 +61,19 @@ TEST(ConsoleWindowTest, StatusLinesFailureReasonsAndQuiet) {
       {false,
        "@: Copying\n@: Done\ncard/DCIM/100JVCGR/PIC_0001.JPG: Copying\n"
        "card/DCIM/100JVCGR/PIC_0001.JPG: Failed (the destination disk is full)\n"
-       "Copy Incomplete: 1 of 2 files could not be copied.\nSee above.\n"},
+       "Copy Incomplete: 1 of 2 files could not be copied.\nTheir status says \"Failed\".\n\n"
+       "Keep the original files on your camcorder until they have been copied.\n\n"
+       "PIC_100_001.JPG: the destination disk is full\n"},
       {true, "card/DCIM/100JVCGR/PIC_0001.JPG: Failed (the destination disk is full)\n"},
   };
   for (const Case& c : cases) {
     Console console;
     std::string video = console.dir.Write("card/SD_VIDEO/PRG001/MOV001.MOD", "12345");
-    ConsoleWindow window(console.Settings(c.quiet));
-    RunJob(window, video);
-    EXPECT_EQ(window.DoneFiles(), 1);
-    EXPECT_EQ(window.DoneBytes(), 5u);
-    EXPECT_EQ(window.FailedFiles(), 1);
+    ConsoleJob job(console.Settings(c.quiet), {video, "card/DCIM/100JVCGR/PIC_0001.JPG"});
+    RunJob(job);
+    EXPECT_EQ(job.DoneFiles(), 1);
+    EXPECT_EQ(job.DoneBytes(), 5u);
+    EXPECT_EQ(job.FailedFiles(), 1);
     console.Close();
     std::string expected = c.out;
     for (std::size_t at = 0; (at = expected.find("@", at)) != std::string::npos;) {
@@ -80,15 +85,17 @@ TEST(ConsoleWindowTest, StatusLinesFailureReasonsAndQuiet) {
   }
 }
 
-TEST(ConsoleWindowTest, RefusingBoxesGoToStandardErrorAsPlainText) {
-  for (const char* caption : {"Nothing to Copy", "Destination Folder", "Not Enough Space"}) {
+TEST(ConsoleJobTest, RefusalsGoToStandardErrorAsPlainText) {
+  for (Refusal::Kind kind : {Refusal::Kind::NothingToCopy, Refusal::Kind::DestinationBusy}) {
     for (bool quiet : {false, true}) {
       Console console;
-      ConsoleWindow window(console.Settings(quiet));
-      window.ShowMessage(caption, "First line.\r\n\r\nSecond line.");
+      ConsoleJob job(console.Settings(quiet), {});
+      job.JobRefused(Refusal{kind});
       console.Close();
-      EXPECT_EQ(ReadFile(console.outPath), "") << caption;
-      EXPECT_EQ(ReadFile(console.errorsPath), "First line.\n\nSecond line.\n") << caption;
+      EXPECT_EQ(ReadFile(console.outPath), "");
+      std::string expected = RefusalBox(Refusal{kind}).text;
+      for (std::size_t at; (at = expected.find("\r\n")) != std::string::npos;) expected.erase(at, 1);
+      EXPECT_EQ(ReadFile(console.errorsPath), expected + "\n");
     }
   }
 }

@@ -1,0 +1,102 @@
+#include "app/job_texts.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace camdrop {
+namespace {
+
+constexpr std::size_t kReasonLines = 5;
+
+std::string Printed(const char* format, const std::string& a, const std::string& b = {}) {
+  int size = std::snprintf(nullptr, 0, format, a.c_str(), b.c_str());
+  if (size < 0) return {};
+  std::string text(static_cast<std::size_t>(size) + 1, '\0');
+  std::snprintf(text.data(), text.size(), format, a.c_str(), b.c_str());
+  text.resize(static_cast<std::size_t>(size));
+  return text;
+}
+
+// The count, then up to five "NAME: reason" lines and how many more failed.
+std::string IncompleteText(const std::vector<FailedEntry>& failures, int total) {
+  char text[256];
+  std::snprintf(text, sizeof text,
+                "%d of %d files could not be copied.\r\nTheir status says \"Failed\".\r\n\r\n"
+                "Keep the original files on your camcorder until they have been copied.",
+                static_cast<int>(failures.size()), total);
+  std::string box = text;
+  if (failures.empty()) return box;
+  box += "\r\n";
+  for (std::size_t i = 0; i < failures.size() && i < kReasonLines; ++i) {
+    box += "\r\n" + failures[i].name + ": " + failures[i].reason;
+  }
+  if (failures.size() > kReasonLines) {
+    box += "\r\nand " + std::to_string(failures.size() - kReasonLines) + " more";
+  }
+  return box;
+}
+
+}  // namespace
+
+const char* StepText(EntryStep step) {
+  switch (step) {
+    case EntryStep::Copying: return "Copying";
+    case EntryStep::FixingAspectRatio: return "Fixing Aspect Ratio";
+    case EntryStep::Verifying: return "Verifying";
+    case EntryStep::Demultiplexing: return "Demultiplexing";
+  }
+  return "";
+}
+
+const char* StatusText(EntryStatus status) {
+  return status == EntryStatus::Done ? "Done" : "Failed";
+}
+
+BoxText RefusalBox(const Refusal& refusal) {
+  using Kind = Refusal::Kind;
+  switch (refusal.kind) {
+    case Kind::NothingToCopy:
+      return {"Nothing to Copy",
+              "No camcorder files were found.\r\n\r\nConnect the camcorder and click Rescan."};
+    case Kind::NoDestination:
+      return {"Destination Folder",
+              "No destination folder is chosen.\r\n\r\nChoose a folder with Browse."};
+    case Kind::DestinationMissing:
+      return {"Destination Folder",
+              Printed("The destination folder \"%s\" does not exist.\r\n\r\n"
+                      "Choose another folder with Browse.",
+                      refusal.folder)};
+    case Kind::NotEnoughSpace:
+      return {"Not Enough Space",
+              Printed("The copies need %s, and the destination has %s free.\r\n\r\n"
+                      "Free some space or choose another folder.",
+                      ReadableSize(refusal.needed), ReadableSize(refusal.free))};
+    case Kind::DestinationOnCard:
+      return {"Destination Folder",
+              "The destination folder is on the camcorder's card.\r\n\r\n"
+              "Choose a folder on your computer."};
+    case Kind::DestinationBusy:
+      return {"Destination Folder",
+              "Camdrop is already copying into this folder.\r\n\r\n"
+              "Wait until that copy has finished, or choose another folder."};
+  }
+  return {};
+}
+
+BoxText OverwriteQuestion() {
+  return {"Confirm Overwrite",
+          "Files with the same name already exist\r\nin the destination folder.\r\n\r\n"
+          "Would you like to overwrite?"};
+}
+
+BoxText JobEndBox(const CopyJobSummary& summary) {
+  if (summary.failed == 0) {
+    return {"Success",
+            "Files have been copied successfully.\r\n\r\n"
+            "The original files are still on your camcorder\r\n"
+            "for you to delete via the camcorder menus."};
+  }
+  return {"Copy Incomplete", IncompleteText(summary.failures, summary.entries)};
+}
+
+}  // namespace camdrop

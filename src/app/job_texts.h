@@ -1,0 +1,29 @@
+// The copy job's words as both windows and camdrop-cli show them: the list's status texts
+// and the boxes' captions and texts. Box texts end lines with CR LF.
+#pragma once
+
+#include <string>
+
+#include "copy/copy_events.h"
+#include "copy/job_checks.h"
+
+namespace camdrop {
+
+inline constexpr const char* kOnCameraStatus = "On Camera";
+
+// "Copying", "Fixing Aspect Ratio", "Verifying", "Demultiplexing".
+const char* StepText(EntryStep step);
+// "Done", "Failed".
+const char* StatusText(EntryStatus status);
+
+struct BoxText {
+  std::string caption;
+  std::string text;
+};
+
+BoxText RefusalBox(const Refusal& refusal);
+BoxText OverwriteQuestion();
+// "Success", or "Copy Incomplete" with the count and up to five "NAME: reason" lines.
+BoxText JobEndBox(const CopyJobSummary& summary);
+
+}  // namespace camdrop

@@ -1,0 +1,55 @@
+#include "app/job_window.h"
+
+#include "app/control_ids.h"
+#include "app/job_texts.h"
+#include "app/options.h"
+
+namespace camdrop {
+namespace {
+
+constexpr int kStatusColumn = 2;
+
+}  // namespace
+
+// The Copy, Browse and Rescan buttons and every option checkbox; 1015 only goes with Demux.
+void JobWindow::EnableCopyControls(bool enabled) {
+  window_.Enable(IDC_COPY, enabled);
+  window_.Enable(IDC_BROWSE, enabled);
+  window_.Enable(IDC_RESCAN, enabled);
+  for (const OptionEntry* row = OptionTable; row->key != nullptr; ++row) {
+    if (row->type != OptionType::OptionInteger) continue;
+    bool enable = enabled && (row->controlId != IDC_KEEP_ORIGINAL || options_.demux);
+    window_.Enable(row->controlId, enable);
+  }
+}
+
+void JobWindow::JobRefused(const Refusal& refusal) {
+  BoxText box = RefusalBox(refusal);
+  window_.ShowMessage(box.caption, box.text);
+}
+
+void JobWindow::JobStarted() { EnableCopyControls(false); }
+
+bool JobWindow::AskOverwrite() {
+  BoxText question = OverwriteQuestion();
+  return window_.AskYesNo(question.caption, question.text);
+}
+
+void JobWindow::StepStarted(int entry, EntryStep step) {
+  window_.SetCell(entry, kStatusColumn, StepText(step));
+}
+
+void JobWindow::Progress(int percent) { window_.SetProgress(percent); }
+
+void JobWindow::EntryFinished(int entry, EntryStatus status, const std::string&) {
+  window_.SetCell(entry, kStatusColumn, StatusText(status));
+}
+
+void JobWindow::JobEnded(const CopyJobSummary& summary) {
+  EnableCopyControls(true);
+  if (summary.declined || summary.cancelled) return;
+  BoxText box = JobEndBox(summary);
+  window_.ShowMessage(box.caption, box.text);
+}
+
+}  // namespace camdrop

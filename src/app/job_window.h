@@ -1,0 +1,31 @@
+// The copy job shown in the main window: its status column, bar 1005, the controls it
+// turns off while it runs, and its boxes, all through the Window port.
+#pragma once
+
+#include "app/window.h"
+#include "copy/copy_events.h"
+#include "copy/copy_options.h"
+
+namespace camdrop {
+
+class JobWindow final : public CopyJobEvents {
+ public:
+  // `options`: the job's, which say whether 1015 goes back on with the others.
+  JobWindow(Window& window, const CopyOptions& options) : window_(window), options_(options) {}
+
+  void JobRefused(const Refusal& refusal) override;
+  void JobStarted() override;
+  bool AskOverwrite() override;
+  void StepStarted(int entry, EntryStep step) override;
+  void Progress(int percent) override;
+  void EntryFinished(int entry, EntryStatus status, const std::string& reason) override;
+  void JobEnded(const CopyJobSummary& summary) override;
+
+ private:
+  void EnableCopyControls(bool enabled);
+
+  Window& window_;
+  CopyOptions options_;
+};
+
+}  // namespace camdrop

@@ -1,0 +1,104 @@
+#include "cli/console_job.h"
+
+#include "app/job_texts.h"
+#include "cli/file_facts.h"
+#include "platform/platform.h"
+
+namespace camdrop::cli {
+namespace {
+
+// Box texts use CR LF line ends, as the windows want them.
+std::string ConsoleText(const std::string& text) {
+  std::string plain;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    plain += text[i];
+  }
+  return plain;
+}
+
+}  // namespace
+
+ConsoleJob::ConsoleJob(const ConsoleSettings& settings, const std::vector<std::string>& files)
+    : settings_(settings), progress_(settings.progress) {
+  std::uint64_t bytes = 0;
+  for (const std::string& path : files) {
+    files_.push_back(File{path, FileLength(path).value_or(0)});
+    bytes += files_.back().size;
+  }
+  progress_.StartJob(static_cast<int>(files_.size()), bytes);
+}
+
+const ConsoleJob::File& ConsoleJob::FileAt(int entry) {
+  if (entry < 0 || entry >= static_cast<int>(files_.size())) {
+    unknown_.path = std::to_string(entry);
+    return unknown_;
+  }
+  return files_[static_cast<std::size_t>(entry)];
+}
+
+void ConsoleJob::PrintLine(const std::string& line) {
+  progress_.Clear();
+  std::fprintf(settings_.out, "%s\n", line.c_str());
+  std::fflush(settings_.out);
+}
+
+void ConsoleJob::PrintBox(const std::string& caption, const std::string& text) {
+  if (!settings_.quiet) PrintLine(caption + ": " + ConsoleText(text));
+}
+
+void ConsoleJob::JobRefused(const Refusal& refusal) {
+  progress_.Clear();
+  std::fprintf(settings_.errors, "%s\n", ConsoleText(RefusalBox(refusal).text).c_str());
+  std::fflush(settings_.errors);
+}
+
+bool ConsoleJob::AskOverwrite() {
+  const BoxText question = OverwriteQuestion();
+  bool show = !settings_.quiet || !settings_.answer;
+  if (show) PrintLine(question.caption + ": " + ConsoleText(question.text));
+  bool yes = false;
+  if (settings_.answer) {
+    yes = *settings_.answer;
+  } else if (platform::IsTerminal(stdin)) {
+    std::fprintf(settings_.out, "[y/N] ");
+    std::fflush(settings_.out);
+    char line[64] = {};
+    if (std::fgets(line, sizeof line, stdin) != nullptr) yes = line[0] == 'y' || line[0] == 'Y';
+  }
+  if (show) PrintLine(yes ? "Yes" : "No");
+  return yes;
+}
+
+void ConsoleJob::StepStarted(int entry, EntryStep step) {
+  const File& file = FileAt(entry);
+  if (entry != progressEntry_) progress_.StartFile(file.path, file.size);
+  progressEntry_ = entry;
+  progress_.StartStep(StepText(step));
+  if (!settings_.quiet) PrintLine(file.path + ": " + StepText(step));
+}
+
+void ConsoleJob::EntryFinished(int entry, EntryStatus status, const std::string& reason) {
+  const File& file = FileAt(entry);
+  // An entry that failed before its first step still counts to the job's total.
+  if (entry != progressEntry_) progress_.StartFile(file.path, file.size);
+  progress_.FinishFile();
+  progressEntry_ = -1;
+  if (status == EntryStatus::Done) {
+    ++doneFiles_;
+    doneBytes_ += file.size;
+    if (!settings_.quiet) PrintLine(file.path + ": " + StatusText(status));
+  } else {
+    ++failedFiles_;
+    PrintLine(file.path + ": " + StatusText(status) + (reason.empty() ? "" : " (" + reason + ")"));
+  }
+}
+
+void ConsoleJob::JobEnded(const CopyJobSummary& summary) {
+  progress_.Clear();
+  if (summary.declined || summary.cancelled) return;
+  const BoxText box = JobEndBox(summary);
+  PrintBox(box.caption, box.text);
+}
+
+}  // namespace camdrop::cli

@@ -1,0 +1,56 @@
+// What the copy job tells whoever shows it, in its own terms: the job, its entries (by their
+// index in the catalogue), their steps and ends. The main window turns these into its list,
+// bar, controls and boxes; camdrop-cli into lines. Calls come from the job's thread, in the
+// order things happen; a front end that must act on another thread waits until it has.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "copy/job_checks.h"
+
+namespace camdrop {
+
+enum class EntryStep { Copying, FixingAspectRatio, Verifying, Demultiplexing };
+
+enum class EntryStatus { Done, Failed };
+
+struct FailedEntry {
+  std::string name;    // the copy's file name
+  std::string reason;  // one of common/failure_reason.h
+};
+
+struct CopyJobSummary {
+  bool refused = false;    // a check before the job said no: nothing was written
+  bool declined = false;   // No to the overwrite question: nothing was copied
+  bool cancelled = false;  // cancelRequested stopped the job
+  int entries = 0;         // in the catalogue
+  int done = 0;            // entries that ended Done
+  int failed = 0;          // entries that ended Failed
+  std::vector<FailedEntry> failures;  // one per failed entry, in list order
+};
+
+class CopyJobEvents {
+ public:
+  virtual ~CopyJobEvents() = default;
+
+  // A check before the job said no; nothing follows.
+  virtual void JobRefused(const Refusal& refusal) = 0;
+  // The checks passed and the job holds its destination: until JobEnded, nothing may
+  // change the options or the catalogue.
+  virtual void JobStarted() = 0;
+  // Files of the copies' names exist already: true replaces them all, false copies nothing.
+  virtual bool AskOverwrite() = 0;
+  // Entry `entry` begins a step; the first one is always Copying.
+  virtual void StepStarted(int entry, EntryStep step) = 0;
+  // The running step's progress in percent; 0 when a step starts and ends. Only changes
+  // are told.
+  virtual void Progress(int percent) = 0;
+  // Entry `entry` ended; `reason` is set with Failed. An entry that a cancel stopped does
+  // not end: it keeps its last step.
+  virtual void EntryFinished(int entry, EntryStatus status, const std::string& reason) = 0;
+  // The job is over, after JobStarted (declined and cancelled jobs too).
+  virtual void JobEnded(const CopyJobSummary& summary) = 0;
+};
+
+}  // namespace camdrop
