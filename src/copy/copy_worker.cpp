@@ -1,7 +1,6 @@
 #include "copy/copy_worker.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <exception>
 #include <optional>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "aspect/aspect_patch.h"
+#include "common/ascii_case.h"
 #include "common/failure_reason.h"
 #include "copy/copy_path.h"
 #include "copy/destination_names.h"
@@ -69,9 +69,7 @@ constexpr EntryOutcome kCancelled{EntryResult::Cancelled};
 // stream file name "X.mpg".
 bool SamePath(const std::string& a, const std::string& b) {
   if (!platform::kHasDriveLetters) return a == b;
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-  });
+  return EqualIgnoringCase(a, b);
 }
 
 // The files of an earlier set of this name that the run did not write again go, so that no
@@ -194,7 +192,7 @@ EntryOutcome CopyEntry(EntryRun& run, const FileEntry& entry, bool mayReplace) {
   std::vector<BytePatch> patches;
   if (!entry.isImage && entry.needsAspectFix) {
     run.Step(EntryStep::FixingAspectRatio);
-    PatchOutcome patched = PatchSequenceHeaders(PartialCopyPath(path), progress, &cancel);
+    PatchOutcome patched = PatchSequenceHeaders(PartialPath(path), progress, &cancel);
     if (IsCancelled(&cancel)) {
       DiscardPartialCopy(path);
       return kCancelled;
@@ -214,7 +212,7 @@ EntryOutcome CopyEntry(EntryRun& run, const FileEntry& entry, bool mayReplace) {
   // the card before it gets its name.
   run.Step(EntryStep::Verifying);
   const ExpectedContent expected{copied.bytes, copied.digest, patches};
-  EntryOutcome verified = ReadBack(PartialCopyPath(path), expected, progress, cancel);
+  EntryOutcome verified = ReadBack(PartialPath(path), expected, progress, cancel);
   if (IsCancelled(&cancel)) verified = kCancelled;
   if (verified.result != EntryResult::Done) {
     DiscardPartialCopy(path);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "copy/unique_names.h"
+#include "common/ascii_case.h"
 #include "copy/file_times.h"
 #include "platform/platform.h"
 
@@ -20,16 +21,6 @@ std::string Format(const char* format, Args... args) {
   std::snprintf(text.data(), text.size(), format, args...);
   text.resize(static_cast<std::size_t>(size));
   return text;
-}
-
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    if (LowerAscii(text[i]) != LowerAscii(prefix[i])) return false;
-  }
-  return true;
 }
 
 const char* VideoExtension(const CopyOptions& options) {

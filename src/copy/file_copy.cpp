@@ -52,10 +52,8 @@ FilePtr CreatePartial(const std::string& partial, const char*& why) {
 
 }  // namespace
 
-std::string PartialCopyPath(const std::string& destination) { return PartialPath(destination); }
-
 void DiscardPartialCopy(const std::string& destination) {
-  platform::RemoveFile(PartialCopyPath(destination));
+  platform::RemoveFile(PartialPath(destination));
 }
 
 CopyOutcome CopyToPartial(const std::string& source, const std::string& destination,
@@ -63,7 +61,7 @@ CopyOutcome CopyToPartial(const std::string& source, const std::string& destinat
   const std::uint64_t total = platform::FileSizeOnDisk(source).value_or(0);
   FilePtr in(platform::OpenFile(source, "rb"));
   if (!in) return Failure(reason::kUnreadable);
-  const std::string partial = PartialCopyPath(destination);
+  const std::string partial = PartialPath(destination);
   const char* cantCreate = nullptr;
   FilePtr out = CreatePartial(partial, cantCreate);
   if (!out) return Failure(cantCreate);
@@ -88,7 +86,7 @@ CopyOutcome CopyToPartial(const std::string& source, const std::string& destinat
 }
 
 CopyOutcome FinishPartialCopy(const std::string& destination, const FinalName& how) {
-  const std::string partial = PartialCopyPath(destination);
+  const std::string partial = PartialPath(destination);
   // The flush after the times makes them last with the data: a power cut never leaves a
   // final name that carries the copy's own time.
   if (how.times != nullptr && !platform::WriteTimes(partial, *how.times)) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/content_hash.h"
+#include "common/partial_path.h"
 #include "common/progress.h"
 #include "platform/platform.h"
 
@@ -26,10 +27,7 @@ struct CopyOutcome {
   }
 };
 
-// The temporary file that the copy of `destination` is written to.
-std::string PartialCopyPath(const std::string& destination);
-
-// Copies `source` into PartialCopyPath(destination), a file made anew for this copy alone:
+// Copies `source` into PartialPath(destination), a file made anew for this copy alone:
 // a name left there by an interrupted run (a file or a link) is removed first, and the
 // copy is never written through an existing name. The file under the final name is not
 // touched. Cancelled or failed (a

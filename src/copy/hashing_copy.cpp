@@ -3,6 +3,7 @@
 #include <cerrno>
 
 #include "common/aligned_buffer.h"
+#include "common/disk_full.h"
 #include "common/percent.h"
 #include "platform/disk_io.h"
 #include "platform/platform.h"
@@ -14,12 +15,8 @@ namespace {
 // stay a small part of the job's memory.
 constexpr std::size_t kBlockSize = 1024 * 1024;
 
-// A full disk, or a full quota, is told from other write errors.
 HashedCopyStatus WriteFailure(int error) {
-#ifdef EDQUOT
-  if (error == EDQUOT) return HashedCopyStatus::DiskFull;
-#endif
-  return error == ENOSPC ? HashedCopyStatus::DiskFull : HashedCopyStatus::WriteFailed;
+  return IsDiskFullError(error) ? HashedCopyStatus::DiskFull : HashedCopyStatus::WriteFailed;
 }
 
 }  // namespace

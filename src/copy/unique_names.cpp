@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "common/ascii_case.h"
 #include "platform/platform.h"
 
 namespace camdrop {
@@ -19,10 +20,7 @@ std::string::size_type ExtensionStart(const std::string& name) { return name.rfi
 std::string Key(const FileEntry& entry, bool byStem) {
   std::string key = entry.destFolder + platform::kPathSeparator;
   key += byStem ? entry.destName.substr(0, ExtensionStart(entry.destName)) : entry.destName;
-  for (char& c : key) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return key;
+  return LowerAscii(std::move(key));
 }
 
 std::string WithSuffix(const std::string& name, int number) {

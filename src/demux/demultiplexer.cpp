@@ -1,5 +1,6 @@
 #include "demux/demultiplexer.h"
 
+#include "common/ascii_case.h"
 #include "demux/bit_reader.h"
 #include "demux/program_stream.h"
 #include "demux/stream_detection.h"
@@ -48,7 +49,7 @@ std::vector<std::string> ExistingStreamFiles(const std::string& copyPath) {
   std::vector<std::string> found;
   auto take = [&](const std::string& name) {
     // The copy itself is never one of its streams, whatever the letter case.
-    if (!SameNameIgnoringCase(name, copyPath) && platform::FileExists(name)) found.push_back(name);
+    if (!EqualIgnoringCase(name, copyPath) && platform::FileExists(name)) found.push_back(name);
   };
   for (const char* extension : {"m2v", "m2a", "ac3", "dts", "pcm", "mpg"}) {
     take(outputs.basePath + "." + extension);

@@ -1,15 +1,11 @@
 #include "demux/demux_error.h"
 
-#include <cerrno>
+#include "common/disk_full.h"
 
 namespace camdrop {
 
 const char* WriteFailureReason(int error) {
-  if (error == ENOSPC) return reason::kDiskFull;
-#ifdef EDQUOT
-  if (error == EDQUOT) return reason::kDiskFull;  // the user's share of the disk is used up
-#endif
-  return reason::kUnwritable;
+  return IsDiskFullError(error) ? reason::kDiskFull : reason::kUnwritable;
 }
 
 }  // namespace camdrop

@@ -5,6 +5,7 @@
 #include <new>
 #include <optional>
 
+#include "common/ascii_case.h"
 #include "common/partial_path.h"
 #include "demux/demux_error.h"
 #include "demux/stream_ids.h"
@@ -99,18 +100,6 @@ void OpenSlot(StreamOutputs& outputs, int slot) {
 
 }  // namespace
 
-bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]);
-    unsigned char y = static_cast<unsigned char>(b[i]);
-    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
-
 StreamOutputs::~StreamOutputs() { DiscardOutputs(*this); }
 
 void ResetOutputs(StreamOutputs& outputs) {
@@ -149,9 +138,9 @@ const char* OutputExtension(int slot) {
 std::string OutputName(const StreamOutputs& outputs, int slot) {
   std::string extension = OutputExtension(slot);
   std::string name = outputs.basePath + "." + extension;
-  bool clash = SameNameIgnoringCase(name, outputs.inputPath);
+  bool clash = EqualIgnoringCase(name, outputs.inputPath);
   for (const OutputFile& other : outputs.files) {
-    if (SameNameIgnoringCase(name, other.name)) clash = true;
+    if (EqualIgnoringCase(name, other.name)) clash = true;
   }
   if (!clash) return name;
   return outputs.basePath + "-" + SlotTag(slot) + "." + extension;

@@ -69,9 +69,6 @@ void ResetOutputs(StreamOutputs& outputs);
 // Names the outputs after the input: its path cut at the last '.' of the file name.
 void SetOutputBase(StreamOutputs& outputs, const std::string& inputPath);
 
-// True when two paths are the same on a file system that ignores letter case (ASCII).
-bool SameNameIgnoringCase(const std::string& a, const std::string& b);
-
 // "m2v", "m2a", "ac3", "dts", "pcm" or "mpg".
 const char* OutputExtension(int slot);
 

@@ -185,23 +185,11 @@ std::optional<std::uint64_t> FileSizeOnDisk(const std::string& path);
 // Which side of a copy failed, and whether the destination ran out of space.
 enum class IoFault { None, Read, DiskFull, Write };
 
-struct CopiedBytes {
-  std::int64_t count = 0;         // bytes copied before the end of `from` or a failure
-  IoFault fault = IoFault::None;  // None: `count` is fewer than asked only at the end
-};
-
-// Copies up to `count` bytes from where `from` stands to where `to` stands, both streams
-// opened for this alone and nothing yet read or written through them: in the kernel where
-// it can (copy_file_range on Linux), else through `block` (at least `count` bytes). A
-// failure says which side failed; a full disk (or quota) is told from other write errors.
-CopiedBytes CopyFileBytes(std::FILE* from, std::FILE* to, std::size_t count, char* block);
-
 // --- Flushing to the disk -------------------------------------------------------
 
 // Flushes the data of the closed file at `path` to the disk (fsync; FlushFileBuffers).
 // None, DiskFull or Write.
 IoFault SyncPath(const std::string& path);
-
 
 // --- Destination checks ---------------------------------------------------------
 

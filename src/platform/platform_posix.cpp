@@ -16,6 +16,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/disk_full.h"
 #include "platform/mount_info.h"
 #include "platform/user_dirs.h"
 #include "platform/wildcard.h"
@@ -269,74 +270,9 @@ std::optional<std::uint64_t> FileSizeOnDisk(const std::string& path) {
 
 namespace {
 
-IoFault WriteFaultOf(int error) {
-  return error == ENOSPC || error == EDQUOT ? IoFault::DiskFull : IoFault::Write;
-}
-
-// Reads up to `count` bytes into `block` and writes them all; the fallback of the kernel
-// copy, and the way to learn which side failed when the kernel copy reports EIO.
-CopiedBytes ReadAndWrite(int in, int out, std::size_t count, char* block) {
-  CopiedBytes result;
-  ssize_t got;
-  do {
-    got = read(in, block, count);
-  } while (got < 0 && errno == EINTR);
-  if (got < 0) {
-    result.fault = IoFault::Read;
-    return result;
-  }
-  for (ssize_t written = 0; written < got;) {
-    ssize_t put = write(out, block + written, static_cast<std::size_t>(got - written));
-    if (put < 0 && errno == EINTR) continue;
-    if (put < 0) {
-      result.fault = WriteFaultOf(errno);
-      return result;
-    }
-    if (put == 0) {
-      result.fault = IoFault::Write;
-      return result;
-    }
-    written += put;
-  }
-  result.count = got;
-  return result;
-}
+IoFault WriteFaultOf(int error) { return IsDiskFullError(error) ? IoFault::DiskFull : IoFault::Write; }
 
 }  // namespace
-
-CopiedBytes CopyFileBytes(std::FILE* from, std::FILE* to, std::size_t count, char* block) {
-  // The streams buffer nothing (nothing went through them), so their descriptors are used
-  // directly: the kernel copy and the fallback both move the descriptors' offsets.
-  const int in = fileno(from);
-  const int out = fileno(to);
-  CopiedBytes total;
-  bool inKernel = true;
-  while (static_cast<std::size_t>(total.count) < count) {
-    const std::size_t want = count - static_cast<std::size_t>(total.count);
-    if (inKernel) {
-      ssize_t got = copy_file_range(in, nullptr, out, nullptr, want, 0);
-      if (got < 0 && errno == EINTR) continue;
-      if (got < 0 && (errno == ENOSPC || errno == EDQUOT)) {
-        total.fault = IoFault::DiskFull;
-        return total;
-      }
-      if (got < 0) {
-        // Not between these files (ENOSYS, EXDEV, EINVAL, EOPNOTSUPP), or an I/O error that
-        // does not say which file it came from: read and write instead, which tell.
-        inKernel = false;
-        continue;
-      }
-      if (got == 0) break;  // the end of `from`
-      total.count += got;
-    } else {
-      CopiedBytes part = ReadAndWrite(in, out, want, block + total.count);
-      total.count += part.count;
-      total.fault = part.fault;
-      if (part.fault != IoFault::None || part.count == 0) break;
-    }
-  }
-  return total;
-}
 
 IoFault SyncPath(const std::string& path) {
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);

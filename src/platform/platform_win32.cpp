@@ -259,28 +259,6 @@ bool IsDiskFull(DWORD error) { return error == ERROR_DISK_FULL || error == ERROR
 
 }  // namespace
 
-CopiedBytes CopyFileBytes(std::FILE* from, std::FILE* to, std::size_t count, char* block) {
-  CopiedBytes result;
-  std::size_t got = std::fread(block, 1, count, from);
-  if (std::ferror(from) != 0) {
-    result.fault = IoFault::Read;
-    return result;
-  }
-  if (got > 0) {
-    errno = 0;
-    SetLastError(NO_ERROR);
-    std::size_t put = std::fwrite(block, 1, got, to);
-    if (put == got) put = std::fflush(to) == 0 ? got : 0;
-    if (put != got) {
-      result.fault = errno == ENOSPC || IsDiskFull(GetLastError()) ? IoFault::DiskFull
-                                                                   : IoFault::Write;
-      return result;
-    }
-  }
-  result.count = static_cast<std::int64_t>(got);
-  return result;
-}
-
 IoFault SyncPath(const std::string& path) {
   HANDLE file = CreateFileW(Widen(path).c_str(), GENERIC_WRITE,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,

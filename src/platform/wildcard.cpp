@@ -2,12 +2,9 @@
 
 #include <cstddef>
 
+#include "common/ascii_case.h"
+
 namespace camdrop::platform {
-namespace {
-
-char Fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-}  // namespace
 
 bool MatchesWildcard(std::string_view pattern, std::string_view name) {
   // Greedy match with one backtrack point: the last '*' seen. Linear in practice and never
@@ -18,7 +15,7 @@ bool MatchesWildcard(std::string_view pattern, std::string_view name) {
     if (p < pattern.size() && pattern[p] == '*') {
       starP = p++;
       starN = n;
-    } else if (p < pattern.size() && (pattern[p] == '?' || Fold(pattern[p]) == Fold(name[n]))) {
+    } else if (p < pattern.size() && (pattern[p] == '?' || LowerAscii(pattern[p]) == LowerAscii(name[n]))) {
       ++p;
       ++n;
     } else if (starP != std::string_view::npos) {

@@ -64,7 +64,7 @@ TEST(CopyFileWithProgress, CopiesInBlocks) {
               CopyResult::Copied) << c.note;
     EXPECT_EQ(percents, c.percents) << c.note;
     EXPECT_TRUE(ReadFile(destination) == PatternedBytes(c.size)) << c.note;
-    EXPECT_FALSE(platform::FileExists(PartialCopyPath(destination))) << c.note;
+    EXPECT_FALSE(platform::FileExists(PartialPath(destination))) << c.note;
   }
 }
 
@@ -89,7 +89,7 @@ TEST(CopyFileWithProgress, CancelLeavesNoPartialCopy) {
   EXPECT_EQ(percents, (std::vector<int>{0, kFirstBlockPercent, 0}))
       << "the first block is copied, then it stops";
   EXPECT_FALSE(platform::FileExists(destination));
-  EXPECT_FALSE(platform::FileExists(PartialCopyPath(destination)));
+  EXPECT_FALSE(platform::FileExists(PartialPath(destination)));
 
   // Cancelled from another thread while the copy runs: an earlier copy stays whole.
   dir.Write("MOV001001.MPG", "earlier copy");
@@ -102,7 +102,7 @@ TEST(CopyFileWithProgress, CancelLeavesNoPartialCopy) {
   };
   EXPECT_EQ(CopyFileWithProgress(source, destination, progress, &cancel), CopyResult::Cancelled);
   EXPECT_EQ(ReadFile(destination), "earlier copy");
-  EXPECT_FALSE(platform::FileExists(PartialCopyPath(destination)));
+  EXPECT_FALSE(platform::FileExists(PartialPath(destination)));
 }
 
 TEST(CopyFileWithProgress, FilesThatCantBeOpenedFail) {
@@ -146,7 +146,7 @@ TEST(CopyFileWithProgress, FullDiskFailsAndKeepsTheEarlierCopy) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "1: reported as copied, 2: as cancelled, 3: wrong reason";
   EXPECT_EQ(ReadFile(destination), "earlier copy");
-  EXPECT_FALSE(platform::FileExists(PartialCopyPath(destination)));
+  EXPECT_FALSE(platform::FileExists(PartialPath(destination)));
 #endif
 }
 
@@ -158,11 +158,11 @@ TEST(CopyFileWithProgress, StaysPartialUntilFinishedAndReplacesALeftOverPartialC
 
   EXPECT_EQ(CopyToPartial(source, destination, nullptr, nullptr), CopyResult::Copied);
   EXPECT_EQ(ReadFile(destination), "earlier copy") << "the final name waits for the finish";
-  EXPECT_EQ(ReadFile(PartialCopyPath(destination)), PatternedBytes(3000));
+  EXPECT_EQ(ReadFile(PartialPath(destination)), PatternedBytes(3000));
 
   EXPECT_EQ(FinishPartialCopy(destination), CopyResult::Copied);
   EXPECT_EQ(ReadFile(destination), PatternedBytes(3000));
-  EXPECT_FALSE(platform::FileExists(PartialCopyPath(destination)));
+  EXPECT_FALSE(platform::FileExists(PartialPath(destination)));
 
   // A partial copy that is gone (removed from outside) can't be finished; nothing changes.
   CopyOutcome gone = FinishPartialCopy(destination);
