@@ -19,6 +19,7 @@
 #include "qt/main_dialog.h"
 #include "qt/scan_window.h"
 #include "qt/tooltip.h"
+#include "scan/scan_thread.h"
 
 namespace camdrop::qt {
 namespace {
@@ -154,16 +155,11 @@ void QtWindow::RunScanWindow(const std::function<void()>& scan, const std::atomi
   ScanWindow window;
   window.Open();
   ++scanWaits_;
-  std::thread scanner;
-  try {
-    scanner = std::thread([&] {
-      scan();
-      // Wakes the loop below at once instead of at the next tick.
-      QMetaObject::invokeMethod(&window, [] {}, Qt::QueuedConnection);
-    });
-  } catch (const std::system_error&) {
-    scan();  // no thread to be had: scan here, behind the window already shown
-  }
+  std::thread scanner = StartScanThread([&] {
+    scan();
+    // Wakes the loop below at once instead of at the next tick.
+    QMetaObject::invokeMethod(&window, [] {}, Qt::QueuedConnection);
+  });
   // The main window stays served meanwhile: its painting, its input and a close request.
   while (scanDone.load() == 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   if (scanner.joinable()) scanner.join();

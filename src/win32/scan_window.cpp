@@ -3,10 +3,10 @@
 #include <commctrl.h>
 
 #include <optional>
-#include <system_error>
 #include <thread>
 
 #include "app/control_ids.h"
+#include "scan/scan_thread.h"
 #include "win32/app_instance.h"
 
 namespace camdrop {
@@ -21,14 +21,8 @@ struct ScanJob {
   std::thread thread;
 };
 
-void StartScan(ScanJob& job) {
-  try {
-    job.thread = std::thread(job.scan);
-  } catch (const std::system_error&) {
-    // Without a thread the scan runs here; the loop then ends at its first message.
-    job.scan();
-  }
-}
+// Without a thread the scan runs here; the loop then ends at its first message.
+void StartScan(ScanJob& job) { job.thread = StartScanThread(job.scan); }
 
 void OnTimer(HWND window) {
   if (SendDlgItemMessageA(window, IDC_SCAN_PROGRESS, PBM_GETPOS, 0, 0) == 100) {
