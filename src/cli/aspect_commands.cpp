@@ -8,8 +8,7 @@
 #include "aspect/widescreen.h"
 #include "cli/commands.h"
 #include "cli/exit_status.h"
-#include "cli/file_facts.h"
-#include "cli/interrupt.h"
+#include "cli/file_loop.h"
 #include "cli/progress_line.h"
 #include "platform/platform.h"
 
@@ -52,8 +51,6 @@ int CheckAspect(const AspectArguments& arguments) {
   return failed > 0 ? kSomeFailed : kAllDone;
 }
 
-enum class FixResult { Fixed, LeftAlone, Failed, Cancelled };
-
 std::string Headers(std::uint64_t count) {
   return std::to_string(count) + (count == 1 ? " sequence header" : " sequence headers");
 }
@@ -66,7 +63,7 @@ std::string PartDone(const InPlaceRepair& repair) {
 
 // The repair goes into the file itself, byte by changed byte (aspect/in_place_repair.h):
 // no copy beside it, and a stopped repair is finished by another run.
-FixResult FixOne(const std::string& path, const AspectArguments& arguments, ProgressLine& line,
+FileResult FixOne(const std::string& path, const AspectArguments& arguments, ProgressLine& line,
                  const CancelFlag& cancel) {
   auto say = [&](const std::string& what) {
     line.Clear();
@@ -75,13 +72,13 @@ FixResult FixOne(const std::string& path, const AspectArguments& arguments, Prog
   };
   if (!CanRead(path)) {
     say("cannot be opened for reading");
-    return FixResult::Failed;
+    return FileResult::Failed;
   }
   if (!arguments.force && !IsMislabelledWidescreen(path)) {
     if (!arguments.quiet) {
       say("not a widescreen video labelled 4:3, left as it is (--force changes it anyway)");
     }
-    return FixResult::LeftAlone;
+    return FileResult::LeftAlone;
   }
 
   line.StartStep("Fixing Aspect Ratio");
@@ -90,69 +87,53 @@ FixResult FixOne(const std::string& path, const AspectArguments& arguments, Prog
   switch (repair.status) {
     case InPlaceStatus::Repaired:
       if (!arguments.quiet) say(Headers(repair.changes) + " rewritten");
-      return FixResult::Fixed;
+      return FileResult::Done;
     case InPlaceStatus::NothingToDo:
       if (!arguments.quiet) say("every sequence header already says 16:9, nothing to do");
-      return FixResult::LeftAlone;
+      return FileResult::LeftAlone;
     case InPlaceStatus::NoHeaders:
       say("no MPEG-2 sequence header found; the file is unchanged");
-      return FixResult::Failed;
+      return FileResult::Failed;
     case InPlaceStatus::CannotOpen:
       say("cannot be opened for writing; the file is unchanged");
-      return FixResult::Failed;
+      return FileResult::Failed;
     case InPlaceStatus::ReadFailed:
       say("the repair could not read it to the end; the file is unchanged");
-      return FixResult::Failed;
+      return FileResult::Failed;
     case InPlaceStatus::Cancelled:
       say(repair.rewritten == 0 ? "interrupted; the file is unchanged"
                                 : "interrupted: " + PartDone(repair));
-      return FixResult::Cancelled;
+      return FileResult::Cancelled;
     case InPlaceStatus::WriteFailed:
       say(repair.rewritten == 0 ? "the repair could not be written; the file is unchanged"
                                 : "the repair could not be written: " + PartDone(repair));
-      return FixResult::Failed;
+      return FileResult::Failed;
     case InPlaceStatus::Differs:
       say("the repair failed: the bytes read back from the disk are not those written (" +
           Headers(repair.rewritten) + " rewritten); the disk may be damaging what is "
           "written to it (on a sound disk, fix-aspect --force rewrites them)");
-      return FixResult::Failed;
+      return FileResult::Failed;
     case InPlaceStatus::Unverified:
       say("the repair could not be read back from the disk to check it (" +
           Headers(repair.rewritten) + " rewritten)");
-      return FixResult::Failed;
+      return FileResult::Failed;
   }
-  return FixResult::Failed;
+  return FileResult::Failed;
 }
 
 int FixAspect(const AspectArguments& arguments) {
-  static CancelFlag cancel{0};  // static: the signal handler keeps its address
-  CatchInterrupts(cancel);
-  ProgressLine line(ProgressTerminal());
-  std::uint64_t bytes = 0;
-  for (const std::string& file : arguments.files) bytes += FileLength(file).value_or(0);
-  line.StartJob(static_cast<int>(arguments.files.size()), bytes);
-
-  int fixed = 0, leftAlone = 0, failed = 0;
-  for (const auto& path : arguments.files) {
-    if (IsCancelled(&cancel)) break;
-    line.StartFile(path, FileLength(path).value_or(0));
-    FixResult result = FixOne(path, arguments, line, cancel);
-    line.Clear();
-    line.FinishFile();
-    if (result == FixResult::Cancelled) break;
-    fixed += result == FixResult::Fixed;
-    leftAlone += result == FixResult::LeftAlone;
-    failed += result == FixResult::Failed;
-  }
-
-  int interrupted = InterruptedStatus();
-  if (arguments.quiet || arguments.files.size() > 1 || interrupted != 0) {
+  const FileCounts counts = ForEachFile(
+      arguments.files, [&](const std::string& path, ProgressLine& line, const CancelFlag& cancel) {
+        return FixOne(path, arguments, line, cancel);
+      });
+  if (arguments.quiet || arguments.files.size() > 1 || counts.interrupted != 0) {
     std::printf("%s%d fixed, %d left as they were, %d failed\n",
-                interrupted != 0 ? "Interrupted: " : "", fixed, leftAlone, failed);
+                counts.interrupted != 0 ? "Interrupted: " : "", counts.done, counts.leftAlone,
+                counts.failed);
   }
   std::fflush(stdout);
-  if (interrupted != 0) return interrupted;
-  return failed > 0 ? kSomeFailed : kAllDone;
+  if (counts.interrupted != 0) return counts.interrupted;
+  return counts.failed > 0 ? kSomeFailed : kAllDone;
 }
 
 }  // namespace
@@ -164,9 +145,7 @@ void AddAspectCommands(CLI::App& app) {
   checkCommand->add_option("FILE", check->files, "MPEG-2 video files (MOD, MPG)")->required();
   checkCommand->add_flag("--quiet,-q", check->quiet,
                          "Print only failures and how many need the aspect fix");
-  checkCommand->callback([check] {
-    if (int status = CheckAspect(*check); status != 0) throw CLI::RuntimeError(status);
-  });
+  RunsAs(*checkCommand, [check] { return CheckAspect(*check); });
 
   auto fix = std::make_shared<AspectArguments>();
   CLI::App* fixCommand = app.add_subcommand(
@@ -177,9 +156,7 @@ void AddAspectCommands(CLI::App& app) {
   fixCommand->add_flag("--force", fix->force,
                        "Make every video say 16:9, also those the widescreen test does not mark");
   fixCommand->add_flag("--quiet,-q", fix->quiet, "Print only failures and the summary");
-  fixCommand->callback([fix] {
-    if (int status = FixAspect(*fix); status != 0) throw CLI::RuntimeError(status);
-  });
+  RunsAs(*fixCommand, [fix] { return FixAspect(*fix); });
 }
 
 }  // namespace camdrop::cli

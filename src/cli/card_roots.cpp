@@ -24,4 +24,9 @@ bool CheckCardRoots(const std::vector<std::string>& cards) {
   return true;
 }
 
+void AddCardOption(CLI::App& command, std::vector<std::string>& cards) {
+  command.add_option("--card", cards, "Search only this folder, as the root of a card (repeatable)")
+      ->type_name("DIR");
+}
+
 }  // namespace camdrop::cli

@@ -1,10 +1,19 @@
-// Each subcommand of camdrop-cli registers itself on the application here. A command's
-// callback throws CLI::RuntimeError(status) to end the program with that exit status.
+// Each subcommand of camdrop-cli registers itself on the application here.
 #pragma once
+
+#include <functional>
 
 #include <CLI/CLI.hpp>
 
 namespace camdrop::cli {
+
+// Makes `run` the command's work: its result is the program's exit status (a non-zero one
+// ends the program through CLI::RuntimeError).
+inline void RunsAs(CLI::App& command, std::function<int()> run) {
+  command.callback([run = std::move(run)] {
+    if (int status = run(); status != 0) throw CLI::RuntimeError(status);
+  });
+}
 
 // scan [--card DIR]... [--names] [option flags]; sample-card DIR.
 void AddScanCommands(CLI::App& app);

@@ -110,9 +110,7 @@ void AddCopyCommand(CLI::App& app) {
   auto arguments = std::make_shared<CopyArguments>();
   CLI::App* copy = app.add_subcommand(
       "copy", "Copy the camcorder's files into the destination folder, as the Copy button does");
-  copy->add_option("--card", arguments->cards,
-                   "Search only this folder, as the root of a card (repeatable)")
-      ->type_name("DIR");
+  AddCardOption(*copy, arguments->cards);
   copy->add_flag_function(
           "--overwrite,!--no-overwrite",
           [arguments](std::int64_t count) { arguments->overwrite = count > 0; },
@@ -120,10 +118,7 @@ void AddCopyCommand(CLI::App& app) {
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   copy->add_flag("--quiet,-q", arguments->quiet, "Print only failures and the summary");
   AddOptionFlags(*copy, arguments->flags);
-  copy->callback([arguments] {
-    int status = RunCopy(*arguments);
-    if (status != 0) throw CLI::RuntimeError(status);
-  });
+  RunsAs(*copy, [arguments] { return RunCopy(*arguments); });
 }
 
 }  // namespace camdrop::cli

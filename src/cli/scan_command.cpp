@@ -97,18 +97,14 @@ void AddScanCommands(CLI::App& app) {
   auto arguments = std::make_shared<ScanArguments>();
   CLI::App* scan = app.add_subcommand(
       "scan", "List the camcorder's files: path and file type, tab-separated, one per line");
-  scan->add_option("--card", arguments->cards,
-                   "Search only this folder, as the root of a card (repeatable)")
-      ->type_name("DIR");
+  AddCardOption(*scan, arguments->cards);
   scan->add_flag("--names", arguments->names, "Also print each file's copy path");
   scan->add_flag("--json", arguments->json,
                  "One JSON object per line and file: source, type, aspect_fix, size, time "
                  "(creation, UTC), copy");
   scan->add_flag("--quiet,-q", arguments->quiet, "Print only the number of files found");
   AddOptionFlags(*scan, arguments->flags);
-  scan->callback([arguments] {
-    if (int status = RunScan(*arguments); status != 0) throw CLI::RuntimeError(status);
-  });
+  RunsAs(*scan, [arguments] { return RunScan(*arguments); });
 
   auto folder = std::make_shared<std::string>();
   CLI::App* sampleCard = app.add_subcommand(

@@ -29,7 +29,8 @@ std::vector<std::string> ExistingStreamFiles(const std::string& copyPath);
 // Returns when the run is over: finished, or cancelled (the flag is looked at in program
 // streams as they go, and for either kind once more at the end). Progress goes to the
 // callback; with an empty one the percentages are printed to `messages` as "%d\r".
-// `messages` also receives the line that names the kind of stream; null means no messages.
+// `messages` also receives the line that names the kind of stream; null (the default)
+// means no messages: nothing reaches standard output unless the caller passes it.
 // The stream files are written under temporary names ("<name>.part") and get their final
 // names only when the whole run has completed; a cancelled run returns no files and
 // leaves none. A transport stream is recognised by kTransportSyncRun sync bytes in a row.
@@ -38,7 +39,7 @@ std::vector<std::string> ExistingStreamFiles(const std::string& copyPath);
 // removed by then and no earlier file of a final name has been touched. `check`, when
 // given, looks at the flushed temporaries before they are renamed (see CommitOutputs).
 DemuxResult Demultiplex(const std::string& path, const ProgressCallback& progress,
-                const CancelFlag* cancelFlag, std::FILE* messages = stdout,
+                const CancelFlag* cancelFlag, std::FILE* messages = nullptr,
                 const StreamCheck& check = {});
 
 }  // namespace camdrop
