@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "copy/copy_options.h"
 #include "scan/file_catalogue.h"
@@ -22,10 +23,14 @@ struct Refusal {
     DestinationOnCard,  // the folder is on a card that the scan found
     DestinationBusy,    // another job writes into the folder
   };
-  Kind kind = Kind::NothingToCopy;
-  std::string folder;         // with DestinationMissing
-  std::uint64_t needed = 0;   // with NotEnoughSpace: the bytes the job writes
-  std::uint64_t free = 0;     // and the bytes free there
+  explicit Refusal(Kind why, std::string folderNamed = {}, std::uint64_t bytesNeeded = 0,
+                   std::uint64_t bytesFree = 0)
+      : kind(why), folder(std::move(folderNamed)), needed(bytesNeeded), free(bytesFree) {}
+
+  Kind kind;
+  std::string folder;        // with DestinationMissing
+  std::uint64_t needed = 0;  // with NotEnoughSpace: the bytes the job writes
+  std::uint64_t free = 0;    // and the bytes free there
 };
 
 // Nothing when the job may run. The destination folder is only looked at, never created;
