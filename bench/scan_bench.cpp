@@ -9,7 +9,7 @@
 
 #include "app/options.h"
 #include "copy/destination_names.h"
-#include "platform/platform.h"
+#include "platform/files.h"
 #include "sample_card/sample_card.h"
 #include "scan/camcorder_scan.h"
 

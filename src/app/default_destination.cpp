@@ -1,6 +1,6 @@
 #include "app/default_destination.h"
 
-#include "platform/platform.h"
+#include "platform/environment.h"
 
 namespace camdrop {
 

@@ -5,8 +5,10 @@
 #include <cstring>
 
 #include "app/options.h"
+#include "platform/environment.h"
 #include "platform/file_create.h"
-#include "platform/platform.h"
+#include "platform/files.h"
+#include "platform/paths.h"
 
 namespace camdrop {
 namespace {

@@ -8,7 +8,7 @@
 #include "aspect/repaired_byte.h"
 #include "aspect/sequence_header_search.h"
 #include "platform/disk_io.h"
-#include "platform/platform.h"
+#include "platform/files.h"
 
 namespace camdrop {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "platform/platform.h"
+#include "platform/files.h"
 
 namespace camdrop {
 

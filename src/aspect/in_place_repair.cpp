@@ -10,7 +10,8 @@
 #include "common/byte_patch.h"
 #include "platform/disk_blocks.h"
 #include "platform/disk_io.h"
-#include "platform/platform.h"
+#include "platform/file_times.h"
+#include "platform/files.h"
 
 namespace camdrop {
 namespace {

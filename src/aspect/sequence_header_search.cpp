@@ -21,7 +21,7 @@
 #include "demux/payload_sink.h"
 #include "demux/program_stream.h"
 #include "demux/stream_ids.h"
-#include "platform/platform.h"
+#include "platform/files.h"
 
 namespace camdrop {
 

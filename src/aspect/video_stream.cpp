@@ -14,7 +14,7 @@
 #include "demux/stream_detection.h"
 #include "demux/stream_ids.h"
 #include "demux/transport_stream.h"
-#include "platform/platform.h"
+#include "platform/files.h"
 
 namespace camdrop {
 

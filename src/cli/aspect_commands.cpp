@@ -10,7 +10,7 @@
 #include "cli/exit_status.h"
 #include "cli/file_loop.h"
 #include "cli/progress_line.h"
-#include "platform/platform.h"
+#include "platform/files.h"
 
 namespace camdrop::cli {
 namespace {

@@ -2,7 +2,8 @@
 
 #include <cstdio>
 
-#include "platform/platform.h"
+#include "platform/folder_search.h"
+#include "platform/paths.h"
 #include "scan/camcorder_scan.h"
 
 namespace camdrop::cli {

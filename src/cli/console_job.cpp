@@ -2,7 +2,7 @@
 
 #include "app/job_texts.h"
 #include "cli/file_facts.h"
-#include "platform/platform.h"
+#include "platform/environment.h"
 
 namespace camdrop::cli {
 namespace {

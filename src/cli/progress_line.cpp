@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <iterator>
 
-#include "platform/platform.h"
+#include "platform/environment.h"
 
 namespace camdrop::cli {
 namespace {

@@ -14,7 +14,7 @@
 #include "copy/destination_names.h"
 #include "copy/file_times.h"
 #include "copy/unique_names.h"
-#include "platform/platform.h"
+#include "platform/file_times.h"
 #include "sample_card/sample_card.h"
 #include "scan/camcorder_scan.h"
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/paths.h"
 #include "scan/file_catalogue.h"
 
 namespace camdrop {

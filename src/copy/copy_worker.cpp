@@ -17,9 +17,12 @@
 #include "copy/job_checks.h"
 #include "copy/read_back.h"
 #include "demux/demultiplexer.h"
+#include "platform/drives.h"
 #include "platform/file_create.h"
+#include "platform/file_times.h"
+#include "platform/files.h"
 #include "platform/folder_lock.h"
-#include "platform/platform.h"
+#include "platform/paths.h"
 
 namespace camdrop {
 

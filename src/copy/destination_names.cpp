@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "copy/unique_names.h"
 #include "common/ascii_case.h"
 #include "copy/file_times.h"
-#include "platform/platform.h"
+#include "copy/unique_names.h"
+#include "platform/file_times.h"
+#include "platform/local_time.h"
+#include "platform/paths.h"
 
 namespace camdrop {
 namespace {

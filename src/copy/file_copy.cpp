@@ -10,7 +10,9 @@
 #include "copy/hashing_copy.h"
 #include "demux/demux_error.h"
 #include "platform/file_create.h"
-#include "platform/platform.h"
+#include "platform/file_times.h"
+#include "platform/files.h"
+#include "platform/paths.h"
 
 namespace camdrop {
 namespace {

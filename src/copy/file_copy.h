@@ -10,7 +10,7 @@
 #include "common/content_hash.h"
 #include "common/partial_path.h"
 #include "common/progress.h"
-#include "platform/platform.h"
+#include "platform/file_times.h"
 
 namespace camdrop {
 

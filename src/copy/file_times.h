@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/file_times.h"
 
 namespace camdrop {
 

@@ -6,7 +6,7 @@
 #include "common/disk_full.h"
 #include "common/percent.h"
 #include "platform/disk_io.h"
-#include "platform/platform.h"
+#include "platform/files.h"
 
 namespace camdrop {
 namespace {

@@ -2,8 +2,9 @@
 
 #include <cstdio>
 
+#include "platform/drives.h"
+#include "platform/files.h"
 #include "platform/folder_identity.h"
-#include "platform/platform.h"
 
 namespace camdrop {
 

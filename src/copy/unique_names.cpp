@@ -5,7 +5,7 @@
 #include <unordered_set>
 
 #include "common/ascii_case.h"
-#include "platform/platform.h"
+#include "platform/paths.h"
 
 namespace camdrop {
 

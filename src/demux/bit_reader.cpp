@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "demux/demux_error.h"
-#include "platform/platform.h"
+#include "platform/files.h"
 
 namespace camdrop {
 

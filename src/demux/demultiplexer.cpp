@@ -7,7 +7,7 @@
 #include "demux/stream_ids.h"
 #include "demux/stream_outputs.h"
 #include "demux/transport_stream.h"
-#include "platform/platform.h"
+#include "platform/files.h"
 
 namespace camdrop {
 

@@ -10,7 +10,8 @@
 #include "demux/demux_error.h"
 #include "demux/stream_ids.h"
 #include "platform/file_create.h"
-#include "platform/platform.h"
+#include "platform/files.h"
+#include "platform/paths.h"
 
 namespace camdrop {
 

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "platform/platform.h"
+#include "platform/paths.h"
 #include "platform/wide_text_win32.h"
 
 namespace camdrop::platform {

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/platform.h"
+#include "platform/folder_search.h"
 
 namespace fs = std::filesystem;
 

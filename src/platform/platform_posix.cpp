@@ -1,5 +1,12 @@
 // POSIX (Linux) implementation of the platform floor.
-#include "platform/platform.h"
+#include "platform/drives.h"
+#include "platform/environment.h"
+#include "platform/file_times.h"
+#include "platform/files.h"
+#include "platform/folder_search.h"
+#include "platform/local_time.h"
+#include "platform/paths.h"
+#include "platform/volume_watch.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,6 +1,13 @@
 // Win32 implementation of the platform floor. Texts are UTF-8; where the C library is
 // used, paths are widened first because msvcrt's narrow calls do not take UTF-8.
-#include "platform/platform.h"
+#include "platform/drives.h"
+#include "platform/environment.h"
+#include "platform/file_times.h"
+#include "platform/files.h"
+#include "platform/folder_search.h"
+#include "platform/local_time.h"
+#include "platform/paths.h"
+#include "platform/volume_watch.h"
 
 #include <windows.h>
 #include <io.h>

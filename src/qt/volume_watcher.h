@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "platform/platform.h"
+#include "platform/volume_watch.h"
 
 class QSocketNotifier;
 

@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "copy/file_times.h"
-#include "platform/platform.h"
+#include "platform/file_times.h"
+#include "platform/files.h"
+#include "platform/paths.h"
 
 namespace camdrop::sample {
 

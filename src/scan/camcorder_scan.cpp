@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "platform/platform.h"
+#include "platform/drives.h"
+#include "platform/files.h"
+#include "platform/folder_search.h"
+#include "platform/paths.h"
 #include "scan/folder_scan.h"
 
 namespace camdrop {

@@ -1,7 +1,9 @@
 #include "scan/folder_scan.h"
 
 #include "aspect/widescreen.h"
-#include "platform/platform.h"
+#include "platform/environment.h"
+#include "platform/folder_search.h"
+#include "platform/paths.h"
 
 namespace camdrop {
 

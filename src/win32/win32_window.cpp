@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/control_ids.h"
-#include "platform/platform.h"
+#include "platform/paths.h"
 #include "win32/folder_picker.h"
 #include "win32/message_wait.h"
 #include "win32/scan_window.h"

@@ -10,7 +10,9 @@
 
 #include "app/control_ids.h"
 #include "app/options.h"
-#include "platform/platform.h"
+#include "platform/environment.h"
+#include "platform/files.h"
+#include "platform/paths.h"
 #include "scan/scan_thread.h"
 #include "support/copy_job_fixture.h"
 

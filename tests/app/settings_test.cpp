@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "app/options.h"
-#include "platform/platform.h"
+#include "platform/environment.h"
+#include "platform/files.h"
+#include "platform/paths.h"
 #include "support/temp_dir.h"
 
 #ifndef _WIN32

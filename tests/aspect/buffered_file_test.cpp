@@ -6,7 +6,7 @@
 #include <string>
 
 #include "aspect/start_code.h"
-#include "platform/platform.h"
+#include "platform/files.h"
 #include "support/mpeg_builder.h"
 #include "support/temp_dir.h"
 

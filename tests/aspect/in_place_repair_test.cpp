@@ -6,7 +6,7 @@
 #include <string>
 
 #include "aspect/aspect_patch.h"
-#include "platform/platform.h"
+#include "platform/file_times.h"
 #include "support/fixtures.h"
 #include "support/temp_dir.h"
 

@@ -16,8 +16,9 @@
 #include "common/failure_reason.h"
 #include "copy/file_copy.h"
 #include "copy/job_checks.h"
+#include "platform/drives.h"
+#include "platform/files.h"
 #include "platform/folder_lock.h"
-#include "platform/platform.h"
 #include "support/copy_job_fixture.h"
 
 #ifndef _WIN32

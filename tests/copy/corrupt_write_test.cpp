@@ -9,7 +9,8 @@
 
 #include "common/content_hash.h"
 #include "copy/read_back.h"
-#include "platform/platform.h"
+#include "platform/environment.h"
+#include "platform/files.h"
 #include "support/temp_dir.h"
 
 namespace camdrop {

@@ -7,7 +7,11 @@
 
 #include "app/options.h"
 #include "copy/file_times.h"
-#include "platform/platform.h"
+#include "platform/drives.h"
+#include "platform/environment.h"
+#include "platform/file_times.h"
+#include "platform/local_time.h"
+#include "platform/paths.h"
 #include "sample_card/sample_card.h"
 #include "scan/camcorder_scan.h"
 #include "scan/scan_tree.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "common/failure_reason.h"
-#include "platform/platform.h"
+#include "platform/files.h"
 #include "support/temp_dir.h"
 
 #ifndef _WIN32

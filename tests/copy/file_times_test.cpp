@@ -5,7 +5,8 @@
 #include <chrono>
 #include <filesystem>
 
-#include "platform/platform.h"
+#include "platform/file_times.h"
+#include "platform/files.h"
 #include "support/temp_dir.h"
 
 namespace camdrop {

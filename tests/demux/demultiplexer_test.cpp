@@ -8,6 +8,7 @@
 #include <random>
 
 #include "demux_harness.h"
+#include "platform/paths.h"
 #include "support/fixtures.h"
 #include "support/mpeg_builder.h"
 

@@ -11,7 +11,8 @@
 
 #include "child_process.h"
 #include "demux/demultiplexer.h"
-#include "platform/platform.h"
+#include "platform/files.h"
+#include "platform/paths.h"
 #include "support/mpeg_builder.h"
 #include "support/temp_dir.h"
 

@@ -11,7 +11,7 @@
 
 #include "demux/demultiplexer.h"
 #include "demux/stream_detection.h"
-#include "platform/platform.h"
+#include "platform/files.h"
 #include "support/mpeg_builder.h"
 #include "support/temp_dir.h"
 

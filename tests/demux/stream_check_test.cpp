@@ -7,7 +7,7 @@
 
 #include "common/failure_reason.h"
 #include "demux/demultiplexer.h"
-#include "platform/platform.h"
+#include "platform/files.h"
 #include "support/fixtures.h"
 #include "support/temp_dir.h"
 

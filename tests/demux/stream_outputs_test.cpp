@@ -5,7 +5,7 @@
 #include <string>
 
 #include "demux/demux_error.h"
-#include "platform/platform.h"
+#include "platform/files.h"
 #include "support/temp_dir.h"
 
 #ifndef _WIN32

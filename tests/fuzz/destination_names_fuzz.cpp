@@ -20,7 +20,7 @@
 #include "copy/copy_options.h"
 #include "copy/destination_names.h"
 #include "copy/unique_names.h"
-#include "platform/platform.h"
+#include "platform/paths.h"
 
 namespace {
 

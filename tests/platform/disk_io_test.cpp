@@ -8,7 +8,7 @@
 #include <string>
 
 #include "common/aligned_buffer.h"
-#include "platform/platform.h"
+#include "platform/files.h"
 #include "support/temp_dir.h"
 
 #ifndef _WIN32

@@ -3,7 +3,8 @@
 
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/drives.h"
+#include "platform/files.h"
 #include "support/temp_dir.h"
 
 namespace camdrop {

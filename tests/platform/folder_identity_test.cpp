@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/drives.h"
+#include "platform/files.h"
+#include "platform/paths.h"
 #include "support/temp_dir.h"
 
 namespace camdrop {

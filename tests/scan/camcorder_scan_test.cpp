@@ -9,7 +9,9 @@
 #include <random>
 #include <thread>
 
-#include "platform/platform.h"
+#include "platform/drives.h"
+#include "platform/files.h"
+#include "platform/paths.h"
 #include "sample_card/sample_card.h"
 #include "scan/folder_scan.h"
 #include "scan/scan_thread.h"

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "platform/platform.h"
+#include "platform/drives.h"
 #include "support/temp_dir.h"
 
 namespace camdrop::platform {

@@ -3,7 +3,8 @@
 #include "support/copy_job_fixture.h"
 
 #include "app/job_window.h"
-#include "platform/platform.h"
+#include "platform/files.h"
+#include "platform/paths.h"
 #include "support/fixtures.h"
 
 namespace camdrop::test {

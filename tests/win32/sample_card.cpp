@@ -5,7 +5,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "platform/platform.h"
+#include "platform/paths.h"
 #include "sample_card/sample_card.h"
 
 namespace camdrop::test {
