@@ -51,10 +51,6 @@ struct PacketBytes {
   }
 };
 
-bool IsWantedStream(int streamId) {
-  return streamId == kVideoStream0 || streamId == kAudioStream0 || streamId == kPrivateStream1;
-}
-
 void ReadPackHeader(ProgramStreamRun& run) {
   if (!run.seenPack) {
     run.seenPack = true;
@@ -121,16 +117,17 @@ void ReadMpeg2Packet(ProgramStreamRun& run, int streamId, PacketBytes& packet) {
   const std::int64_t firstOffset = ReaderOffset(run.reader);
   if (!packet.Read(first)) return;
   const auto firstByte = static_cast<std::uint8_t>(first);
-  if (streamId == kVideoStream0 || streamId == kAudioStream0) {
+  if (!run.sink.Wants(streamId)) {
+    packet.Skip(packet.left);
+    return;
+  }
+  if (streamId != kPrivateStream1) {
     run.sink.Take(streamId, std::span<const std::uint8_t>(&firstByte, 1), firstOffset);
     CopyBytes(run.reader, run.sink, streamId, packet.left);
-  } else if (streamId == kPrivateStream1) {
+  } else {
     // The first payload byte names the substream; audio substreams carry a small header.
     if (!packet.Skip(SubstreamHeaderBytes(firstByte))) return;
     CopyBytes(run.reader, run.sink, kSubstreamSlotBase + firstByte, packet.left);
-  } else {
-    packet.Skip(packet.left);
-    return;
   }
   packet.left = 0;
 }
@@ -151,7 +148,7 @@ void ReadMpeg1Packet(ProgramStreamRun& run, int streamId, PacketBytes& packet) {
     if (!packet.Read(marker)) return;  // cut short
     if (marker != 0x0F) throw DemuxError("Invalid bits in MPEG-1 file " + run.path + ".");
   }
-  if (IsWantedStream(streamId)) {
+  if (run.sink.Wants(streamId)) {
     CopyBytes(run.reader, run.sink, streamId, packet.left);
     packet.left = 0;
   } else {
@@ -181,6 +178,12 @@ bool FindNextStartCode(BitReader& reader, std::uint32_t& code) {
   return true;
 }
 
+// Moves the reader to the next pack start code, unread; false when the input ends first.
+bool FindNextPack(BitReader& reader) {
+  while (!ReaderAtEnd(reader) && PeekBits(reader, 32) != kPackStartCode) SkipBytes(reader, 1);
+  return !ReaderAtEnd(reader) && PeekBits(reader, 32) == kPackStartCode;
+}
+
 }  // namespace
 
 void WalkProgramStream(BitReader& reader, PayloadSink& sink, const std::string& path,
@@ -200,7 +203,11 @@ void WalkProgramStream(BitReader& reader, PayloadSink& sink, const std::string& 
 
     std::uint32_t code = ReadBits(reader, 32);
     if ((code >> 8) != kStartCodePrefix && !FindNextStartCode(reader, code)) break;
-    if (code == kProgramEndCode) break;
+    if (code == kProgramEndCode) {
+      // Clips joined end to end each end with one: the next begins at its pack header.
+      if (!FindNextPack(reader)) break;
+      continue;
+    }
     if (code == kPackStartCode) {
       ReadPackHeader(run);
     } else if (code == kSystemHeaderStartCode) {

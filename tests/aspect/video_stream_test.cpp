@@ -232,7 +232,7 @@ TEST(VideoStream, ContainerStart) {
 // Records each start code and the bytes collected after it.
 class Recorder final : public HeaderHandler {
  public:
-  int BytesWanted(std::uint8_t code, std::int64_t valueOffset) override {
+  int BytesWanted(std::uint8_t code, std::int64_t valueOffset, int) override {
     events.push_back({code, valueOffset});
     return code == 0xB3 ? 4 : code == 0xB5 ? 1 : 0;
   }
