@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <vector>
@@ -50,32 +51,52 @@ class VideoSink final : public PayloadSink {
   HeaderHandler& handler_;
 };
 
+// The first index from `from` on where `value` lies, or `n`.
+std::size_t FindByte(const std::uint8_t* b, std::size_t from, std::size_t n, std::uint8_t value) {
+  if (from >= n) return n;
+  const void* hit = std::memchr(b + from, value, n - from);
+  return hit != nullptr ? static_cast<std::size_t>(static_cast<const std::uint8_t*>(hit) - b) : n;
+}
+
+// The first index from `from` on where a whole pack start code lies, or `n`; found by its
+// last byte.
+std::size_t FindPackStart(const std::uint8_t* b, std::size_t from, std::size_t n) {
+  for (std::size_t last = FindByte(b, from + 3, n, 0xBA); last < n; last = FindByte(b, last + 1, n, 0xBA)) {
+    if (IsPackStart(b + last - 3)) return last - 3;
+  }
+  return n;
+}
+
 // The container start in `head`, whose first byte lies at `headOffset` of a file of
-// `fileSize` bytes (-1: the file goes on past `head`, its size unknown).
+// `fileSize` bytes (-1: the file goes on past `head`, its size unknown). The first sync
+// byte or pack start code decides, as a look at each byte in turn would.
 bool FindStart(std::span<const std::uint8_t> head, std::int64_t headOffset, std::int64_t fileSize,
                ContainerStart& start) {
   const std::uint8_t* b = head.data();
   const std::size_t n = head.size();
   const bool endsFile = fileSize >= 0;
-  for (std::size_t at = 0; at < n; ++at) {
-    if (b[at] == kTransportSyncByte) {
-      const int size = TransportPacketSizeAt(
-          [&](std::int64_t ahead) {
-            const std::size_t i = at + static_cast<std::size_t>(ahead);
-            if (i < n) return int{b[i]};
-            return endsFile ? kPastFileEnd : kPastBytesAtHand;
-          },
-          endsFile ? fileSize : std::numeric_limits<std::int64_t>::max());
-      if (size == kPastBytesAtHand) return false;  // every sync the run needs must be in hand
-      if (size > 0) {
-        start = {VideoContainer::kTransportStream, headOffset + static_cast<std::int64_t>(at), size};
-        return true;
-      }
-    } else if (b[at] == 0 && at + 4 <= n && IsPackStart(b + at)) {
-      start = {VideoContainer::kProgramStream, headOffset + static_cast<std::int64_t>(at)};
+  // Where the head ends, a zero may begin a pack start code that the file goes on with.
+  const std::size_t cut = endsFile ? n : FindByte(b, n >= 3 ? n - 3 : 0, n, 0);
+  const std::size_t pack = FindPackStart(b, 0, n);
+  for (std::size_t sync = FindByte(b, 0, n, kTransportSyncByte);; sync = FindByte(b, sync + 1, n, kTransportSyncByte)) {
+    const std::size_t next = std::min({sync, pack, cut});
+    if (next == n) break;
+    if (next == cut && cut < n) return false;
+    if (next == pack) {
+      start = {VideoContainer::kProgramStream, headOffset + static_cast<std::int64_t>(pack)};
       return true;
-    } else if (b[at] == 0 && at + 4 > n && !endsFile) {
-      return false;  // a pack start code may begin here
+    }
+    const int size = TransportPacketSizeAt(
+        [&](std::int64_t ahead) {
+          const std::size_t i = sync + static_cast<std::size_t>(ahead);
+          if (i < n) return int{b[i]};
+          return endsFile ? kPastFileEnd : kPastBytesAtHand;
+        },
+        endsFile ? fileSize : std::numeric_limits<std::int64_t>::max());
+    if (size == kPastBytesAtHand) return false;  // every sync the run needs must be in hand
+    if (size > 0) {
+      start = {VideoContainer::kTransportStream, headOffset + static_cast<std::int64_t>(sync), size};
+      return true;
     }
   }
   if (!endsFile) return false;

@@ -1,6 +1,7 @@
 #include "demux/program_stream.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "demux/demux_error.h"
 #include "demux/payload_copy.h"
@@ -167,13 +168,45 @@ void ReadPesPacket(ProgramStreamRun& run, int streamId) {
   }
 }
 
+bool IsSystemCode(std::uint32_t code) {
+  return (code >> 8) == kStartCodePrefix && (code & 0xFF) >= kFirstSystemCode;
+}
+
 // After damage, finds the next systems-layer start code byte by byte, the bytes of the
 // code just read included. Codes of the video syntax (below 0xB9) abound in payload and
 // are passed by. False at the end of the input.
 bool FindNextStartCode(BitReader& reader, std::uint32_t& code) {
-  while ((code >> 8) != kStartCodePrefix || (code & 0xFF) < kFirstSystemCode) {
+  int shifted = 0;  // bytes shifted into the code since the last look at the block
+  while (!IsSystemCode(code)) {
     if (ReaderAtEnd(reader)) return false;
+    // Once the code holds only bytes that the block holds, the next codes are looked for
+    // in the block itself, by their 01 byte: the same codes, byte for byte.
+    const int pos = reader.bytePos, end = reader.bytesInBuffer;
+    if (shifted >= 4 && reader.bitIndex == 8 && pos >= 4 && end - pos >= 2) {
+      const std::uint8_t* b = reader.buffer.get();
+      // The code ends at pos - 1; the next ones end at e = pos, pos + 1, ..., with their 01
+      // at q = e - 1.
+      auto findOne = [&](int from) {
+        return static_cast<const std::uint8_t*>(std::memchr(b + from, 0x01, static_cast<std::size_t>(end - 1 - from)));
+      };
+      for (const std::uint8_t* one = findOne(pos - 1); one != nullptr;) {
+        const int q = static_cast<int>(one - b);
+        if (b[q - 1] == 0 && b[q - 2] == 0 && b[q + 1] >= kFirstSystemCode) {
+          SkipBytes(reader, q + 2 - pos);
+          code = kStartCodePrefix << 8 | b[q + 1];
+          return true;
+        }
+        if (q + 2 >= end) break;
+        one = findOne(q + 1);
+      }
+      // None ends in the block: on with its last four bytes as the code.
+      code = std::uint32_t{b[end - 4]} << 24 | std::uint32_t{b[end - 3]} << 16 | std::uint32_t{b[end - 2]} << 8 | b[end - 1];
+      SkipBytes(reader, end - pos);
+      shifted = 0;
+      continue;
+    }
     code = (code << 8) | ReadBits(reader, 8);
+    ++shifted;
   }
   return true;
 }

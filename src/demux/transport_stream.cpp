@@ -106,7 +106,10 @@ void WalkTransportStream(BitReader& reader, PayloadSink& sink, const std::string
     }
     // Anything but a sync byte where a packet should start is dropped one byte at a time.
     const std::int64_t syncOffset = ReaderOffset(reader);
-    if (ReadBits(reader, 8) != kTransportSyncByte) continue;
+    if (ReadBits(reader, 8) != kTransportSyncByte) {
+      SkipToByteInBlock(reader, kTransportSyncByte);  // the bytes up to the next one go too
+      continue;
+    }
     nextSync = syncOffset + packetSize;
     if (!announced) {
       announced = true;
