@@ -192,8 +192,8 @@ bool FindNextStartCode(BitReader& reader, std::uint32_t& code) {
       for (const std::uint8_t* one = findOne(pos - 1); one != nullptr;) {
         const int q = static_cast<int>(one - b);
         if (b[q - 1] == 0 && b[q - 2] == 0 && b[q + 1] >= kFirstSystemCode) {
+          code = kStartCodePrefix << 8 | b[q + 1];  // before the skip loads another block
           SkipBytes(reader, q + 2 - pos);
-          code = kStartCodePrefix << 8 | b[q + 1];
           return true;
         }
         if (q + 2 >= end) break;

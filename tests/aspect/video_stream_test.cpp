@@ -8,11 +8,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "aspect/aspect_patch.h"
+#include "aspect/sequence_header_search.h"
 #include "aspect/video_headers.h"
 #include "aspect/widescreen.h"
 #include "demux/demultiplexer.h"
@@ -326,6 +328,40 @@ TEST(VideoStream, ContainerStart) {
     if (!c.found) continue;
     EXPECT_EQ(start.kind, c.kind) << c.note;
     EXPECT_EQ(start.offset, c.offset) << c.note;
+  }
+}
+
+// Damaged program streams, where the walk looks for the next start code byte by byte or
+// through the block: the same headers whatever the size of the reads, so also where a
+// search ends at the end of a block.
+TEST(VideoStream, DamagedStreamsGiveTheSameHeadersWhateverTheReadSize) {
+  TempDir dir;
+  std::mt19937 random(7);
+  for (const char* fixture : {"aspect/dvd_4x3.mpg", "aspect/small_packets.mpg", "aspect/mpeg1_packs_4x3.mpg"}) {
+    const std::string original = test::ReadFile(test::FixturePath(fixture));
+    for (int round = 0; round < 25; ++round) {
+      std::string data = original;
+      for (unsigned k = random() % 40; k > 0; --k) {
+        const std::size_t at = random() % data.size();
+        switch (random() % 3) {
+          case 0: data[at] = static_cast<char>(random()); break;
+          case 1: data.erase(at, random() % 50); break;
+          default: data.insert(at, Bytes({0x00, 0x00, 0x01, static_cast<std::uint8_t>(0xB0 + random() % 16)}));
+        }
+      }
+      const std::string path = dir.Write("damaged.mpg", data);
+      std::vector<std::int64_t> expected;
+      for (int block : {kVideoReadBlockSize, 1000, 61, 7, 5}) {
+        SetVideoReadBlockSize(block);
+        std::vector<std::int64_t> found;
+        for (const SequenceHeaderAt& header : FindSequenceHeaders(path, nullptr, nullptr).headers) {
+          found.push_back(header.byte3Offset);
+        }
+        if (block == kVideoReadBlockSize) expected = found;
+        EXPECT_EQ(found, expected) << fixture << ", round " << round << ", reads of " << block;
+      }
+      SetVideoReadBlockSize(0);
+    }
   }
 }
 
