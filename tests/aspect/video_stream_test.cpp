@@ -331,13 +331,14 @@ TEST(VideoStream, ContainerStart) {
   }
 }
 
-// Damaged program streams, where the walk looks for the next start code byte by byte or
+// Damaged streams, where the walk looks for the next start code or sync byte byte by byte or
 // through the block: the same headers whatever the size of the reads, so also where a
 // search ends at the end of a block.
 TEST(VideoStream, DamagedStreamsGiveTheSameHeadersWhateverTheReadSize) {
   TempDir dir;
   std::mt19937 random(7);
-  for (const char* fixture : {"aspect/dvd_4x3.mpg", "aspect/small_packets.mpg", "aspect/mpeg1_packs_4x3.mpg"}) {
+  for (const char* fixture : {"aspect/dvd_4x3.mpg", "aspect/small_packets.mpg", "aspect/mpeg1_packs_4x3.mpg",
+                              "demux/ts.ts", "demux/m2ts.m2ts"}) {
     const std::string original = test::ReadFile(test::FixturePath(fixture));
     for (int round = 0; round < 25; ++round) {
       std::string data = original;
