@@ -81,7 +81,9 @@ class HeaderList final : public HeaderHandler {
       cancelled = true;
       return 0;
     }
-    if (progress_ != nullptr) ReportProgress(*progress_, PercentOf(static_cast<std::uint64_t>(valueOffset + 1), total_));
+    if (progress_ != nullptr) {
+      ReportProgress(*progress_, PercentOf(static_cast<std::uint64_t>(valueOffset + 1), total_));
+    }
     return 4;  // the sizes are passed over; byte 3 is the one wanted
   }
   int Collected(const HeaderBytes& header) override {
@@ -91,7 +93,8 @@ class HeaderList final : public HeaderHandler {
     }
     headers.push_back({header.valueOffset, header.offsets[3], header.bytes[3]});
     headerStreams_.push_back(header.stream);
-    if (early_.early != nullptr && header.valueOffset >= early_.from && header.offsets[3] < early_.to) {
+    if (early_.early != nullptr && header.valueOffset >= early_.from &&
+        header.offsets[3] < early_.to) {
       early_.early->Take(early_.part, headers.back());
     }
     return 0;
@@ -155,8 +158,9 @@ struct PartHead {
 // the part's end and found the start codes that join it to the next part.
 class PartSink final : public PayloadSink {
  public:
-  PartSink(const BitReader& reader, VideoStreamScanners& scanners, HeaderList& list, std::int64_t end,
-           std::int64_t joinBytes, const PartHead* next, std::atomic<std::int64_t>& walked)
+  PartSink(const BitReader& reader, VideoStreamScanners& scanners, HeaderList& list,
+           std::int64_t end, std::int64_t joinBytes, const PartHead* next,
+           std::atomic<std::int64_t>& walked)
       : reader_(reader),
         scanners_(scanners),
         list_(list),

@@ -75,7 +75,8 @@ void VideoHeaderScanner::End() {
   zeros_ = 0;
 }
 
-void VideoStreamScanners::Feed(int stream, std::span<const std::uint8_t> bytes, std::int64_t offset) {
+void VideoStreamScanners::Feed(int stream, std::span<const std::uint8_t> bytes,
+                               std::int64_t offset) {
   const int index = stream - kFirst;
   if (index < 0 || index >= static_cast<int>(scanners_.size())) return;
   std::optional<VideoHeaderScanner>& scanner = scanners_[static_cast<std::size_t>(index)];

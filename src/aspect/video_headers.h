@@ -14,8 +14,8 @@ namespace camdrop {
 // The bytes after one start code's value byte, with the file offset of each.
 struct HeaderBytes {
   static constexpr int kMost = 8;
-  int stream = 0;                 // the video stream it was found in (0xE0 to 0xEF)
-  std::int64_t valueOffset = 0;   // of the start code's value byte
+  int stream = 0;                // the video stream it was found in (0xE0 to 0xEF)
+  std::int64_t valueOffset = 0;  // of the start code's value byte
   std::uint8_t code = 0;
   int count = 0;
   std::uint8_t bytes[kMost] = {};
@@ -48,7 +48,8 @@ class HeaderHandler {
 // collected for it; zero bytes before 00 00 01 are passed over.
 class VideoHeaderScanner {
  public:
-  explicit VideoHeaderScanner(HeaderHandler& handler, int stream = 0xE0) : handler_(handler), stream_(stream) {}
+  explicit VideoHeaderScanner(HeaderHandler& handler, int stream = 0xE0)
+      : handler_(handler), stream_(stream) {}
 
   // The next bytes of the stream; bytes[0] lies at file offset `offset`, the rest after it.
   void Feed(std::span<const std::uint8_t> bytes, std::int64_t offset);

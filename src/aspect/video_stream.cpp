@@ -33,7 +33,8 @@ bool IsPackStart(const std::uint8_t* b) { return b[0] == 0 && b[1] == 0 && b[2] 
 // Video payload on to the scanners.
 class VideoSink final : public PayloadSink {
  public:
-  VideoSink(VideoStreamScanners& scanners, HeaderHandler& handler) : scanners_(scanners), handler_(handler) {}
+  VideoSink(VideoStreamScanners& scanners, HeaderHandler& handler)
+      : scanners_(scanners), handler_(handler) {}
   void Take(int slot, std::span<const std::uint8_t> bytes, std::int64_t offset) override {
     scanners_.Feed(slot, bytes, offset);
   }
@@ -61,7 +62,8 @@ std::size_t FindByte(const std::uint8_t* b, std::size_t from, std::size_t n, std
 // The first index from `from` on where a whole pack start code lies, or `n`; found by its
 // last byte.
 std::size_t FindPackStart(const std::uint8_t* b, std::size_t from, std::size_t n) {
-  for (std::size_t last = FindByte(b, from + 3, n, 0xBA); last < n; last = FindByte(b, last + 1, n, 0xBA)) {
+  for (std::size_t last = FindByte(b, from + 3, n, 0xBA); last < n;
+       last = FindByte(b, last + 1, n, 0xBA)) {
     if (IsPackStart(b + last - 3)) return last - 3;
   }
   return n;
@@ -78,7 +80,8 @@ bool FindStart(std::span<const std::uint8_t> head, std::int64_t headOffset, std:
   // Where the head ends, a zero may begin a pack start code that the file goes on with.
   const std::size_t cut = endsFile ? n : FindByte(b, n >= 3 ? n - 3 : 0, n, 0);
   const std::size_t pack = FindPackStart(b, 0, n);
-  for (std::size_t sync = FindByte(b, 0, n, kTransportSyncByte);; sync = FindByte(b, sync + 1, n, kTransportSyncByte)) {
+  for (std::size_t sync = FindByte(b, 0, n, kTransportSyncByte);;
+       sync = FindByte(b, sync + 1, n, kTransportSyncByte)) {
     const std::size_t next = std::min({sync, pack, cut});
     if (next == n) break;
     if (next == cut && cut < n) return false;
@@ -95,7 +98,8 @@ bool FindStart(std::span<const std::uint8_t> head, std::int64_t headOffset, std:
         endsFile ? fileSize : std::numeric_limits<std::int64_t>::max());
     if (size == kPastBytesAtHand) return false;  // every sync the run needs must be in hand
     if (size > 0) {
-      start = {VideoContainer::kTransportStream, headOffset + static_cast<std::int64_t>(sync), size};
+      start = {VideoContainer::kTransportStream, headOffset + static_cast<std::int64_t>(sync),
+               size};
       return true;
     }
   }
@@ -181,7 +185,9 @@ VideoRead ScanVideoStream(const std::string& path, HeaderHandler& handler) {
           while (!ReaderAtEnd(reader) && !handler.Done()) {
             const std::int64_t offset = ReaderOffset(reader);
             TakeBlockBytes(reader, std::numeric_limits<std::int64_t>::max(),
-                           [&](std::span<const std::uint8_t> bytes) { scanners.Feed(kVideoStream0, bytes, offset); });
+                           [&](std::span<const std::uint8_t> bytes) {
+                             scanners.Feed(kVideoStream0, bytes, offset);
+                           });
           }
           break;
       }

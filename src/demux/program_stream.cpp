@@ -187,7 +187,8 @@ bool FindNextStartCode(BitReader& reader, std::uint32_t& code) {
       // The code ends at pos - 1; the next ones end at e = pos, pos + 1, ..., with their 01
       // at q = e - 1.
       auto findOne = [&](int from) {
-        return static_cast<const std::uint8_t*>(std::memchr(b + from, 0x01, static_cast<std::size_t>(end - 1 - from)));
+        return static_cast<const std::uint8_t*>(
+            std::memchr(b + from, 0x01, static_cast<std::size_t>(end - 1 - from)));
       };
       for (const std::uint8_t* one = findOne(pos - 1); one != nullptr;) {
         const int q = static_cast<int>(one - b);
@@ -200,7 +201,8 @@ bool FindNextStartCode(BitReader& reader, std::uint32_t& code) {
         one = findOne(q + 1);
       }
       // None ends in the block: on with its last four bytes as the code.
-      code = std::uint32_t{b[end - 4]} << 24 | std::uint32_t{b[end - 3]} << 16 | std::uint32_t{b[end - 2]} << 8 | b[end - 1];
+      code = std::uint32_t{b[end - 4]} << 24 | std::uint32_t{b[end - 3]} << 16 |
+             std::uint32_t{b[end - 2]} << 8 | b[end - 1];
       SkipBytes(reader, end - pos);
       shifted = 0;
       continue;

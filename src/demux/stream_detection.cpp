@@ -78,7 +78,9 @@ StreamStart FindStreamStart(BitReader& reader) {
       SkipBytes(reader, static_cast<std::int64_t>(next - pos));
       pos = next;
       if (next == pack) return {StreamKind::kProgram};
-      if (const int size = TransportPacketSizeHere(reader); size > 0) return {StreamKind::kTransport, size};
+      if (const int size = TransportPacketSizeHere(reader); size > 0) {
+        return {StreamKind::kTransport, size};
+      }
       SkipBytes(reader, 1);
       ++pos;
       sync = FindByte(data, pos, end, kTransportSyncByte);

@@ -36,7 +36,9 @@ inline constexpr int kPidCount = 8192;
 inline constexpr int kHighestReservedPid = 15;  // PIDs 0 to 15 carry tables, never PES
 
 // MPEG video streams 0xE0 to 0xEF.
-inline bool IsVideoStream(int streamId) { return streamId >= kVideoStream0 && streamId <= kLastVideoStream; }
+inline bool IsVideoStream(int streamId) {
+  return streamId >= kVideoStream0 && streamId <= kLastVideoStream;
+}
 
 // The streams the demultiplexer writes to files of their own.
 inline bool IsDemultiplexedStream(int streamId) {

@@ -98,8 +98,8 @@ void WalkTransportStream(BitReader& reader, PayloadSink& sink, const std::string
     if (timeCode > 0 && nextSync >= 0) {
       const std::int64_t ahead = nextSync - ReaderOffset(reader);
       std::uint8_t sync = 0;
-      if (ahead > 0 && ahead <= timeCode + kTransportPacketSize && PeekByteAhead(reader, ahead, sync) &&
-          sync == kTransportSyncByte) {
+      if (ahead > 0 && ahead <= timeCode + kTransportPacketSize &&
+          PeekByteAhead(reader, ahead, sync) && sync == kTransportSyncByte) {
         SkipBytes(reader, ahead);
       }
       nextSync = -1;

@@ -65,14 +65,21 @@ struct PacketCase {
 
 TEST(VideoStream, RepairChangesOnlyTheVideoStreamsHeaders) {
   const PacketCase cases[] = {
-      {"program stream whose packets split headers", "aspect/small_packets.mpg", "aspect/small_packets.ref.m2v",
+      {"program stream whose packets split headers",
+       "aspect/small_packets.mpg",
+       "aspect/small_packets.ref.m2v",
        {{"ac3", "aspect/small_packets.ref.ac3"}}},
       {"DVD program stream", "demux/dvd.mpg", "demux/dvd.ref.m2v", {{"ac3", "demux/dvd.ref.ac3"}}},
-      {"transport stream", "demux/ts.ts", "demux/ts.ref.m2v",
+      {"transport stream",
+       "demux/ts.ts",
+       "demux/ts.ref.m2v",
        {{"m2a", "demux/ts.ref.mp2"}, {"mpg", "demux/ts.ref.ac3"}}},
       // What ffmpeg's "mpeg" muxer makes of MPEG-2 video: its sequence extensions tell.
       {"MPEG-2 video in MPEG-1 packs", "aspect/mpeg1_packs_4x3.mpg", nullptr, {}},
-      {"transport stream of 192-byte packets", "demux/m2ts.m2ts", "demux/ts.ref.m2v", {{"m2a", "demux/ts.ref.mp2"}}},
+      {"transport stream of 192-byte packets",
+       "demux/m2ts.m2ts",
+       "demux/ts.ref.m2v",
+       {{"m2a", "demux/ts.ref.mp2"}}},
   };
   for (const auto& c : cases) {
     TempDir dir;
@@ -234,9 +241,13 @@ TEST(VideoStream, InterleavedVideoStreamsAreReadApart) {
   EXPECT_EQ(outcome.headersWritten, 2u);
   std::string expected = data;
   for (std::size_t at : SequenceHeaders(data)) {
-    if (data.compare(at, 8, kSequenceHeaderCode + Bytes({0x2D, 0x01, 0xE0, 0x23})) == 0) expected[at + 7] = 0x33;
+    if (data.compare(at, 8, kSequenceHeaderCode + Bytes({0x2D, 0x01, 0xE0, 0x23})) == 0) {
+      expected[at + 7] = 0x33;
+    }
   }
-  EXPECT_EQ(std::count(expected.begin(), expected.end(), '\x33') - std::count(data.begin(), data.end(), '\x33'), 2);
+  EXPECT_EQ(std::count(expected.begin(), expected.end(), '\x33') -
+                std::count(data.begin(), data.end(), '\x33'),
+            2);
   EXPECT_EQ(test::ReadFile(path), expected);
 }
 
@@ -244,8 +255,10 @@ TEST(VideoStream, InterleavedVideoStreamsAreReadApart) {
 // writes none): the headers of every clip are repaired, and nothing else.
 TEST(VideoStream, JoinedClipsAreRepairedWhole) {
   TempDir dir;
-  const std::string a = test::ReadFile(test::FixturePath("aspect/dvd_4x3.mpg")) + test::ProgramEndCode();
-  const std::string b = test::ReadFile(test::FixturePath("aspect/ps_4x3.mpg")) + test::ProgramEndCode();
+  const std::string a =
+      test::ReadFile(test::FixturePath("aspect/dvd_4x3.mpg")) + test::ProgramEndCode();
+  const std::string b =
+      test::ReadFile(test::FixturePath("aspect/ps_4x3.mpg")) + test::ProgramEndCode();
   const std::string pathA = dir.Write("a.mpg", a), pathB = dir.Write("b.mpg", b);
   const std::string joined = dir.Write("joined.mpg", a + b);
   const std::uint64_t headers = PatchSequenceHeaders(pathA, nullptr, nullptr).headersWritten +
@@ -259,9 +272,11 @@ TEST(VideoStream, JoinedClipsAreRepairedWhole) {
 // MPEG-1 packs may carry MPEG-2 video (ffmpeg's "mpeg" muxer makes them): the video tells.
 TEST(VideoStream, Mpeg2VideoInMpeg1PacksIsTested) {
   TempDir dir;
-  const std::string path = dir.Write("clip.mpg", test::ReadFile(test::FixturePath("aspect/mpeg1_packs_4x3.mpg")));
+  const std::string path =
+      dir.Write("clip.mpg", test::ReadFile(test::FixturePath("aspect/mpeg1_packs_4x3.mpg")));
   EXPECT_TRUE(IsMislabelledWidescreen(path));
-  EXPECT_FALSE(IsMislabelledWidescreen(dir.Write("mpeg1.mpg", test::ReadFile(test::FixturePath("demux/mpeg1.mpg")))));
+  EXPECT_FALSE(IsMislabelledWidescreen(
+      dir.Write("mpeg1.mpg", test::ReadFile(test::FixturePath("demux/mpeg1.mpg")))));
 }
 
 TEST(VideoStream, PacketsAfterALongRunOfOtherBytes) {
@@ -337,17 +352,23 @@ TEST(VideoStream, ContainerStart) {
 TEST(VideoStream, DamagedStreamsGiveTheSameHeadersWhateverTheReadSize) {
   TempDir dir;
   std::mt19937 random(7);
-  for (const char* fixture : {"aspect/dvd_4x3.mpg", "aspect/small_packets.mpg", "aspect/mpeg1_packs_4x3.mpg",
-                              "demux/ts.ts", "demux/m2ts.m2ts"}) {
+  for (const char* fixture : {"aspect/dvd_4x3.mpg", "aspect/small_packets.mpg",
+                              "aspect/mpeg1_packs_4x3.mpg", "demux/ts.ts", "demux/m2ts.m2ts"}) {
     const std::string original = test::ReadFile(test::FixturePath(fixture));
     for (int round = 0; round < 25; ++round) {
       std::string data = original;
       for (unsigned k = random() % 40; k > 0; --k) {
         const std::size_t at = random() % data.size();
         switch (random() % 3) {
-          case 0: data[at] = static_cast<char>(random()); break;
-          case 1: data.erase(at, random() % 50); break;
-          default: data.insert(at, Bytes({0x00, 0x00, 0x01, static_cast<std::uint8_t>(0xB0 + random() % 16)}));
+          case 0:
+            data[at] = static_cast<char>(random());
+            break;
+          case 1:
+            data.erase(at, random() % 50);
+            break;
+          default:
+            data.insert(at,
+                        Bytes({0x00, 0x00, 0x01, static_cast<std::uint8_t>(0xB0 + random() % 16)}));
         }
       }
       const std::string path = dir.Write("damaged.mpg", data);

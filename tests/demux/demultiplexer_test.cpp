@@ -184,7 +184,8 @@ bool StartsWith(const std::string& whole, const std::string& head) {
 // A transport stream too short for the run of sync bytes is taken as one when a sync byte
 // begins every packet it holds; fewer than two, or one out of place, are not.
 TEST(Demultiplex, SplitsTransportStreamsOfFewPackets) {
-  const std::string ts = Fixture("ts.ts"), m2ts = Fixture("m2ts.m2ts"), video = Fixture("ts.ref.m2v");
+  const std::string ts = Fixture("ts.ts"), m2ts = Fixture("m2ts.m2ts"),
+                    video = Fixture("ts.ref.m2v");
   struct Case {
     const char* note;
     std::string input;
@@ -193,7 +194,8 @@ TEST(Demultiplex, SplitsTransportStreamsOfFewPackets) {
       {"three 188-byte packets", PacketsOfPid(ts, 188, 0x100, 3), true},
       {"three 192-byte packets", PacketsOfPid(m2ts, 192, 0x1011, 3), true},
       {"two 188-byte packets", PacketsOfPid(ts, 188, 0x100, 2), true},
-      {"two 192-byte packets, the last cut short", PacketsOfPid(m2ts, 192, 0x1011, 2).substr(0, 300), true},
+      {"two 192-byte packets, the last cut short",
+       PacketsOfPid(m2ts, 192, 0x1011, 2).substr(0, 300), true},
       {"one packet", PacketsOfPid(ts, 188, 0x100, 1), false},
       {"three packets and a byte with no sync", PacketsOfPid(ts, 188, 0x100, 3) + "\x46", false},
   };

@@ -122,7 +122,9 @@ inline std::string ReadAll(const std::string& path) {
   std::string bytes;
   if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
     char block[64 * 1024];
-    for (std::size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;) bytes.append(block, got);
+    for (std::size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;) {
+      bytes.append(block, got);
+    }
     std::fclose(file);
   }
   return bytes;

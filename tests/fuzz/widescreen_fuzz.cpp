@@ -17,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ChoosePrefixSearch(program);
   const bool answer = IsMislabelledWidescreen(path);
   ChoosePrefixSearch(fuzz::OtherWay(pick, false).search);
-  fuzz::Require(IsMislabelledWidescreen(path) == answer, "the searches disagree on the widescreen test");
+  fuzz::Require(IsMislabelledWidescreen(path) == answer,
+                "the searches disagree on the widescreen test");
   return 0;
 }
