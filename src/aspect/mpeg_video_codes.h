@@ -9,6 +9,7 @@ inline constexpr std::uint8_t kSequenceHeaderCode = 0xB3;
 inline constexpr std::uint8_t kExtensionStartCode = 0xB5;
 
 // extension_start_code_identifier (high nibble of the byte after 00 00 01 B5).
+inline constexpr std::uint8_t kSequenceExtensionId = 1;
 inline constexpr std::uint8_t kSequenceDisplayExtensionId = 2;
 
 // aspect_ratio_information (high nibble of byte 3 of a sequence header).

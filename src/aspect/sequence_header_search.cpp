@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include "aspect/mpeg_video_codes.h"
 #include "aspect/start_code.h"
 #include "aspect/video_headers.h"
+#include "aspect/video_version.h"
 #include "common/percent.h"
 #include "demux/bit_reader.h"
 #include "demux/demux_error.h"
@@ -54,7 +56,8 @@ struct EarlyRange {
 };
 
 // Sequence headers as they are found; in a part, also the first start codes from its start
-// and those from `tailFrom` (where the next part begins) on.
+// and those from `tailFrom` (where the next part begins) on. In MPEG-1 packs (only ever
+// walked whole), the headers of MPEG-1 video are dropped at the end (KeepMpeg2Video).
 class HeaderList final : public HeaderHandler {
  public:
   HeaderList(const CancelFlag* cancelFlag, const ProgressCallback* progress, std::uint64_t total,
@@ -66,30 +69,52 @@ class HeaderList final : public HeaderHandler {
         headReady_(headReady),
         early_(early) {}
 
-  int BytesWanted(std::uint8_t code, std::int64_t valueOffset) override {
+  int BytesWanted(std::uint8_t code, std::int64_t valueOffset, int stream) override {
     if (head.size() < kHeadCodes) {
       head.push_back(valueOffset);
       if (head.size() == kHeadCodes) PublishHead();
     }
     if (tailFrom_ != kNoEnd && valueOffset >= tailFrom_ && tail.size() < kTailCodes) tail.push_back(valueOffset);
+    if (mpeg1Packs_ && versions_.StartCode(stream, code)) return 1;
     if (code != mpeg::kSequenceHeaderCode) return 0;
     if (IsCancelled(cancelFlag_)) {
       cancelled = true;
       return 0;
     }
-    if (progress_ != nullptr) ReportProgress(*progress_, PercentOf(static_cast<std::uint64_t>(valueOffset + 1), total_));
-    valueOffset_ = valueOffset;
+    if (progress_ != nullptr) {
+      ReportProgress(*progress_, PercentOf(static_cast<std::uint64_t>(valueOffset + 1), total_));
+    }
     return 4;  // the sizes are passed over; byte 3 is the one wanted
   }
   int Collected(const HeaderBytes& header) override {
-    headers.push_back({valueOffset_, header.offsets[3], header.bytes[3]});
-    if (early_.early != nullptr && valueOffset_ >= early_.from && header.offsets[3] < early_.to) {
+    if (header.code != mpeg::kSequenceHeaderCode) {
+      versions_.ExtensionByte(header.stream, header.bytes[0]);
+      return 0;
+    }
+    headers.push_back({header.valueOffset, header.offsets[3], header.bytes[3]});
+    headerStreams_.push_back(header.stream);
+    if (early_.early != nullptr && header.valueOffset >= early_.from &&
+        header.offsets[3] < early_.to) {
       early_.early->Take(early_.part, headers.back());
     }
     return 0;
   }
-  void CutShort(const HeaderBytes&) override { cutShort = true; }
+  void CutShort(const HeaderBytes& header) override {
+    if (header.code == mpeg::kSequenceHeaderCode) cutShort = true;
+  }
   bool Done() override { return cancelled; }
+  void Mpeg1Packs() override { mpeg1Packs_ = true; }
+
+  // In MPEG-1 packs, drops the headers of every stream that is not MPEG-2 video: MPEG-1
+  // video has no aspect ratio to repair.
+  void KeepMpeg2Video() {
+    if (!mpeg1Packs_) return;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < headers.size(); ++i) {
+      if (versions_.IsMpeg2(headerStreams_[i])) headers[kept++] = headers[i];
+    }
+    headers.resize(kept);
+  }
 
   bool TailComplete() const { return tail.size() >= kTailCodes; }
 
@@ -110,7 +135,9 @@ class HeaderList final : public HeaderHandler {
   std::int64_t tailFrom_;
   std::atomic<bool>* headReady_;
   EarlyRange early_;
-  std::int64_t valueOffset_ = 0;
+  std::vector<int> headerStreams_;  // the stream of each header
+  bool mpeg1Packs_ = false;
+  VideoVersions versions_;
 };
 
 // The first of `tail` that `head` holds too, or tail.end().
@@ -131,10 +158,11 @@ struct PartHead {
 // the part's end and found the start codes that join it to the next part.
 class PartSink final : public PayloadSink {
  public:
-  PartSink(const BitReader& reader, VideoHeaderScanner& scanner, HeaderList& list, std::int64_t end,
-           std::int64_t joinBytes, const PartHead* next, std::atomic<std::int64_t>& walked)
+  PartSink(const BitReader& reader, VideoStreamScanners& scanners, HeaderList& list,
+           std::int64_t end, std::int64_t joinBytes, const PartHead* next,
+           std::atomic<std::int64_t>& walked)
       : reader_(reader),
-        scanner_(scanner),
+        scanners_(scanners),
         list_(list),
         end_(end),
         joinBytes_(joinBytes),
@@ -142,8 +170,9 @@ class PartSink final : public PayloadSink {
         walked_(walked) {}
 
   void Take(int slot, std::span<const std::uint8_t> bytes, std::int64_t offset) override {
-    if (slot == kVideoStream0) scanner_.Feed(bytes, offset);
+    scanners_.Feed(slot, bytes, offset);
   }
+  bool Wants(int streamId) const override { return IsVideoStream(streamId); }
   // Looked at before each pack or packet, where the walk stands at its start code.
   bool Done() override {
     const std::int64_t at = ReaderOffset(reader_);
@@ -171,7 +200,7 @@ class PartSink final : public PayloadSink {
 
  private:
   const BitReader& reader_;
-  VideoHeaderScanner& scanner_;
+  VideoStreamScanners& scanners_;
   HeaderList& list_;
   std::int64_t end_;
   std::int64_t joinBytes_;
@@ -184,6 +213,7 @@ struct PartResult {
   bool missedEnd = false;
   bool handedOver = false;  // walked past its end until the start codes of the join
   bool readFailed = false;
+  unsigned streamsSeen = 0;  // VideoStreamScanners::StreamsSeen
   HeaderList list{nullptr, nullptr, 0, kNoEnd};
 };
 
@@ -199,8 +229,8 @@ void WalkPart(const std::string& path, std::int64_t begin, std::int64_t end, con
     BitReader reader(VideoReadBlockSize());
     OpenReaderAt(reader, path, begin);
     result.list = HeaderList(cancelFlag, nullptr, 0, end, &head.ready, early);
-    VideoHeaderScanner scanner(result.list);
-    PartSink sink(reader, scanner, result.list, end, CurrentSplitSearch().joinBytes, next, walked);
+    VideoStreamScanners scanners(result.list);
+    PartSink sink(reader, scanners, result.list, end, CurrentSplitSearch().joinBytes, next, walked);
     try {
       WalkProgramStream(reader, sink, path, nullptr, nullptr, nullptr);
     } catch (const DemuxError&) {
@@ -209,7 +239,8 @@ void WalkPart(const std::string& path, std::int64_t begin, std::int64_t end, con
     }
     result.missedEnd = sink.missedEnd;
     result.handedOver = sink.joined;
-    if (!result.handedOver) scanner.End();
+    result.streamsSeen = scanners.StreamsSeen();
+    if (!result.handedOver) scanners.End();
     result.walked = true;
   } catch (const DemuxError&) {
   } catch (const std::bad_alloc&) {
@@ -294,6 +325,11 @@ bool JoinParts(std::vector<PartResult>& parts, SequenceHeaderSearch& result) {
       return true;
     }
   }
+  // Where streams interleave, a part's scanners can't all be in step with the walk before
+  // it at the join: joined only when the parts met one video stream in all.
+  unsigned streams = 0;
+  for (const PartResult& part : parts) streams |= part.streamsSeen;
+  if (std::popcount(streams) > 1) return false;
   std::int64_t from = std::numeric_limits<std::int64_t>::min();
   for (std::size_t w = 0; w < parts.size(); ++w) {
     PartResult& part = parts[w];
@@ -391,8 +427,8 @@ SequenceHeaderSearch SearchFromStart(const std::string& path, std::uint64_t size
                                      const CancelFlag* cancelFlag) {
   SequenceHeaderSearch result;
   HeaderList list(cancelFlag, &progress, size, kNoEnd);
-  VideoHeaderScanner scanner(list);
-  result.read = ScanVideoStream(path, scanner, list);
+  result.read = ScanVideoStream(path, list);
+  list.KeepMpeg2Video();
   result.cancelled = list.cancelled;
   result.cutShort = list.cutShort;
   result.headers = std::move(list.headers);

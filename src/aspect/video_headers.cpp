@@ -9,8 +9,10 @@ namespace camdrop {
 void VideoHeaderScanner::StartCode(std::uint8_t code, std::int64_t offset) {
   zeros_ = 0;
   header_ = HeaderBytes{};
+  header_.stream = stream_;
+  header_.valueOffset = offset;
   header_.code = code;
-  wanted_ = std::clamp(handler_.BytesWanted(code, offset), 0, HeaderBytes::kMost);
+  wanted_ = std::clamp(handler_.BytesWanted(code, offset, stream_), 0, HeaderBytes::kMost);
 }
 
 void VideoHeaderScanner::Feed(std::span<const std::uint8_t> bytes, std::int64_t offset) {
@@ -71,6 +73,22 @@ void VideoHeaderScanner::End() {
   wanted_ = 0;
   valueNext_ = false;
   zeros_ = 0;
+}
+
+void VideoStreamScanners::Feed(int stream, std::span<const std::uint8_t> bytes,
+                               std::int64_t offset) {
+  const int index = stream - kFirst;
+  if (index < 0 || index >= static_cast<int>(scanners_.size())) return;
+  std::optional<VideoHeaderScanner>& scanner = scanners_[static_cast<std::size_t>(index)];
+  if (!scanner) scanner.emplace(handler_, stream);
+  seen_ |= 1u << index;
+  scanner->Feed(bytes, offset);
+}
+
+void VideoStreamScanners::End() {
+  for (std::optional<VideoHeaderScanner>& scanner : scanners_) {
+    if (scanner) scanner->End();
+  }
 }
 
 }  // namespace camdrop

@@ -1,8 +1,9 @@
-// Reads the video elementary stream of a file through its packet structure: MPEG program
+// Reads the video elementary streams of a file through its packet structure: MPEG program
 // streams (from the first pack header), transport streams (from the first run of sync
-// bytes 188 apart) or, with neither, the whole file taken as the video stream itself.
-// Only video stream 0xE0 is looked at; the payload of other streams never reaches the
-// scanner, so their bytes can't be taken for video headers.
+// bytes, 188 or 192 bytes apart) or, with neither, the whole file taken as the video
+// stream itself. Every video stream, 0xE0 to 0xEF, is looked at, each apart from the
+// others; the payload of other streams never reaches the scanners, so their bytes can't be
+// taken for video headers.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "aspect/video_headers.h"
+#include "demux/stream_ids.h"
 
 namespace camdrop {
 
@@ -18,13 +20,14 @@ enum class VideoContainer { kProgramStream, kTransportStream, kVideoStream };
 
 struct ContainerStart {
   VideoContainer kind = VideoContainer::kVideoStream;
-  std::int64_t offset = 0;  // where the first pack header or packet begins
+  std::int64_t offset = 0;  // where the first pack header or packet (its sync byte) begins
+  int packetSize = demux::kTransportPacketSize;  // of a transport stream: sync to sync
 };
 
 // The container of a file whose first bytes are `head`: the first pack start code, or the
-// first run of kTransportSyncRun sync bytes 188 bytes apart, as the demultiplexer takes it
-// (as many as the file holds, when it is shorter, but at least two). Nothing found: the
-// video stream from offset 0, or, when `head` is not the whole file, false.
+// first transport stream's sync byte as the demultiplexer takes it (TransportPacketSizeAt).
+// Nothing found: the video stream from offset 0, or, when `head` is not the whole file,
+// false.
 bool FindContainerStart(std::span<const std::uint8_t> head, bool wholeFile, ContainerStart& start);
 
 struct BitReader;
@@ -34,14 +37,14 @@ struct BitReader;
 ContainerStart LocateContainer(const BitReader& reader, const std::string& path);
 
 struct VideoRead {
-  bool opened = false;     // false: missing, unreadable or no memory
-  bool mpeg1 = false;      // an MPEG-1 program stream: nothing was handed on
+  bool opened = false;      // false: missing, unreadable or no memory
+  bool mpeg1Packs = false;  // a program stream of MPEG-1 packs (the handler was told)
   bool readFailed = false;  // an I/O error ended the read early
 };
 
-// Walks the file, hands every byte of its video stream to `scanner` and then ends it,
-// unless the handler was done first.
-VideoRead ScanVideoStream(const std::string& path, VideoHeaderScanner& scanner, HeaderHandler& handler);
+// Walks the file and hands every byte of its video streams to `handler` through a scanner
+// for each, then ends them, unless the handler was done first.
+VideoRead ScanVideoStream(const std::string& path, HeaderHandler& handler);
 
 // The size of the reads; small so that the buffer stays in the processor's cache. Tests
 // and fuzzing make it a few bytes so that reads end inside every header.

@@ -5,18 +5,29 @@
 #include "aspect/mpeg_video_codes.h"
 #include "aspect/video_headers.h"
 #include "aspect/video_stream.h"
+#include "aspect/video_version.h"
 
 namespace camdrop {
 
 namespace {
 
-// Reads the first sequence header of the video stream, then its first sequence display
-// extension. Every group of bytes goes to the start of one work area, as reads into it
-// would, so a stream that ends inside the extension leaves the earlier bytes behind.
+// Reads the first sequence header of the file, then the first sequence display extension
+// of the video stream it belongs to. Every group of bytes goes to the start of one work
+// area, as reads into it would, so a stream that ends inside the extension leaves the
+// earlier bytes behind. In MPEG-1 packs, what follows the header tells whether the video
+// is MPEG-2 at all.
 class WidescreenTest final : public HeaderHandler {
  public:
-  int BytesWanted(std::uint8_t code, std::int64_t) override {
-    if (!haveHeader_) return code == mpeg::kSequenceHeaderCode ? 4 : 0;
+  int BytesWanted(std::uint8_t code, std::int64_t, int stream) override {
+    if (stream_ == 0) {
+      if (code != mpeg::kSequenceHeaderCode) return 0;
+      stream_ = stream;
+      versions_.StartCode(stream, code);
+      return 4;
+    }
+    if (stream != stream_ || !haveHeader_) return 0;
+    // The extension's first byte serves both: its identifier tells the version too.
+    versions_.StartCode(stream, code);
     return code == mpeg::kExtensionStartCode ? 1 : 0;
   }
 
@@ -29,6 +40,7 @@ class WidescreenTest final : public HeaderHandler {
       return 0;
     }
     if (header.count == 1) {
+      versions_.ExtensionByte(header.stream, header.bytes[0]);
       if ((header.bytes[0] >> 4) != mpeg::kSequenceDisplayExtensionId) return 0;
       // colour_description: colour_primaries, transfer_characteristics and
       // matrix_coefficients come before the sizes.
@@ -43,8 +55,12 @@ class WidescreenTest final : public HeaderHandler {
   }
 
   bool Done() override { return done_; }
+  void Mpeg1Packs() override { mpeg1Packs_ = true; }
 
-  bool Answer() const { return haveHeader_ && aspect_ == mpeg::kAspect4By3 && displayWidth_ != horizontal_; }
+  bool Answer() const {
+    if (mpeg1Packs_ && !versions_.IsMpeg2(stream_)) return false;  // MPEG-1 video
+    return haveHeader_ && aspect_ == mpeg::kAspect4By3 && displayWidth_ != horizontal_;
+  }
 
  private:
   void Place(const HeaderBytes& header, int from, int count) {
@@ -62,6 +78,9 @@ class WidescreenTest final : public HeaderHandler {
   }
 
   std::uint8_t w_[4] = {};
+  int stream_ = 0;  // of the first sequence header; 0 until it is found
+  VideoVersions versions_;
+  bool mpeg1Packs_ = false;
   bool haveHeader_ = false;
   bool done_ = false;
   unsigned horizontal_ = 0;
@@ -73,10 +92,9 @@ class WidescreenTest final : public HeaderHandler {
 
 bool IsMislabelledWidescreen(const std::string& path) {
   WidescreenTest test;
-  VideoHeaderScanner scanner(test);
   // Read only: a write-protected card or a read-only file must still be tested.
-  VideoRead read = ScanVideoStream(path, scanner, test);
-  return read.opened && !read.mpeg1 && test.Answer();
+  const VideoRead read = ScanVideoStream(path, test);
+  return read.opened && test.Answer();
 }
 
 }  // namespace camdrop

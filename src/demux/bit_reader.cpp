@@ -212,6 +212,14 @@ void SkipBytesAnywhere(BitReader& reader, std::int64_t n) {
   }
 }
 
+void SkipToByteInBlock(BitReader& reader, std::uint8_t value) {
+  if (reader.atEnd || reader.bitIndex != 8) return;
+  const std::uint8_t* from = reader.buffer.get() + reader.bytePos;
+  const auto* hit = static_cast<const std::uint8_t*>(
+      std::memchr(from, value, static_cast<std::size_t>(reader.bytesInBuffer - reader.bytePos)));
+  SkipBytes(reader, hit != nullptr ? hit - from : reader.bytesInBuffer - reader.bytePos);
+}
+
 std::int64_t ReaderSize(const BitReader& reader) {
   if (reader.file == nullptr) return 0;
   std::int64_t here = platform::TellFile(reader.file);

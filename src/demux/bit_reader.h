@@ -90,6 +90,11 @@ inline void SkipBytes(BitReader& reader, std::int64_t n) {
   }
 }
 
+// Of a byte-aligned reader: consumes the bytes before the next one in the block that
+// holds `value`, which stays unread, or the rest of the block when none does (the next
+// block is then loaded). Nothing when the reader is not byte-aligned or at its end.
+void SkipToByteInBlock(BitReader& reader, std::uint8_t value);
+
 // Moves on once the last byte of the block has been consumed: loads the next block after
 // a full one, else sets the end flag. Used by the reading operations.
 void NextBlock(BitReader& reader);

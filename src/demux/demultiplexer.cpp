@@ -23,12 +23,12 @@ DemuxResult Demultiplex(const std::string& path, const ProgressCallback& progres
   ResetOutputs(outputs);
   OpenReader(reader, path);
 
-  StreamKind kind = FindStreamStart(reader);
+  const StreamStart start = FindStreamStart(reader);
   SetOutputBase(outputs, path);
-  if (kind == StreamKind::kTransport) {
+  if (start.kind == StreamKind::kTransport) {
     // It would run to its end only to be thrown away.
     if (IsCancelled(cancelFlag)) return {};
-    DemuxTransportStream(reader, outputs, path, messages);
+    DemuxTransportStream(reader, outputs, path, messages, start.packetSize);
   } else {
     DemuxProgramStream(reader, outputs, path, progress, cancelFlag, messages);
   }

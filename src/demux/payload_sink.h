@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <span>
 
+#include "demux/stream_ids.h"
+
 namespace camdrop {
 
 class PayloadSink {
@@ -13,6 +15,9 @@ class PayloadSink {
   // Payload of the stream in `slot` (numbered as StreamOutputs numbers them), in stream
   // order; bytes[0] lies at file offset `offset` and the rest follow it in the file.
   virtual void Take(int slot, std::span<const std::uint8_t> bytes, std::int64_t offset) = 0;
+  // Whether the payload of PES stream `streamId` is to be handed on; the walks pass over
+  // the rest. By default the streams that the demultiplexer writes.
+  virtual bool Wants(int streamId) const { return demux::IsDemultiplexedStream(streamId); }
   // The program stream's first pack header is an MPEG-1 one (ISO/IEC 11172-1).
   virtual void Mpeg1ProgramStream() {}
   // True once the sink wants no more: the walk ends at the next packet.

@@ -1,6 +1,7 @@
 #include "demux/program_stream.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "demux/demux_error.h"
 #include "demux/payload_copy.h"
@@ -50,10 +51,6 @@ struct PacketBytes {
     return false;
   }
 };
-
-bool IsWantedStream(int streamId) {
-  return streamId == kVideoStream0 || streamId == kAudioStream0 || streamId == kPrivateStream1;
-}
 
 void ReadPackHeader(ProgramStreamRun& run) {
   if (!run.seenPack) {
@@ -121,16 +118,17 @@ void ReadMpeg2Packet(ProgramStreamRun& run, int streamId, PacketBytes& packet) {
   const std::int64_t firstOffset = ReaderOffset(run.reader);
   if (!packet.Read(first)) return;
   const auto firstByte = static_cast<std::uint8_t>(first);
-  if (streamId == kVideoStream0 || streamId == kAudioStream0) {
+  if (!run.sink.Wants(streamId)) {
+    packet.Skip(packet.left);
+    return;
+  }
+  if (streamId != kPrivateStream1) {
     run.sink.Take(streamId, std::span<const std::uint8_t>(&firstByte, 1), firstOffset);
     CopyBytes(run.reader, run.sink, streamId, packet.left);
-  } else if (streamId == kPrivateStream1) {
+  } else {
     // The first payload byte names the substream; audio substreams carry a small header.
     if (!packet.Skip(SubstreamHeaderBytes(firstByte))) return;
     CopyBytes(run.reader, run.sink, kSubstreamSlotBase + firstByte, packet.left);
-  } else {
-    packet.Skip(packet.left);
-    return;
   }
   packet.left = 0;
 }
@@ -151,7 +149,7 @@ void ReadMpeg1Packet(ProgramStreamRun& run, int streamId, PacketBytes& packet) {
     if (!packet.Read(marker)) return;  // cut short
     if (marker != 0x0F) throw DemuxError("Invalid bits in MPEG-1 file " + run.path + ".");
   }
-  if (IsWantedStream(streamId)) {
+  if (run.sink.Wants(streamId)) {
     CopyBytes(run.reader, run.sink, streamId, packet.left);
     packet.left = 0;
   } else {
@@ -170,15 +168,55 @@ void ReadPesPacket(ProgramStreamRun& run, int streamId) {
   }
 }
 
+bool IsSystemCode(std::uint32_t code) {
+  return (code >> 8) == kStartCodePrefix && (code & 0xFF) >= kFirstSystemCode;
+}
+
 // After damage, finds the next systems-layer start code byte by byte, the bytes of the
 // code just read included. Codes of the video syntax (below 0xB9) abound in payload and
 // are passed by. False at the end of the input.
 bool FindNextStartCode(BitReader& reader, std::uint32_t& code) {
-  while ((code >> 8) != kStartCodePrefix || (code & 0xFF) < kFirstSystemCode) {
+  int shifted = 0;  // bytes shifted into the code since the last look at the block
+  while (!IsSystemCode(code)) {
     if (ReaderAtEnd(reader)) return false;
+    // Once the code holds only bytes that the block holds, the next codes are looked for
+    // in the block itself, by their 01 byte: the same codes, byte for byte.
+    const int pos = reader.bytePos, end = reader.bytesInBuffer;
+    if (shifted >= 4 && reader.bitIndex == 8 && pos >= 4 && end - pos >= 2) {
+      const std::uint8_t* b = reader.buffer.get();
+      // The code ends at pos - 1; the next ones end at e = pos, pos + 1, ..., with their 01
+      // at q = e - 1.
+      auto findOne = [&](int from) {
+        return static_cast<const std::uint8_t*>(
+            std::memchr(b + from, 0x01, static_cast<std::size_t>(end - 1 - from)));
+      };
+      for (const std::uint8_t* one = findOne(pos - 1); one != nullptr;) {
+        const int q = static_cast<int>(one - b);
+        if (b[q - 1] == 0 && b[q - 2] == 0 && b[q + 1] >= kFirstSystemCode) {
+          code = kStartCodePrefix << 8 | b[q + 1];  // before the skip loads another block
+          SkipBytes(reader, q + 2 - pos);
+          return true;
+        }
+        if (q + 2 >= end) break;
+        one = findOne(q + 1);
+      }
+      // None ends in the block: on with its last four bytes as the code.
+      code = std::uint32_t{b[end - 4]} << 24 | std::uint32_t{b[end - 3]} << 16 |
+             std::uint32_t{b[end - 2]} << 8 | b[end - 1];
+      SkipBytes(reader, end - pos);
+      shifted = 0;
+      continue;
+    }
     code = (code << 8) | ReadBits(reader, 8);
+    ++shifted;
   }
   return true;
+}
+
+// Moves the reader to the next pack start code, unread; false when the input ends first.
+bool FindNextPack(BitReader& reader) {
+  while (!ReaderAtEnd(reader) && PeekBits(reader, 32) != kPackStartCode) SkipBytes(reader, 1);
+  return !ReaderAtEnd(reader) && PeekBits(reader, 32) == kPackStartCode;
 }
 
 }  // namespace
@@ -200,7 +238,11 @@ void WalkProgramStream(BitReader& reader, PayloadSink& sink, const std::string& 
 
     std::uint32_t code = ReadBits(reader, 32);
     if ((code >> 8) != kStartCodePrefix && !FindNextStartCode(reader, code)) break;
-    if (code == kProgramEndCode) break;
+    if (code == kProgramEndCode) {
+      // Clips joined end to end each end with one: the next begins at its pack header.
+      if (!FindNextPack(reader)) break;
+      continue;
+    }
     if (code == kPackStartCode) {
       ReadPackHeader(run);
     } else if (code == kSystemHeaderStartCode) {

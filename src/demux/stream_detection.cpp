@@ -34,35 +34,37 @@ std::size_t FindPackStartCode(const std::uint8_t* data, std::size_t from, std::s
   return end;
 }
 
-bool StartsTransportStream(BitReader& reader) {
-  for (int i = 0; i < kTransportSyncRun; ++i) {
-    std::uint8_t byte = 0;
-    if (!PeekByteAhead(reader, std::int64_t{i} * kTransportPacketSize, byte) ||
-        byte != kTransportSyncByte) {
-      return false;
-    }
-  }
-  return true;
+// The packet size of a transport stream whose sync byte is the reader's next byte, or 0.
+int TransportPacketSizeHere(BitReader& reader) {
+  const int size = TransportPacketSizeAt(
+      [&](std::int64_t ahead) {
+        std::uint8_t byte = 0;
+        return PeekByteAhead(reader, ahead, byte) ? int{byte} : kPastFileEnd;
+      },
+      ReaderSize(reader));
+  return size > 0 ? size : 0;
 }
 
 // The slow check at the reader's position, for the last bytes of a block, where a code
 // may run on into the next one.
-bool StartsStream(BitReader& reader, StreamKind& kind) {
+bool StartsStream(BitReader& reader, StreamStart& start) {
   if (PeekBits(reader, 32) == kPackStartCode) {
-    kind = StreamKind::kProgram;
+    start = {StreamKind::kProgram};
     return true;
   }
-  if (PeekBits(reader, 8) == kTransportSyncByte && StartsTransportStream(reader)) {
-    kind = StreamKind::kTransport;
-    return true;
+  if (PeekBits(reader, 8) == kTransportSyncByte) {
+    if (const int size = TransportPacketSizeHere(reader); size > 0) {
+      start = {StreamKind::kTransport, size};
+      return true;
+    }
   }
   return false;
 }
 
 }  // namespace
 
-StreamKind FindStreamStart(BitReader& reader) {
-  StreamKind kind = StreamKind::kProgram;
+StreamStart FindStreamStart(BitReader& reader) {
+  StreamStart start;
   while (!ReaderAtEnd(reader)) {
     const std::uint8_t* data = reader.buffer.get();
     const std::size_t end = static_cast<std::size_t>(reader.bytesInBuffer);
@@ -75,8 +77,10 @@ StreamKind FindStreamStart(BitReader& reader) {
       if (next >= tail) break;
       SkipBytes(reader, static_cast<std::int64_t>(next - pos));
       pos = next;
-      if (next == pack) return StreamKind::kProgram;
-      if (StartsTransportStream(reader)) return StreamKind::kTransport;
+      if (next == pack) return {StreamKind::kProgram};
+      if (const int size = TransportPacketSizeHere(reader); size > 0) {
+        return {StreamKind::kTransport, size};
+      }
       SkipBytes(reader, 1);
       ++pos;
       sync = FindByte(data, pos, end, kTransportSyncByte);
@@ -84,7 +88,7 @@ StreamKind FindStreamStart(BitReader& reader) {
     // The last bytes of the block one at a time; the last skip moves to the next block.
     SkipBytes(reader, static_cast<std::int64_t>(tail > pos ? tail - pos : 0));
     for (std::size_t i = tail > pos ? tail : pos; i < end && !ReaderAtEnd(reader); ++i) {
-      if (StartsStream(reader, kind)) return kind;
+      if (StartsStream(reader, start)) return start;
       SkipBytes(reader, 1);
     }
   }

@@ -20,6 +20,7 @@ inline constexpr int kPaddingStream = 0xBE;
 inline constexpr int kPrivateStream2 = 0xBF;
 inline constexpr int kAudioStream0 = 0xC0;
 inline constexpr int kVideoStream0 = 0xE0;
+inline constexpr int kLastVideoStream = 0xEF;
 inline constexpr int kEcmStream = 0xF0;
 inline constexpr int kEmmStream = 0xF1;
 inline constexpr int kDsmccStream = 0xF2;
@@ -28,9 +29,21 @@ inline constexpr int kProgramStreamDirectory = 0xFF;
 
 inline constexpr std::uint8_t kTransportSyncByte = 0x47;
 inline constexpr int kTransportPacketSize = 188;
+// A 4-byte time code before each packet, as camcorders record .m2ts and .TOD files.
+inline constexpr int kTimeCodedPacketSize = 192;
 inline constexpr int kTransportPayloadSize = 184;  // after the 4-byte packet header
 inline constexpr int kPidCount = 8192;
 inline constexpr int kHighestReservedPid = 15;  // PIDs 0 to 15 carry tables, never PES
+
+// MPEG video streams 0xE0 to 0xEF.
+inline bool IsVideoStream(int streamId) {
+  return streamId >= kVideoStream0 && streamId <= kLastVideoStream;
+}
+
+// The streams the demultiplexer writes to files of their own.
+inline bool IsDemultiplexedStream(int streamId) {
+  return streamId == kVideoStream0 || streamId == kAudioStream0 || streamId == kPrivateStream1;
+}
 
 // Streams whose packets have no PES header extension after PES_packet_length.
 inline bool HasNoPesHeader(int streamId) {

@@ -265,6 +265,7 @@ std::vector<std::string> CommitOutputs(StreamOutputs& outputs, const StreamCheck
 
 void DiscardOutputs(StreamOutputs& outputs) {
   for (OutputSlot& slot : outputs.slots) {
+    if (!slot.buffer && slot.file == nullptr) continue;  // never used: nothing to wait for
     // The writer may still hold a block of this buffer.
     outputs.writer.Wait(slot.written[0]);
     outputs.writer.Wait(slot.written[1]);

@@ -19,12 +19,8 @@ struct PidEntry {
   int firstByte = 0;  // its first payload byte (for private stream 1, the substream id)
 };
 
-bool IsWantedStream(int streamId) {
-  return streamId == kVideoStream0 || streamId == kAudioStream0 || streamId == kPrivateStream1;
-}
-
 void PassPayload(BitReader& reader, PayloadSink& sink, int streamId, int count) {
-  if (IsWantedStream(streamId)) {
+  if (sink.Wants(streamId)) {
     CopyBytes(reader, sink, streamId, count);
   } else {
     SkipBytes(reader, count);
@@ -64,7 +60,9 @@ void ReadPesStart(BitReader& reader, PayloadSink& sink, PidEntry& entry, int rem
     int first = firstByte;
     entry.firstByte = first;
     --remaining;
-    if (streamId == kPrivateStream1) {
+    if (!sink.Wants(streamId)) {
+      // Passed over below.
+    } else if (streamId == kPrivateStream1) {
       if (IsAc3Substream(first) || IsDtsSubstream(first) || IsLpcmSubstream(first)) {
         int header = SubstreamHeaderBytes(first);
         if (header > remaining) return passOver();
@@ -74,7 +72,7 @@ void ReadPesStart(BitReader& reader, PayloadSink& sink, PidEntry& entry, int rem
         // No substream header: the byte is payload.
         sink.Take(kPrivateStream1, firstSpan, firstOffset);
       }
-    } else if (streamId == kVideoStream0 || streamId == kAudioStream0) {
+    } else {
       sink.Take(streamId, firstSpan, firstOffset);
     }
   }
@@ -84,7 +82,7 @@ void ReadPesStart(BitReader& reader, PayloadSink& sink, PidEntry& entry, int rem
 }  // namespace
 
 void WalkTransportStream(BitReader& reader, PayloadSink& sink, const std::string& path,
-                         std::FILE* messages) {
+                         std::FILE* messages, int packetSize) {
   std::vector<PidEntry> pids;
   try {
     pids.resize(kPidCount);
@@ -92,9 +90,27 @@ void WalkTransportStream(BitReader& reader, PayloadSink& sink, const std::string
     throw DemuxError("Unable to allocate memory for stream entry.\n", reason::kUnwritable);
   }
   bool announced = false;
+  const int timeCode = packetSize - kTransportPacketSize;  // bytes before each sync byte
+  std::int64_t nextSync = -1;  // where the packet after the last one read begins
   while (!ReaderAtEnd(reader) && !sink.Done()) {
+    // The time code before a packet, where the packet before ended; a 0x47 in it must not
+    // be taken for the sync byte.
+    if (timeCode > 0 && nextSync >= 0) {
+      const std::int64_t ahead = nextSync - ReaderOffset(reader);
+      std::uint8_t sync = 0;
+      if (ahead > 0 && ahead <= timeCode + kTransportPacketSize &&
+          PeekByteAhead(reader, ahead, sync) && sync == kTransportSyncByte) {
+        SkipBytes(reader, ahead);
+      }
+      nextSync = -1;
+    }
     // Anything but a sync byte where a packet should start is dropped one byte at a time.
-    if (ReadBits(reader, 8) != kTransportSyncByte) continue;
+    const std::int64_t syncOffset = ReaderOffset(reader);
+    if (ReadBits(reader, 8) != kTransportSyncByte) {
+      SkipToByteInBlock(reader, kTransportSyncByte);  // the bytes up to the next one go too
+      continue;
+    }
+    nextSync = syncOffset + packetSize;
     if (!announced) {
       announced = true;
       if (messages != nullptr) {
@@ -132,9 +148,9 @@ void WalkTransportStream(BitReader& reader, PayloadSink& sink, const std::string
 }
 
 void DemuxTransportStream(BitReader& reader, StreamOutputs& outputs, const std::string& path,
-                          std::FILE* messages) {
+                          std::FILE* messages, int packetSize) {
   OutputsSink sink(outputs);
-  WalkTransportStream(reader, sink, path, messages);
+  WalkTransportStream(reader, sink, path, messages, packetSize);
   CloseReader(reader);
   CloseAllOutputs(outputs);
 }

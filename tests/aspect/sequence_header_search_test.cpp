@@ -69,6 +69,17 @@ TEST(SplitSearch, EveryJoinGivesTheOneWalksAnswer) {
     const std::string path = dir.Write("whole.mpg", Fixture(name));
     EXPECT_GE(MostPartsJoined(path), 8) << name << ": the parts were not joined";
   }
+  // Clips joined end to end, each ending in a program end code: one walk reads them all.
+  const std::string dvd4x3 = Fixture("aspect/dvd_4x3.mpg"), ps4x3 = Fixture("aspect/ps_4x3.mpg");
+  const std::string joined = dvd4x3 + test::ProgramEndCode() + ps4x3 + test::ProgramEndCode();
+  const std::string joinedPath = dir.Write("joined.mpg", joined);
+  EXPECT_GE(MostPartsJoined(joinedPath), 8) << "joined clips: the parts were not joined";
+  {
+    Split one(1);
+    EXPECT_EQ(FindSequenceHeaders(joinedPath, nullptr, nullptr).headers.size(),
+              FindSequenceHeaders(dir.Write("a.mpg", dvd4x3), nullptr, nullptr).headers.size() +
+                  FindSequenceHeaders(dir.Write("b.mpg", ps4x3), nullptr, nullptr).headers.size());
+  }
   Split four(4);
   const SequenceHeaderSearch dvd = FindSequenceHeaders(test::FixturePath("aspect/dvd_4x3.mpg"), nullptr, nullptr);
   EXPECT_EQ(dvd.parts, 4);

@@ -8,11 +8,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "aspect/aspect_patch.h"
+#include "aspect/sequence_header_search.h"
 #include "aspect/video_headers.h"
 #include "aspect/widescreen.h"
 #include "demux/demultiplexer.h"
@@ -63,17 +65,34 @@ struct PacketCase {
 
 TEST(VideoStream, RepairChangesOnlyTheVideoStreamsHeaders) {
   const PacketCase cases[] = {
-      {"program stream whose packets split headers", "aspect/small_packets.mpg", "aspect/small_packets.ref.m2v",
+      {"program stream whose packets split headers",
+       "aspect/small_packets.mpg",
+       "aspect/small_packets.ref.m2v",
        {{"ac3", "aspect/small_packets.ref.ac3"}}},
       {"DVD program stream", "demux/dvd.mpg", "demux/dvd.ref.m2v", {{"ac3", "demux/dvd.ref.ac3"}}},
-      {"transport stream", "demux/ts.ts", "demux/ts.ref.m2v",
+      {"transport stream",
+       "demux/ts.ts",
+       "demux/ts.ref.m2v",
        {{"m2a", "demux/ts.ref.mp2"}, {"mpg", "demux/ts.ref.ac3"}}},
+      // What ffmpeg's "mpeg" muxer makes of MPEG-2 video: its sequence extensions tell.
+      {"MPEG-2 video in MPEG-1 packs", "aspect/mpeg1_packs_4x3.mpg", nullptr, {}},
+      {"transport stream of 192-byte packets",
+       "demux/m2ts.m2ts",
+       "demux/ts.ref.m2v",
+       {{"m2a", "demux/ts.ref.mp2"}}},
   };
   for (const auto& c : cases) {
     TempDir dir;
     const std::string original = test::ReadFile(test::FixturePath(c.fixture));
-    const std::string video = test::ReadFile(test::FixturePath(c.video));
     ASSERT_FALSE(original.empty()) << c.note;
+    std::string video;
+    if (c.video != nullptr) {
+      video = test::ReadFile(test::FixturePath(c.video));
+    } else {
+      // No copy by ffmpeg: the demultiplexer's, of the file as it was.
+      Demultiplex(dir.Write("plain.mod", original), nullptr, nullptr, nullptr);
+      video = test::ReadFile(dir.Path("plain.m2v"));
+    }
     const std::size_t headers = SequenceHeaders(video).size();
     ASSERT_GT(headers, 1u) << c.note;
     // .mod: the demultiplexer's .mpg output then keeps its plain name.
@@ -163,6 +182,103 @@ TEST(VideoStream, Mpeg1ProgramStreamIsNeverChanged) {
   EXPECT_TRUE(test::ReadFile(path) == original);
 }
 
+// `ps`, an MPEG-2 program stream, with the stream id of every PES packet of `from` made
+// `to`, found by walking its packs and packets.
+std::string Renumbered(std::string ps, int from, int to) {
+  std::size_t at = 0;
+  auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(ps[i]); };
+  while (at + 6 <= ps.size() && byte(at) == 0 && byte(at + 1) == 0 && byte(at + 2) == 1) {
+    const int id = byte(at + 3);
+    if (id == 0xBA) {
+      at += 14 + (byte(at + 13) & 7u);
+      continue;
+    }
+    if (id == from) ps[at + 3] = static_cast<char>(to);
+    at += 6 + (std::size_t{byte(at + 4)} << 8 | byte(at + 5));
+  }
+  EXPECT_EQ(at, ps.size()) << "the walk did not reach the end";
+  return ps;
+}
+
+// Video on a stream other than 0xE0 is tested and repaired as 0xE0 is.
+TEST(VideoStream, EveryVideoStreamIsLookedAt) {
+  TempDir dir;
+  const std::string original = test::ReadFile(test::FixturePath("aspect/dvd_4x3.mpg"));
+  const std::string plain = dir.Write("plain.mpg", original);
+  ASSERT_TRUE(IsMislabelledWidescreen(plain));
+  const PatchOutcome expected = PatchSequenceHeaders(plain, nullptr, nullptr);
+  ASSERT_GT(expected.headersWritten, 1u);
+  const std::string repaired = test::ReadFile(plain);
+  for (int id : {0xE1, 0xEF}) {
+    SCOPED_TRACE(id);
+    const std::string path = dir.Write("renumbered.mpg", Renumbered(original, 0xE0, id));
+    EXPECT_TRUE(IsMislabelledWidescreen(path));
+    EXPECT_EQ(PatchSequenceHeaders(path, nullptr, nullptr).headersWritten, expected.headersWritten);
+    EXPECT_TRUE(test::ReadFile(path) == Renumbered(repaired, 0xE0, id));
+  }
+}
+
+// Two video streams whose packets take turns: each stream's start codes are found in its
+// own bytes, never in the end of one packet and the start of another stream's.
+TEST(VideoStream, InterleavedVideoStreamsAreReadApart) {
+  using test::Mpeg2PackHeader;
+  using test::Mpeg2Pes;
+  using test::Payload;
+  using test::PictureHeader;
+  using test::SequenceExtension;
+  using test::SequenceHeader;
+  const std::string gop = SequenceExtension() + PictureHeader() + Payload(40);
+  const std::string first = SequenceHeader(720, 480, 2, 3) + gop + Bytes({0x00, 0x00});
+  // 00 00 and then 01 B3 across the two streams: no header.
+  const std::string fake = Bytes({0x01, 0xB3, 0x2D, 0x01, 0xE0, 0x24});
+  const std::string second = fake + Payload(40) + SequenceHeader(720, 480, 2, 3) + gop;
+  const std::string data = Mpeg2PackHeader() + Mpeg2Pes(0xE0, first) + Mpeg2Pes(0xE1, second) +
+                           Mpeg2PackHeader() + Mpeg2Pes(0xE0, PictureHeader() + Payload(30));
+  TempDir dir;
+  const std::string path = dir.Write("two.mpg", data);
+  EXPECT_TRUE(IsMislabelledWidescreen(path));
+  const PatchOutcome outcome = PatchSequenceHeaders(path, nullptr, nullptr);
+  EXPECT_EQ(outcome.headersWritten, 2u);
+  std::string expected = data;
+  for (std::size_t at : SequenceHeaders(data)) {
+    if (data.compare(at, 8, kSequenceHeaderCode + Bytes({0x2D, 0x01, 0xE0, 0x23})) == 0) {
+      expected[at + 7] = 0x33;
+    }
+  }
+  EXPECT_EQ(std::count(expected.begin(), expected.end(), '\x33') -
+                std::count(data.begin(), data.end(), '\x33'),
+            2);
+  EXPECT_EQ(test::ReadFile(path), expected);
+}
+
+// Clips joined end to end, each ending in a program end code (as a camcorder's do; ffmpeg
+// writes none): the headers of every clip are repaired, and nothing else.
+TEST(VideoStream, JoinedClipsAreRepairedWhole) {
+  TempDir dir;
+  const std::string a =
+      test::ReadFile(test::FixturePath("aspect/dvd_4x3.mpg")) + test::ProgramEndCode();
+  const std::string b =
+      test::ReadFile(test::FixturePath("aspect/ps_4x3.mpg")) + test::ProgramEndCode();
+  const std::string pathA = dir.Write("a.mpg", a), pathB = dir.Write("b.mpg", b);
+  const std::string joined = dir.Write("joined.mpg", a + b);
+  const std::uint64_t headers = PatchSequenceHeaders(pathA, nullptr, nullptr).headersWritten +
+                                PatchSequenceHeaders(pathB, nullptr, nullptr).headersWritten;
+  ASSERT_GT(headers, 2u);
+  const PatchOutcome outcome = PatchSequenceHeaders(joined, nullptr, nullptr);
+  EXPECT_EQ(outcome.headersWritten, headers);
+  EXPECT_TRUE(test::ReadFile(joined) == test::ReadFile(pathA) + test::ReadFile(pathB));
+}
+
+// MPEG-1 packs may carry MPEG-2 video (ffmpeg's "mpeg" muxer makes them): the video tells.
+TEST(VideoStream, Mpeg2VideoInMpeg1PacksIsTested) {
+  TempDir dir;
+  const std::string path =
+      dir.Write("clip.mpg", test::ReadFile(test::FixturePath("aspect/mpeg1_packs_4x3.mpg")));
+  EXPECT_TRUE(IsMislabelledWidescreen(path));
+  EXPECT_FALSE(IsMislabelledWidescreen(
+      dir.Write("mpeg1.mpg", test::ReadFile(test::FixturePath("demux/mpeg1.mpg")))));
+}
+
 TEST(VideoStream, PacketsAfterALongRunOfOtherBytes) {
   // More than one read of bytes before the first packet: the packets are looked for further
   // on, and each byte 3 is written where it lies.
@@ -173,6 +289,7 @@ TEST(VideoStream, PacketsAfterALongRunOfOtherBytes) {
   } cases[] = {
       {"pack header after three reads", "aspect/dvd_4x3.mpg", 3 * kVideoReadBlockSize + 5},
       {"transport stream after more than one read", "demux/ts.ts", 192 * 1024 + 156},
+      {"192-byte packets after more than one read", "demux/m2ts.m2ts", 192 * 1024 + 156},
   };
   for (const auto& c : cases) {
     TempDir dir;
@@ -229,10 +346,51 @@ TEST(VideoStream, ContainerStart) {
   }
 }
 
+// Damaged streams, where the walk looks for the next start code or sync byte byte by byte or
+// through the block: the same headers whatever the size of the reads, so also where a
+// search ends at the end of a block.
+TEST(VideoStream, DamagedStreamsGiveTheSameHeadersWhateverTheReadSize) {
+  TempDir dir;
+  std::mt19937 random(7);
+  for (const char* fixture : {"aspect/dvd_4x3.mpg", "aspect/small_packets.mpg",
+                              "aspect/mpeg1_packs_4x3.mpg", "demux/ts.ts", "demux/m2ts.m2ts"}) {
+    const std::string original = test::ReadFile(test::FixturePath(fixture));
+    for (int round = 0; round < 25; ++round) {
+      std::string data = original;
+      for (unsigned k = random() % 40; k > 0; --k) {
+        const std::size_t at = random() % data.size();
+        switch (random() % 3) {
+          case 0:
+            data[at] = static_cast<char>(random());
+            break;
+          case 1:
+            data.erase(at, random() % 50);
+            break;
+          default:
+            data.insert(at,
+                        Bytes({0x00, 0x00, 0x01, static_cast<std::uint8_t>(0xB0 + random() % 16)}));
+        }
+      }
+      const std::string path = dir.Write("damaged.mpg", data);
+      std::vector<std::int64_t> expected;
+      for (int block : {kVideoReadBlockSize, 1000, 61, 7, 5}) {
+        SetVideoReadBlockSize(block);
+        std::vector<std::int64_t> found;
+        for (const SequenceHeaderAt& header : FindSequenceHeaders(path, nullptr, nullptr).headers) {
+          found.push_back(header.byte3Offset);
+        }
+        if (block == kVideoReadBlockSize) expected = found;
+        EXPECT_EQ(found, expected) << fixture << ", round " << round << ", reads of " << block;
+      }
+      SetVideoReadBlockSize(0);
+    }
+  }
+}
+
 // Records each start code and the bytes collected after it.
 class Recorder final : public HeaderHandler {
  public:
-  int BytesWanted(std::uint8_t code, std::int64_t valueOffset) override {
+  int BytesWanted(std::uint8_t code, std::int64_t valueOffset, int) override {
     events.push_back({code, valueOffset});
     return code == 0xB3 ? 4 : code == 0xB5 ? 1 : 0;
   }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <random>
 
+#include "demux/stream_ids.h"
 #include "demux_harness.h"
 #include "platform/paths.h"
 #include "support/fixtures.h"
@@ -26,6 +27,8 @@ TEST(Demultiplex, SplitsFfmpegSamplesLikeFfmpeg) {
       {"mpeg1.mpg", {{"mpeg1.m2v", "mpeg1.ref.m1v"}, {"mpeg1.m2a", "mpeg1.ref.mp2"}}},
       // In a transport stream private stream 1 is not split: AC-3 goes to "mpg".
       {"ts.ts", {{"ts.m2v", "ts.ref.m2v"}, {"ts.m2a", "ts.ref.mp2"}, {"ts.mpg", "ts.ref.ac3"}}},
+      // 192-byte packets: a time code before each, some of them holding a 0x47.
+      {"m2ts.m2ts", {{"m2ts.m2v", "ts.ref.m2v"}, {"m2ts.m2a", "ts.ref.mp2"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.input);
@@ -160,6 +163,70 @@ TEST(Demultiplex, FindsStreamsOnlyWhereTheyAre) {
 }
 
 // The names a demultiplexing of a copy could give its streams, and no other.
+// The first `count` packets of PID `pid` of a transport stream of `packetSize`-byte packets,
+// each with what comes before its sync byte.
+std::string PacketsOfPid(const std::string& ts, int packetSize, int pid, int count) {
+  const std::size_t before = static_cast<std::size_t>(packetSize - demux::kTransportPacketSize);
+  std::string picked;
+  for (std::size_t at = 0; at + static_cast<std::size_t>(packetSize) <= ts.size() && count > 0;
+       at += static_cast<std::size_t>(packetSize)) {
+    const auto* packet = reinterpret_cast<const std::uint8_t*>(ts.data() + at + before);
+    if (packet[0] != 0x47 || ((packet[1] & 0x1F) << 8 | packet[2]) != pid) continue;
+    picked += ts.substr(at, static_cast<std::size_t>(packetSize));
+    --count;
+  }
+  return picked;
+}
+
+bool StartsWith(const std::string& whole, const std::string& head) {
+  return head.size() <= whole.size() && whole.compare(0, head.size(), head) == 0;
+}
+
+// A transport stream too short for the run of sync bytes is taken as one when a sync byte
+// begins every packet it holds; fewer than two, or one out of place, are not.
+TEST(Demultiplex, SplitsTransportStreamsOfFewPackets) {
+  const std::string ts = Fixture("ts.ts"), m2ts = Fixture("m2ts.m2ts"),
+                    video = Fixture("ts.ref.m2v");
+  struct Case {
+    const char* note;
+    std::string input;
+    bool split;
+  } cases[] = {
+      {"three 188-byte packets", PacketsOfPid(ts, 188, 0x100, 3), true},
+      {"three 192-byte packets", PacketsOfPid(m2ts, 192, 0x1011, 3), true},
+      {"two 188-byte packets", PacketsOfPid(ts, 188, 0x100, 2), true},
+      {"two 192-byte packets, the last cut short",
+       PacketsOfPid(m2ts, 192, 0x1011, 2).substr(0, 300), true},
+      {"one packet", PacketsOfPid(ts, 188, 0x100, 1), false},
+      {"three packets and a byte with no sync", PacketsOfPid(ts, 188, 0x100, 3) + "\x46", false},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.note);
+    DemuxRun run = RunDemux(dir, c.input);
+    if (!c.split) {
+      EXPECT_EQ(run.error.value_or("(none)"), "Unknown file type.\n");
+      continue;
+    }
+    ASSERT_FALSE(run.error) << *run.error;
+    EXPECT_NE(run.messages.find("MPEG-2 Transport Stream"), std::string::npos);
+    ASSERT_EQ(run.outputs.size(), 1u);
+    EXPECT_GT(run.outputs["clip.m2v"].size(), 100u);
+    EXPECT_TRUE(StartsWith(video, run.outputs["clip.m2v"])) << "not the start of ffmpeg's video";
+  }
+}
+
+// Clips joined end to end, each ending in a program end code, as a camcorder writes them:
+// the streams of every clip, in order.
+TEST(Demultiplex, SplitsJoinedClipsWhole) {
+  const std::string clip = Fixture("dvd.mpg");
+  TempDir dir;
+  DemuxRun run = RunDemux(dir, clip + ProgramEndCode() + clip + ProgramEndCode());
+  ASSERT_FALSE(run.error) << *run.error;
+  EXPECT_TRUE(run.outputs["clip.m2v"] == Fixture("dvd.ref.m2v") + Fixture("dvd.ref.m2v"));
+  EXPECT_TRUE(run.outputs["clip.ac3"] == Fixture("dvd.ref.ac3") + Fixture("dvd.ref.ac3"));
+}
+
 TEST(ExistingStreamFiles, ListsEveryNameARunCouldWrite) {
   TempDir dir;
   const char* present[] = {

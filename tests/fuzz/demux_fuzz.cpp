@@ -30,10 +30,15 @@ const std::filesystem::path& WorkFolder() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // Made and removed for each input: libFuzzer may end the process without running
-  // exit handlers.
+  // The folder is made once; what an input leaves in it is removed after the input, so
+  // that it is empty whenever libFuzzer ends the process (without running exit handlers).
+  static const bool made = [] {
+    std::error_code error;
+    std::filesystem::create_directories(WorkFolder(), error);
+    return !error;
+  }();
+  if (!made) return 0;
   std::error_code error;
-  std::filesystem::create_directories(WorkFolder(), error);
   const std::filesystem::path input = WorkFolder() / "input.mod";
   if (std::FILE* file = std::fopen(input.c_str(), "wb")) {
     std::fwrite(data, 1, size, file);
@@ -55,8 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Every file beside the input must be one the run reported, and none a temporary.
     if (failed || entry.path().extension() == ".part") std::abort();
     ++left;
+    std::filesystem::remove(entry.path(), error);
   }
   if (left != written) std::abort();
-  std::filesystem::remove_all(WorkFolder(), error);
+  std::filesystem::remove(input, error);
   return 0;
 }

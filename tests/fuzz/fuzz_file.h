@@ -1,5 +1,11 @@
 // What the aspect fuzz targets share: the input as a real file in a folder of the
 // process's own, and the read sizes and searches each input is run with.
+//
+// Each input is run the way the program runs (its fastest search, in one walk) and one
+// other way, which the input picks: the byte-by-byte search or another, and in some inputs
+// a walk in parts. Every way is thus compared with the program's on a share of the corpus;
+// running all of them on every input made an hour of fuzzing reach a few hundred thousand
+// inputs.
 #pragma once
 
 #include <cstddef>
@@ -43,24 +49,85 @@ inline std::string WriteInput(const std::filesystem::path& path, const std::uint
   return ok ? path.string() : std::string();
 }
 
-// The input's length picks the size of the reads, so that the corpus and its mutations
-// meet the program's own size and small ones whose reads end inside every header.
-inline int ReadBlockSizeFor(std::size_t size) {
-  switch (size % 4) {
-    case 1: return 7;
-    case 2: return 61;
+// A number that the input's bytes pick, the same on every run of the input: it chooses
+// the further ways an input is run, so that the ways take turns over the corpus and a
+// finding reproduces from its input alone. From the length and the first and last bytes,
+// which most mutations change.
+inline std::uint32_t InputPick(const std::uint8_t* data, std::size_t size) {
+  std::uint32_t hash = 2166136261u ^ static_cast<std::uint32_t>(size);
+  auto take = [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) hash = (hash ^ data[i]) * 16777619u;
+  };
+  const std::size_t ends = size < 64 ? size : 32;
+  take(0, ends);
+  take(size - ends, size);
+  return hash;
+}
+
+// The size of the reads for an input: small in a part of the inputs only, so that reads
+// end inside every header there while the rest runs at the program's own size. Reads of
+// 7 bytes cost a read call every few bytes: in small inputs only.
+inline int ReadBlockSizeFor(std::size_t size, std::uint32_t pick) {
+  switch (pick % 16) {
+    case 0: return size <= 32 * 1024 ? 7 : 61;
+    case 1: return 61;
+    case 2:
     case 3: return 1000;
     default: return kVideoReadBlockSize;
   }
 }
 
-// The searches this processor has; the byte-by-byte one first, as the reference.
+// The searches this processor has; the byte-by-byte one first, as the reference. The
+// fastest is the program's own (ChosenPrefixSearch before any choice).
 inline std::vector<PrefixSearch> Searches() {
   std::vector<PrefixSearch> searches;
   for (PrefixSearch search : {PrefixSearch::kBytewise, PrefixSearch::kSse2, PrefixSearch::kAvx2}) {
     if (IsPrefixSearchAvailable(search)) searches.push_back(search);
   }
   return searches;
+}
+
+// The search the program uses: the processor's fastest, as chosen before any other was.
+// Called first thing on each input, so that it is taken before the targets choose.
+inline PrefixSearch ProgramSearch() {
+  static const PrefixSearch search = ChosenPrefixSearch();
+  return search;
+}
+
+// Walks in parts start threads, which cost more than the rest of a run: one input in
+// this many is walked in parts.
+inline constexpr std::uint32_t kPartsEvery = 64;
+
+struct Way {
+  PrefixSearch search = PrefixSearch::kBytewise;
+  int parts = 1;  // 1: one walk; else parts of a few bytes each, so that they meet anywhere
+};
+
+// The way an input is run besides the program's: in one walk with another search, or in
+// one input in kPartsEvery in parts with any search; the searches take turns.
+inline Way OtherWay(std::uint32_t pick, bool withParts) {
+  const std::uint32_t turn = pick >> 4;  // the low bits chose the read size
+  const std::vector<PrefixSearch> all = Searches();
+  if (withParts && turn % kPartsEvery == 0) return {all[turn / kPartsEvery % all.size()], 7};
+  std::vector<PrefixSearch> others;
+  for (PrefixSearch search : all) {
+    if (search != ProgramSearch()) others.push_back(search);
+  }
+  if (others.empty()) return {ProgramSearch(), withParts ? 7 : 1};
+  return {others[turn % others.size()], 1};
+}
+
+// The file's bytes; empty when it can't be read.
+inline std::string ReadAll(const std::string& path) {
+  std::string bytes;
+  if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+    char block[64 * 1024];
+    for (std::size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;) {
+      bytes.append(block, got);
+    }
+    std::fclose(file);
+  }
+  return bytes;
 }
 
 // A difference between searches is a finding: abort so that the fuzzer keeps the input.

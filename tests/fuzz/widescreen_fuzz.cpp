@@ -1,5 +1,6 @@
-// libFuzzer target: any bytes, as a file, through IsMislabelledWidescreen, with the read
-// size the input's length picks and every prefix search, which must all agree.
+// libFuzzer target: any bytes, as a file, through IsMislabelledWidescreen with the read
+// size the input picks, with the program's prefix search and another that the input picks
+// (see fuzz_file.h), which must agree.
 #include <cstddef>
 #include <cstdint>
 
@@ -8,17 +9,15 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace camdrop;
+  const PrefixSearch program = fuzz::ProgramSearch();
   const std::string path = fuzz::WriteInput(fuzz::WorkFolder("widescreen-fuzz") / "input.mod", data, size);
   if (path.empty()) return 0;
-  SetVideoReadBlockSize(fuzz::ReadBlockSizeFor(size));
-  bool first = false;
-  bool haveFirst = false;
-  for (PrefixSearch search : fuzz::Searches()) {
-    ChoosePrefixSearch(search);
-    const bool answer = IsMislabelledWidescreen(path);
-    if (haveFirst) fuzz::Require(answer == first, "the searches disagree on the widescreen test");
-    first = answer;
-    haveFirst = true;
-  }
+  const std::uint32_t pick = fuzz::InputPick(data, size);
+  SetVideoReadBlockSize(fuzz::ReadBlockSizeFor(size, pick));
+  ChoosePrefixSearch(program);
+  const bool answer = IsMislabelledWidescreen(path);
+  ChoosePrefixSearch(fuzz::OtherWay(pick, false).search);
+  fuzz::Require(IsMislabelledWidescreen(path) == answer,
+                "the searches disagree on the widescreen test");
   return 0;
 }
