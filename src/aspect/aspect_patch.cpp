@@ -171,10 +171,4 @@ PatchOutcome PatchSequenceHeaders(const std::string& path, const ProgressCallbac
   return outcome;
 }
 
-bool PatchAspectRatio(const std::string& path, const ProgressCallback& progress,
-                      const CancelFlag* cancelFlag) {
-  PatchOutcome outcome = PatchSequenceHeaders(path, progress, cancelFlag);
-  return outcome.headersWritten > 0 && !outcome.writeFailed && !outcome.readFailed;
-}
-
 }  // namespace camdrop

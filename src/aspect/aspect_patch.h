@@ -33,9 +33,4 @@ struct PatchOutcome {
 PatchOutcome PatchSequenceHeaders(const std::string& path, const ProgressCallback& progress,
                                   const CancelFlag* cancelFlag);
 
-// True when at least one sequence header was rewritten, no write or read failed and the
-// writes were flushed to the disk.
-bool PatchAspectRatio(const std::string& path, const ProgressCallback& progress,
-                      const CancelFlag* cancelFlag);
-
 }  // namespace camdrop

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "aspect/buffered_file.h"
 #include "aspect/widescreen.h"
 #include "support/fixtures.h"
 #include "support/mpeg_builder.h"
@@ -40,7 +39,7 @@ struct PatchCase {
   std::uint64_t headers;
 };
 
-TEST(PatchAspectRatio, Cases) {
+TEST(PatchSequenceHeaders, Cases) {
   const std::string gop = PictureHeader() + Payload(500);
   const PatchCase cases[] = {
       {"4:3 at 29.97 becomes 16:9",
@@ -72,15 +71,15 @@ TEST(PatchAspectRatio, Cases) {
     EXPECT_TRUE(outcome.opened) << c.note;
     EXPECT_EQ(outcome.headersWritten, c.headers) << c.note;
     EXPECT_FALSE(outcome.writeFailed) << c.note;
+    EXPECT_FALSE(outcome.readFailed) << c.note;
     EXPECT_EQ(test::ReadFile(path), c.after) << c.note;
     ASSERT_FALSE(percents.empty()) << c.note;
     EXPECT_EQ(percents.front(), 0) << c.note;
     for (std::size_t i = 1; i < percents.size(); ++i) EXPECT_LE(percents[i], 100) << c.note;
-    EXPECT_EQ(PatchAspectRatio(dir.Write("again.MPG", c.before), nullptr, nullptr), c.headers > 0) << c.note;
   }
 }
 
-TEST(PatchAspectRatio, ProgressAndCutOffFile) {
+TEST(PatchSequenceHeaders, ProgressAndCutOffFile) {
   TempDir dir;
   // Headers at 0 and 1000 of 2000 bytes, then one cut off after its start code.
   std::string data = SequenceHeader(720, 480, 2, 4) + Payload(988) + SequenceHeader(720, 480, 2, 4) +
@@ -95,13 +94,15 @@ TEST(PatchAspectRatio, ProgressAndCutOffFile) {
   EXPECT_EQ(percents, (std::vector<int>{0, 0, 50, 99})) << "the bar keeps its last percent";
 }
 
-TEST(PatchAspectRatio, Cancel) {
+TEST(PatchSequenceHeaders, Cancel) {
   TempDir dir;
   const std::string data = SequenceHeader(720, 480, 2, 4) + Payload(100) + SequenceHeader(720, 480, 2, 4);
   CancelFlag cancel{1};
   std::vector<int> percents;
   std::string path = dir.Write("before.mpg", data);
-  EXPECT_FALSE(PatchAspectRatio(path, [&](int p) { percents.push_back(p); }, &cancel));
+  const PatchOutcome before = PatchSequenceHeaders(path, [&](int p) { percents.push_back(p); }, &cancel);
+  EXPECT_TRUE(before.cancelled);
+  EXPECT_EQ(before.headersWritten, 0u);
   EXPECT_EQ(percents, (std::vector<int>{0, 0}));
   EXPECT_EQ(test::ReadFile(path), data);
 
@@ -114,10 +115,10 @@ TEST(PatchAspectRatio, Cancel) {
   EXPECT_EQ(test::ReadFile(path), data);
 }
 
-TEST(PatchAspectRatio, MissingOrReadOnlyFileIsLeftAlone) {
+TEST(PatchSequenceHeaders, MissingOrReadOnlyFileIsLeftAlone) {
   TempDir dir;
   int calls = 0;
-  EXPECT_FALSE(PatchAspectRatio(dir.Path("missing.mpg"), [&](int) { ++calls; }, nullptr));
+  EXPECT_FALSE(PatchSequenceHeaders(dir.Path("missing.mpg"), [&](int) { ++calls; }, nullptr).opened);
   EXPECT_EQ(calls, 0);
 
   const std::string data = SequenceHeader(720, 480, 2, 4) + Payload(100);
@@ -129,19 +130,22 @@ TEST(PatchAspectRatio, MissingOrReadOnlyFileIsLeftAlone) {
     std::fclose(f);
     GTEST_SKIP() << "this user may write read-only files (root)";
   }
-  EXPECT_FALSE(PatchAspectRatio(path, [&](int) { ++calls; }, nullptr));
+  const PatchOutcome readOnly = PatchSequenceHeaders(path, [&](int) { ++calls; }, nullptr);
+  EXPECT_FALSE(readOnly.opened);
+  EXPECT_EQ(readOnly.headersWritten, 0u);
   EXPECT_EQ(calls, 0);
   EXPECT_EQ(test::ReadFile(path), data);
 }
 
-TEST(PatchAspectRatio, HeadersAcrossRefills) {
-  // Headers lying across the end of the first refills and of a full-size one, each cut
-  // at a different byte; everything is read once and each byte 3 lands where it lies.
+TEST(PatchSequenceHeaders, HeadersAcrossRefills) {
+  // Headers lying across offsets 64 KiB apart and then twice as far each time, up to 5 MiB
+  // apart, each cut at a different byte: across the ends of reads of many sizes. Each
+  // byte 3 lands where it lies.
   std::string data;
-  std::size_t end = 0, size = BufferedFile::kFirstRefill;
+  std::size_t end = 0, size = 64 * 1024;
   for (std::size_t before = 1; before <= 8; ++before) {
     end += size;
-    size = std::min(size * 2, BufferedFile::kCapacity);
+    size = std::min<std::size_t>(size * 2, 5 * 1024 * 1024);
     data += Payload(end - before - data.size()) + SequenceHeader(720, 480, 2, 4);
   }
   TempDir dir;
@@ -154,14 +158,16 @@ TEST(PatchAspectRatio, HeadersAcrossRefills) {
   EXPECT_TRUE(test::ReadFile(path) == expected);
 }
 
-TEST(PatchAspectRatio, FfmpegProgramStreamChangesOnlyByte3OfEachHeader) {
+TEST(PatchSequenceHeaders, FfmpegProgramStreamChangesOnlyByte3OfEachHeader) {
   const std::string original = test::ReadFile(test::FixturePath("aspect/ps_4x3.mpg"));
   ASSERT_GT(original.size(), 10000u);
   TempDir dir;
   std::string path = dir.Write("ps.mpg", original);
   // ffmpeg writes a display width equal to the coded one.
   EXPECT_FALSE(IsMislabelledWidescreen(path));
-  EXPECT_TRUE(PatchAspectRatio(path, nullptr, nullptr));
+  const PatchOutcome outcome = PatchSequenceHeaders(path, nullptr, nullptr);
+  EXPECT_GT(outcome.headersWritten, 0u);
+  EXPECT_FALSE(outcome.writeFailed || outcome.readFailed);
 
   const std::string patched = test::ReadFile(path);
   ASSERT_EQ(patched.size(), original.size());

@@ -35,7 +35,8 @@ TEST(RepairInPlace, EndsAsTheCopysRepairAndASecondFindsNothingToDo) {
     const std::string original = test::ReadFile(test::FixturePath(c.fixture));
     ASSERT_FALSE(original.empty());
     const std::string copy = dir.Write("copy.mpg", original);
-    ASSERT_TRUE(PatchAspectRatio(copy, nullptr, nullptr));
+    const PatchOutcome patched = PatchSequenceHeaders(copy, nullptr, nullptr);
+    ASSERT_TRUE(patched.headersWritten > 0 && !patched.writeFailed && !patched.readFailed);
     const std::string video = dir.Write("video.mpg", original);
     platform::FileTimes times{.creation = 0, .lastAccess = 126227808000000000,
                               .lastWrite = 126227808000000000};  // 2001-01-01

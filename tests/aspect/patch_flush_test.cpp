@@ -27,7 +27,7 @@ TEST(PatchFlush, AFailedFlushIsAFailedRepair) {
     const PatchOutcome outcome = PatchSequenceHeaders(path, nullptr, nullptr);
     EXPECT_GT(outcome.headersWritten, 0u) << c.name;
     EXPECT_EQ(outcome.writeFailed, c.flushFails) << c.name;
-    EXPECT_EQ(PatchAspectRatio(dir.Write(c.name, clip), nullptr, nullptr), !c.flushFails) << c.name;
+    EXPECT_FALSE(outcome.readFailed) << c.name;
   }
 }
 

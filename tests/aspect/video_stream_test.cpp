@@ -178,7 +178,6 @@ TEST(VideoStream, Mpeg1ProgramStreamIsNeverChanged) {
   const PatchOutcome outcome = PatchSequenceHeaders(path, nullptr, nullptr);
   EXPECT_TRUE(outcome.opened);
   EXPECT_EQ(outcome.headersWritten, 0u);
-  EXPECT_FALSE(PatchAspectRatio(path, nullptr, nullptr));
   EXPECT_TRUE(test::ReadFile(path) == original);
 }
 

@@ -6,7 +6,6 @@
 #include <random>
 #include <string>
 
-#include "aspect/buffered_file.h"
 #include "support/mpeg_builder.h"
 #include "support/temp_dir.h"
 
@@ -82,12 +81,13 @@ TEST(IsMislabelledWidescreen, ReadOnlyFileIsTested) {
   EXPECT_EQ(test::ReadFile(path).size(), 12 + 9 + 100u);
 }
 
-// The end of each refill: a header lying across one must be read whole.
+// Offsets 64 KiB apart and then twice as far each time, up to 5 MiB apart: the ends of
+// reads of many sizes. A header lying across one must be read whole.
 std::vector<std::size_t> RefillEnds(std::size_t upTo) {
   std::vector<std::size_t> ends;
   std::size_t end = 0;
-  for (std::size_t size = BufferedFile::kFirstRefill; end + size <= upTo;
-       size = std::min(size * 2, BufferedFile::kCapacity)) {
+  for (std::size_t size = 64 * 1024; end + size <= upTo;
+       size = std::min<std::size_t>(size * 2, 5 * 1024 * 1024)) {
     end += size;
     ends.push_back(end);
   }
