@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "aspect/mpeg_video_codes.h"
+#include "mpeg/start_codes.h"
 
 namespace camdrop {
 

@@ -13,21 +13,21 @@
 #include <thread>
 #include <vector>
 
-#include "aspect/mpeg_video_codes.h"
 #include "aspect/start_code.h"
 #include "aspect/video_headers.h"
 #include "aspect/video_version.h"
 #include "common/percent.h"
-#include "demux/bit_reader.h"
-#include "demux/demux_error.h"
-#include "demux/payload_sink.h"
-#include "demux/program_stream.h"
-#include "demux/stream_ids.h"
+#include "mpeg/bit_reader.h"
+#include "mpeg/container_probe.h"
+#include "mpeg/mpeg_error.h"
+#include "mpeg/payload_sink.h"
+#include "mpeg/program_stream.h"
+#include "mpeg/start_codes.h"
 #include "platform/files.h"
 
 namespace camdrop {
 
-using namespace demux;
+using namespace mpeg;
 
 namespace {
 
@@ -233,7 +233,7 @@ void WalkPart(const std::string& path, std::int64_t begin, std::int64_t end, con
     PartSink sink(reader, scanners, result.list, end, CurrentSplitSearch().joinBytes, next, walked);
     try {
       WalkProgramStream(reader, sink, path, nullptr, nullptr, nullptr);
-    } catch (const DemuxError&) {
+    } catch (const MpegError&) {
       // Damage the one walk would stop at too, or a read error: the walk ends here.
       result.readFailed = reader.readFailed;
     }
@@ -242,7 +242,7 @@ void WalkPart(const std::string& path, std::int64_t begin, std::int64_t end, con
     result.streamsSeen = scanners.StreamsSeen();
     if (!result.handedOver) scanners.End();
     result.walked = true;
-  } catch (const DemuxError&) {
+  } catch (const MpegError&) {
   } catch (const std::bad_alloc&) {
   }
   head.ready.store(true, std::memory_order_release);
@@ -293,13 +293,13 @@ std::vector<std::int64_t> PartStarts(const std::string& path, std::int64_t size)
     // A small first read: the first part reads these bytes again.
     BitReader reader(kPackSearchBlock);
     OpenReader(reader, path);
-    const ContainerStart start = LocateContainer(reader, path);
-    if (start.kind != VideoContainer::kProgramStream) return {};
-    SkipBytes(reader, start.offset + 4);
+    const ContainerStart start = FindContainerStart(reader);
+    if (start.kind != Container::kProgramStream) return {};
+    SkipBytes(reader, 4);
     std::uint8_t marker = 0;
     if (!PeekByteAhead(reader, 0, marker) || (marker & 0xC0) != 0x40) return {};  // MPEG-1: never changed
     starts.push_back(start.offset);
-  } catch (const DemuxError&) {
+  } catch (const MpegError&) {
     return {};
   } catch (const std::bad_alloc&) {
     return {};

@@ -12,29 +12,8 @@
 #include <string>
 
 #include "aspect/video_headers.h"
-#include "demux/stream_ids.h"
 
 namespace camdrop {
-
-enum class VideoContainer { kProgramStream, kTransportStream, kVideoStream };
-
-struct ContainerStart {
-  VideoContainer kind = VideoContainer::kVideoStream;
-  std::int64_t offset = 0;  // where the first pack header or packet (its sync byte) begins
-  int packetSize = demux::kTransportPacketSize;  // of a transport stream: sync to sync
-};
-
-// The container of a file whose first bytes are `head`: the first pack start code, or the
-// first transport stream's sync byte as the demultiplexer takes it (TransportPacketSizeAt).
-// Nothing found: the video stream from offset 0, or, when `head` is not the whole file,
-// false.
-bool FindContainerStart(std::span<const std::uint8_t> head, bool wholeFile, ContainerStart& start);
-
-struct BitReader;
-
-// The container of the file that `reader` has just opened (its first block loaded), looked
-// for further into the file at `path` when that block holds no start.
-ContainerStart LocateContainer(const BitReader& reader, const std::string& path);
 
 struct VideoRead {
   bool opened = false;      // false: missing, unreadable or no memory

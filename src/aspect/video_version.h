@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 
-#include "aspect/mpeg_video_codes.h"
+#include "mpeg/start_codes.h"
 
 namespace camdrop {
 

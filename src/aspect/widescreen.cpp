@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
-#include "aspect/mpeg_video_codes.h"
 #include "aspect/video_headers.h"
 #include "aspect/video_stream.h"
 #include "aspect/video_version.h"
+#include "mpeg/start_codes.h"
 
 namespace camdrop {
 

@@ -1,21 +1,20 @@
 #include "demux/demultiplexer.h"
 
 #include "common/ascii_case.h"
-#include "demux/bit_reader.h"
-#include "demux/program_stream.h"
-#include "demux/stream_detection.h"
-#include "demux/stream_ids.h"
+#include "demux/outputs_sink.h"
 #include "demux/stream_outputs.h"
-#include "demux/transport_stream.h"
+#include "mpeg/bit_reader.h"
+#include "mpeg/container_probe.h"
+#include "mpeg/container_walk.h"
+#include "mpeg/mpeg_error.h"
 #include "platform/files.h"
 
 namespace camdrop {
 
-using namespace demux;
+namespace {
 
-DemuxResult Demultiplex(const std::string& path, const ProgressCallback& progress,
-                const CancelFlag* cancelFlag, std::FILE* messages,
-                const StreamCheck& check) {
+DemuxResult Split(const std::string& path, const ProgressCallback& progress,
+                  const CancelFlag* cancelFlag, std::FILE* messages, const StreamCheck& check) {
   // Both close what they hold if an error ends the run early; the outputs remove their
   // temporaries then.
   StreamOutputs outputs;
@@ -23,15 +22,15 @@ DemuxResult Demultiplex(const std::string& path, const ProgressCallback& progres
   ResetOutputs(outputs);
   OpenReader(reader, path);
 
-  const StreamStart start = FindStreamStart(reader);
+  const ContainerStart start = FindContainerStart(reader);
+  if (start.kind == Container::kNone) throw DemuxError("Unknown file type.\n", reason::kDamaged);
   SetOutputBase(outputs, path);
-  if (start.kind == StreamKind::kTransport) {
-    // It would run to its end only to be thrown away.
-    if (IsCancelled(cancelFlag)) return {};
-    DemuxTransportStream(reader, outputs, path, messages, start.packetSize);
-  } else {
-    DemuxProgramStream(reader, outputs, path, progress, cancelFlag, messages);
-  }
+  // A transport stream would run to its end only to be thrown away.
+  if (start.kind == Container::kTransportStream && IsCancelled(cancelFlag)) return {};
+  OutputsSink sink(outputs);
+  WalkContainer(reader, start, sink, path, progress, cancelFlag, messages);
+  CloseReader(reader);
+  CloseAllOutputs(outputs);
   // A cancelled run leaves nothing: its files would look complete and are not.
   if (IsCancelled(cancelFlag)) {
     DiscardOutputs(outputs);
@@ -41,6 +40,19 @@ DemuxResult Demultiplex(const std::string& path, const ProgressCallback& progres
     throw DemuxError("No video or audio stream found in file " + path + ".\n", reason::kNoStreams);
   }
   return DemuxResult{CommitOutputs(outputs, check)};
+}
+
+}  // namespace
+
+DemuxResult Demultiplex(const std::string& path, const ProgressCallback& progress,
+                const CancelFlag* cancelFlag, std::FILE* messages,
+                const StreamCheck& check) {
+  try {
+    return Split(path, progress, cancelFlag, messages, check);
+  } catch (const MpegError& error) {
+    // The input's errors reach the user in the demultiplexer's terms, with their text.
+    throw DemuxError(error.what(), error.reason());
+  }
 }
 
 std::vector<std::string> ExistingStreamFiles(const std::string& copyPath) {

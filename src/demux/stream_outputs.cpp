@@ -8,7 +8,7 @@
 #include "common/ascii_case.h"
 #include "common/partial_path.h"
 #include "demux/demux_error.h"
-#include "demux/stream_ids.h"
+#include "mpeg/start_codes.h"
 #include "platform/file_create.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -126,13 +126,13 @@ void SetOutputBase(StreamOutputs& outputs, const std::string& inputPath) {
 const char* OutputExtension(int slot) {
   if (slot >= kSubstreamSlotBase) {
     int id = slot - kSubstreamSlotBase;
-    if (demux::IsAc3Substream(id)) return "ac3";
-    if (demux::IsDtsSubstream(id)) return "dts";
-    if (demux::IsLpcmSubstream(id)) return "pcm";
+    if (mpeg::IsAc3Substream(id)) return "ac3";
+    if (mpeg::IsDtsSubstream(id)) return "dts";
+    if (mpeg::IsLpcmSubstream(id)) return "pcm";
     return "mpg";
   }
-  if (slot == demux::kAudioStream0) return "m2a";
-  if (slot == demux::kVideoStream0) return "m2v";
+  if (slot == mpeg::kAudioStream0) return "m2a";
+  if (slot == mpeg::kVideoStream0) return "m2v";
   return "mpg";
 }
 
@@ -159,8 +159,8 @@ std::string SlotTag(int slot) {
 
 bool IsWrittenSlot(int slot) {
   if (slot >= kSubstreamSlotBase) return !DropsBytes(slot);
-  return slot == demux::kVideoStream0 || slot == demux::kAudioStream0 ||
-         slot == demux::kPrivateStream1;
+  return slot == mpeg::kVideoStream0 || slot == mpeg::kAudioStream0 ||
+         slot == mpeg::kPrivateStream1;
 }
 
 void WriteStreamByte(StreamOutputs& outputs, int slot, std::uint8_t byte) {

@@ -18,11 +18,11 @@
 #include "common/content_hash.h"
 #include "demux/background_writer.h"
 #include "demux/stream_check.h"
+#include "mpeg/payload_sink.h"
 
 namespace camdrop {
 
 inline constexpr int kOutputSlotCount = 512;
-inline constexpr int kSubstreamSlotBase = 256;  // 256 + substream id of private stream 1
 inline constexpr int kOutputBufferSize = 1 << 20;
 
 inline constexpr int kOutputHalfSize = kOutputBufferSize / 2;

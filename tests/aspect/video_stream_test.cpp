@@ -305,46 +305,6 @@ TEST(VideoStream, PacketsAfterALongRunOfOtherBytes) {
   }
 }
 
-TEST(VideoStream, ContainerStart) {
-  const std::string pack = Bytes({0x00, 0x00, 0x01, 0xBA, 0x44});
-  auto packets = [](std::size_t count) {
-    std::string bytes;
-    for (std::size_t i = 0; i < count; ++i) bytes += Bytes({0x47}) + std::string(187, '\x01');
-    return bytes;
-  };
-  struct Case {
-    const char* note;
-    std::string head;
-    bool wholeFile;
-    bool found;
-    VideoContainer kind;
-    std::int64_t offset;
-  };
-  const Case cases[] = {
-      {"pack header first", pack + packets(4), true, true, VideoContainer::kProgramStream, 0},
-      {"junk, then a pack header", std::string(100, '\x02') + pack, true, true, VideoContainer::kProgramStream, 100},
-      {"three syncs 188 apart", Bytes({0x00, 0x47}) + packets(3), true, true, VideoContainer::kTransportStream, 2},
-      {"a lone 0x47, then a pack header", Bytes({0x47}) + std::string(300, '\x02') + pack + packets(1), true, true,
-       VideoContainer::kProgramStream, 301},
-      {"a file of two packets", packets(2), true, true, VideoContainer::kTransportStream, 0},
-      {"one packet is not a run", packets(1), true, true, VideoContainer::kVideoStream, 0},
-      {"neither: the video stream itself", kSequenceHeaderCode + std::string(500, '\x02'), true, true,
-       VideoContainer::kVideoStream, 0},
-      {"the rest of the file may hold the run", std::string(10, '\x02') + packets(1), false, false,
-       VideoContainer::kVideoStream, 0},
-      {"or a pack start code cut by the end of the block", std::string(10, '\x02') + Bytes({0x00, 0x00, 0x01}), false,
-       false, VideoContainer::kVideoStream, 0},
-  };
-  for (const auto& c : cases) {
-    ContainerStart start;
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(c.head.data());
-    ASSERT_EQ(FindContainerStart(std::span(bytes, c.head.size()), c.wholeFile, start), c.found) << c.note;
-    if (!c.found) continue;
-    EXPECT_EQ(start.kind, c.kind) << c.note;
-    EXPECT_EQ(start.offset, c.offset) << c.note;
-  }
-}
-
 // Damaged streams, where the walk looks for the next start code or sync byte byte by byte or
 // through the block: the same headers whatever the size of the reads, so also where a
 // search ends at the end of a block.

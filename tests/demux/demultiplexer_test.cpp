@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <random>
 
-#include "demux/stream_ids.h"
 #include "demux_harness.h"
+#include "mpeg/start_codes.h"
 #include "platform/paths.h"
 #include "support/fixtures.h"
 #include "support/mpeg_builder.h"
@@ -166,7 +166,7 @@ TEST(Demultiplex, FindsStreamsOnlyWhereTheyAre) {
 // The first `count` packets of PID `pid` of a transport stream of `packetSize`-byte packets,
 // each with what comes before its sync byte.
 std::string PacketsOfPid(const std::string& ts, int packetSize, int pid, int count) {
-  const std::size_t before = static_cast<std::size_t>(packetSize - demux::kTransportPacketSize);
+  const std::size_t before = static_cast<std::size_t>(packetSize - mpeg::kTransportPacketSize);
   std::string picked;
   for (std::size_t at = 0; at + static_cast<std::size_t>(packetSize) <= ts.size() && count > 0;
        at += static_cast<std::size_t>(packetSize)) {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "demux/demultiplexer.h"
-#include "demux/stream_detection.h"
+#include "mpeg/container_probe.h"
 #include "platform/files.h"
 #include "support/mpeg_builder.h"
 #include "support/temp_dir.h"

@@ -7,9 +7,8 @@
 #include <string>
 
 #include "common/progress.h"
-#include "demux/bit_reader.h"
-#include "demux/payload_sink.h"
-#include "demux/stream_outputs.h"
+#include "mpeg/bit_reader.h"
+#include "mpeg/payload_sink.h"
 
 namespace camdrop {
 
@@ -17,19 +16,11 @@ namespace camdrop {
 // of the input, a cancel or the sink's Done, handing the payload of the streams the sink
 // wants (each substream of private stream 1 in a slot of its own) to the sink. A program
 // end code is passed over to the next pack header: clips joined end to end are read whole.
-// Progress and messages as below; the reader stays open. Throws DemuxError on a fatal
-// error.
+// Progress, the percent of the file read, goes to the callback, or without one as "%d\r"
+// to `messages` (which may be null: no messages), which also get the line that names the
+// kind of stream. The reader stays open. Throws MpegError on a fatal error.
 void WalkProgramStream(BitReader& reader, PayloadSink& sink, const std::string& path,
                        const ProgressCallback& progress, const CancelFlag* cancelFlag,
                        std::FILE* messages);
-
-// Reads from the pack start code where the reader stands to the end of the input or a
-// cancel (past program end codes, as above), then closes the reader and the outputs.
-// Progress goes to the callback, or without one as "%d\r" to `messages` (which may be
-// null: no messages).
-// Throws DemuxError on a fatal error.
-void DemuxProgramStream(BitReader& reader, StreamOutputs& outputs, const std::string& path,
-                        const ProgressCallback& progress, const CancelFlag* cancelFlag,
-                        std::FILE* messages);
 
 }  // namespace camdrop

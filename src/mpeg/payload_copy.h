@@ -5,9 +5,8 @@
 
 #include <cstdint>
 
-#include "demux/bit_reader.h"
-#include "demux/payload_sink.h"
-#include "demux/stream_outputs.h"
+#include "mpeg/bit_reader.h"
+#include "mpeg/payload_sink.h"
 
 namespace camdrop {
 
@@ -27,21 +26,5 @@ inline void CopyBytes(BitReader& reader, PayloadSink& sink, int slot, std::int64
     count -= taken;
   }
 }
-
-// A sink that appends each stream's payload to its stream file.
-class OutputsSink final : public PayloadSink {
- public:
-  explicit OutputsSink(StreamOutputs& outputs) : outputs_(outputs) {}
-  void Take(int slot, std::span<const std::uint8_t> bytes, std::int64_t) override {
-    if (bytes.size() == 1) {
-      WriteStreamByte(outputs_, slot, bytes[0]);
-    } else {
-      WriteStreamBytes(outputs_, slot, bytes);
-    }
-  }
-
- private:
-  StreamOutputs& outputs_;
-};
 
 }  // namespace camdrop

@@ -1,4 +1,4 @@
-#include "demux/bit_reader.h"
+#include "mpeg/bit_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "demux/demux_error.h"
+#include "mpeg/mpeg_error.h"
 #include "support/temp_dir.h"
 
 namespace camdrop {
@@ -187,14 +187,14 @@ TEST(BitReader, ReportsFilesItCannotRead) {
   try {
     OpenReader(reader, empty);
     FAIL() << "an empty file was opened";
-  } catch (const DemuxError& error) {
+  } catch (const MpegError& error) {
     EXPECT_EQ(std::string(error.what()), "Unable to read from file " + empty + ".\n");
   }
   std::string missing = dir.Path("missing.mpg");
   try {
     OpenReader(reader, missing);
     FAIL() << "a missing file was opened";
-  } catch (const DemuxError& error) {
+  } catch (const MpegError& error) {
     EXPECT_EQ(std::string(error.what()), "Unable to open file " + missing + " for reading.\n");
   }
 }

@@ -1,16 +1,16 @@
-#include "demux/transport_stream.h"
+#include "mpeg/transport_stream.h"
 
 #include <cstdint>
 #include <new>
 #include <vector>
 
-#include "demux/demux_error.h"
-#include "demux/payload_copy.h"
-#include "demux/stream_ids.h"
+#include "mpeg/mpeg_error.h"
+#include "mpeg/payload_copy.h"
+#include "mpeg/start_codes.h"
 
 namespace camdrop {
 
-using namespace demux;
+using namespace mpeg;
 
 namespace {
 
@@ -87,7 +87,7 @@ void WalkTransportStream(BitReader& reader, PayloadSink& sink, const std::string
   try {
     pids.resize(kPidCount);
   } catch (const std::bad_alloc&) {
-    throw DemuxError("Unable to allocate memory for stream entry.\n", reason::kUnwritable);
+    throw MpegError("Unable to allocate memory for stream entry.\n", reason::kUnwritable);
   }
   bool announced = false;
   const int timeCode = packetSize - kTransportPacketSize;  // bytes before each sync byte
@@ -145,14 +145,6 @@ void WalkTransportStream(BitReader& reader, PayloadSink& sink, const std::string
       PassPayload(reader, sink, entry.streamId, remaining);
     }
   }
-}
-
-void DemuxTransportStream(BitReader& reader, StreamOutputs& outputs, const std::string& path,
-                          std::FILE* messages, int packetSize) {
-  OutputsSink sink(outputs);
-  WalkTransportStream(reader, sink, path, messages, packetSize);
-  CloseReader(reader);
-  CloseAllOutputs(outputs);
 }
 
 }  // namespace camdrop

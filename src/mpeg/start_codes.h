@@ -1,9 +1,10 @@
-// Start codes and stream ids of MPEG systems streams (ISO/IEC 11172-1, ISO/IEC 13818-1).
+// Start codes and stream ids of MPEG systems streams (ISO/IEC 11172-1, ISO/IEC 13818-1),
+// and the codes of the MPEG-2 video syntax (ISO/IEC 13818-2) that the aspect repair reads.
 #pragma once
 
 #include <cstdint>
 
-namespace camdrop::demux {
+namespace camdrop::mpeg {
 
 inline constexpr std::uint32_t kStartCodePrefix = 0x000001;  // 00 00 01, before every code
 inline constexpr std::uint32_t kProgramEndCode = 0x000001B9;
@@ -35,14 +36,21 @@ inline constexpr int kTransportPayloadSize = 184;  // after the 4-byte packet he
 inline constexpr int kPidCount = 8192;
 inline constexpr int kHighestReservedPid = 15;  // PIDs 0 to 15 carry tables, never PES
 
+// MPEG-2 video syntax: start code values, extension ids and aspect ratios.
+inline constexpr std::uint8_t kSequenceHeaderCode = 0xB3;
+inline constexpr std::uint8_t kExtensionStartCode = 0xB5;
+
+// extension_start_code_identifier (high nibble of the byte after 00 00 01 B5).
+inline constexpr std::uint8_t kSequenceExtensionId = 1;
+inline constexpr std::uint8_t kSequenceDisplayExtensionId = 2;
+
+// aspect_ratio_information (high nibble of byte 3 of a sequence header).
+inline constexpr std::uint8_t kAspect4By3 = 2;
+inline constexpr std::uint8_t kAspect16By9 = 3;
+
 // MPEG video streams 0xE0 to 0xEF.
 inline bool IsVideoStream(int streamId) {
   return streamId >= kVideoStream0 && streamId <= kLastVideoStream;
-}
-
-// The streams the demultiplexer writes to files of their own.
-inline bool IsDemultiplexedStream(int streamId) {
-  return streamId == kVideoStream0 || streamId == kAudioStream0 || streamId == kPrivateStream1;
 }
 
 // Streams whose packets have no PES header extension after PES_packet_length.
@@ -76,4 +84,4 @@ inline int SubstreamHeaderBytes(int id) {
   return 0;
 }
 
-}  // namespace camdrop::demux
+}  // namespace camdrop::mpeg

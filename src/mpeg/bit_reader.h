@@ -32,10 +32,10 @@ struct BitReader {
   bool atEnd = false;                      // the last byte has been consumed
   std::int64_t fileOffset = 0;             // end of the last block loaded
   std::string path;                        // for messages
-  bool readFailed = false;                 // a read failed (and DemuxError was thrown)
+  bool readFailed = false;                 // a read failed (and MpegError was thrown)
 };
 
-// Opens the file and loads its first block. Throws DemuxError when it can't be opened
+// Opens the file and loads its first block. Throws MpegError when it can't be opened
 // or is empty.
 void OpenReader(BitReader& reader, const std::string& path);
 
@@ -48,7 +48,7 @@ void OpenReaderOn(BitReader& reader, std::FILE* file, const std::string& path);
 void OpenReaderAt(BitReader& reader, const std::string& path, std::int64_t offset);
 
 // Loads the next block; false when there was nothing more (then the end flag is set).
-// Throws DemuxError when the file can't be read.
+// Throws MpegError when the file can't be read.
 bool FillReader(BitReader& reader);
 
 int ReadBit(BitReader& reader);

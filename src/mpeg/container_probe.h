@@ -1,19 +1,24 @@
 // Finds where an MPEG stream begins in a file that may start with anything: a cut-off
-// program stream, junk left on a card, or a file that holds no stream at all.
+// program stream, junk left on a card, or a file that holds no stream at all. The first
+// pack start code (00 00 01 BA) or the first sync byte of a transport stream, whichever
+// comes first, is the start.
 #pragma once
 
 #include <cstdint>
+#include <span>
 
-#include "demux/bit_reader.h"
-#include "demux/stream_ids.h"
+#include "mpeg/bit_reader.h"
+#include "mpeg/start_codes.h"
 
 namespace camdrop {
 
-enum class StreamKind { kProgram, kTransport };
+enum class Container { kProgramStream, kTransportStream, kNone };
 
-struct StreamStart {
-  StreamKind kind = StreamKind::kProgram;
-  int packetSize = demux::kTransportPacketSize;  // of a transport stream: sync to sync
+struct ContainerStart {
+  Container kind = Container::kNone;
+  std::int64_t offset = 0;  // where the first pack header or packet (its sync byte) begins;
+                            // of kNone, the end of the file
+  int packetSize = mpeg::kTransportPacketSize;  // of a transport stream: sync to sync
 };
 
 // Sync bytes in a row, one transport packet apart, that make a transport stream. One
@@ -35,12 +40,12 @@ inline constexpr int kPastBytesAtHand = -2;
 template <typename ByteAhead>
 int TransportPacketSizeAt(ByteAhead&& byteAhead, std::int64_t fileSize) {
   bool needMore = false;
-  for (int size : {demux::kTransportPacketSize, demux::kTimeCodedPacketSize}) {
+  for (int size : {mpeg::kTransportPacketSize, mpeg::kTimeCodedPacketSize}) {
     int syncs = 0;
     int byte = 0;
     for (; syncs < kTransportSyncRun; ++syncs) {
       byte = byteAhead(std::int64_t{syncs} * size);
-      if (byte != demux::kTransportSyncByte) break;
+      if (byte != mpeg::kTransportSyncByte) break;
     }
     if (syncs == kTransportSyncRun) return size;
     if (byte == kPastBytesAtHand) needMore = true;
@@ -50,10 +55,17 @@ int TransportPacketSizeAt(ByteAhead&& byteAhead, std::int64_t fileSize) {
   return needMore ? kPastBytesAtHand : 0;
 }
 
-// Moves a freshly opened reader to the first byte that begins a pack start code
-// (00 00 01 BA) or a transport stream's sync byte (see TransportPacketSizeAt), whichever
-// comes first, and tells which it is. Throws DemuxError "Unknown file type." at the end
-// of the input without either.
-StreamStart FindStreamStart(BitReader& reader);
+// The start among `bytes`, whose first byte lies at `bytesOffset` of a file of `fileSize`
+// bytes (-1: the file goes on past `bytes`). True when it can be told from these bytes:
+// `start` then holds it, or kNone when the file ends without one. False when the bytes
+// end before that: `start.offset` is then where the search is to go on with more bytes
+// at hand (a sync byte whose run runs on, or a zero that may begin a pack start code).
+bool ProbeContainer(std::span<const std::uint8_t> bytes, std::int64_t bytesOffset,
+                    std::int64_t fileSize, ContainerStart& start);
+
+// Moves a byte-aligned reader to the start from where it stands on and tells what begins
+// there; kNone, with the reader at its end, when the file holds none. Throws MpegError
+// when the file can't be read.
+ContainerStart FindContainerStart(BitReader& reader);
 
 }  // namespace camdrop

@@ -1,8 +1,8 @@
-#include "demux/bit_reader.h"
+#include "mpeg/bit_reader.h"
 
 #include <algorithm>
 
-#include "demux/demux_error.h"
+#include "mpeg/mpeg_error.h"
 #include "platform/files.h"
 
 namespace camdrop {
@@ -15,7 +15,7 @@ std::string ReadFailure(const std::string& path) {
 
 [[noreturn]] void FailRead(BitReader& reader) {
   reader.readFailed = true;
-  throw DemuxError(ReadFailure(reader.path), reason::kUnreadable);
+  throw MpegError(ReadFailure(reader.path), reason::kUnreadable);
 }
 
 // An empty buffer whose next block begins at `offset` of the file.
@@ -52,7 +52,7 @@ void OpenReader(BitReader& reader, const std::string& path) {
   CloseReader(reader);
   std::FILE* file = platform::OpenFile(path, "rb");
   if (file == nullptr) {
-    throw DemuxError("Unable to open file " + path + " for reading.\n", reason::kUnreadable);
+    throw MpegError("Unable to open file " + path + " for reading.\n", reason::kUnreadable);
   }
   OpenReaderOn(reader, file, path);
 }
@@ -65,7 +65,7 @@ void OpenReaderOn(BitReader& reader, std::FILE* file, const std::string& path) {
   reader.path = path;
   if (!FillReader(reader)) {
     CloseReader(reader);
-    throw DemuxError(ReadFailure(path), reason::kNoStreams);  // an empty file
+    throw MpegError(ReadFailure(path), reason::kNoStreams);  // an empty file
   }
 }
 
@@ -73,7 +73,7 @@ void OpenReaderAt(BitReader& reader, const std::string& path, std::int64_t offse
   CloseReader(reader);
   std::FILE* file = platform::OpenFile(path, "rb");
   if (file == nullptr) {
-    throw DemuxError("Unable to open file " + path + " for reading.\n", reason::kUnreadable);
+    throw MpegError("Unable to open file " + path + " for reading.\n", reason::kUnreadable);
   }
   reader.file = file;
   reader.path = path;
@@ -168,7 +168,7 @@ std::uint32_t PeekBits(BitReader& reader, int n) {
       }
       if (got > 0 &&
           !platform::SeekFile(reader.file, -static_cast<std::int64_t>(got), SEEK_CUR)) {
-        throw DemuxError("Unable to set file position.\n", reason::kUnreadable);
+        throw MpegError("Unable to set file position.\n", reason::kUnreadable);
       }
     } else {
       atEnd = true;
@@ -188,12 +188,12 @@ bool PeekByteAhead(BitReader& reader, std::int64_t ahead, std::uint8_t& byte) {
   // Read beside the buffer and go back, as PeekBits does: the block stays as it is.
   std::int64_t skip = ahead - inBlock;
   if (!platform::SeekFile(reader.file, skip, SEEK_CUR)) {
-    throw DemuxError("Unable to set file position.\n", reason::kUnreadable);
+    throw MpegError("Unable to set file position.\n", reason::kUnreadable);
   }
   std::size_t got = std::fread(&byte, 1, 1, reader.file);
   if (std::ferror(reader.file) != 0) FailRead(reader);
   if (!platform::SeekFile(reader.file, reader.fileOffset, SEEK_SET)) {
-    throw DemuxError("Unable to set file position.\n", reason::kUnreadable);
+    throw MpegError("Unable to set file position.\n", reason::kUnreadable);
   }
   return got == 1;
 }

@@ -1,15 +1,15 @@
-#include "demux/program_stream.h"
+#include "mpeg/program_stream.h"
 
 #include <cstdint>
 #include <cstring>
 
-#include "demux/demux_error.h"
-#include "demux/payload_copy.h"
-#include "demux/stream_ids.h"
+#include "mpeg/mpeg_error.h"
+#include "mpeg/payload_copy.h"
+#include "mpeg/start_codes.h"
 
 namespace camdrop {
 
-using namespace demux;
+using namespace mpeg;
 
 namespace {
 
@@ -101,7 +101,7 @@ void ReadMpeg2Packet(ProgramStreamRun& run, int streamId, PacketBytes& packet) {
     ++counted;
     if ((extension & 0x80) != 0 && !skipField(16)) return;  // PES_private_data
     if ((extension & 0x40) != 0) {
-      throw DemuxError("    pack header field flag value not allowed in program streams\n");
+      throw MpegError("    pack header field flag value not allowed in program streams\n");
     }
     if ((extension & 0x20) != 0 && !skipField(2)) return;   // program packet sequence counter
     if ((extension & 0x10) != 0 && !skipField(2)) return;   // P-STD buffer
@@ -147,7 +147,7 @@ void ReadMpeg1Packet(ProgramStreamRun& run, int streamId, PacketBytes& packet) {
   } else {
     std::uint32_t marker = 0;
     if (!packet.Read(marker)) return;  // cut short
-    if (marker != 0x0F) throw DemuxError("Invalid bits in MPEG-1 file " + run.path + ".");
+    if (marker != 0x0F) throw MpegError("Invalid bits in MPEG-1 file " + run.path + ".");
   }
   if (run.sink.Wants(streamId)) {
     CopyBytes(run.reader, run.sink, streamId, packet.left);
@@ -253,15 +253,6 @@ void WalkProgramStream(BitReader& reader, PayloadSink& sink, const std::string& 
     if (ReaderAtEnd(reader)) break;
   }
   ReportProgress(progress, 0);
-}
-
-void DemuxProgramStream(BitReader& reader, StreamOutputs& outputs, const std::string& path,
-                        const ProgressCallback& progress, const CancelFlag* cancelFlag,
-                        std::FILE* messages) {
-  OutputsSink sink(outputs);
-  WalkProgramStream(reader, sink, path, progress, cancelFlag, messages);
-  CloseReader(reader);
-  CloseAllOutputs(outputs);
 }
 
 }  // namespace camdrop
