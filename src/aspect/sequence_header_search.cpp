@@ -82,7 +82,7 @@ class HeaderList final : public HeaderHandler {
       return 0;
     }
     if (progress_ != nullptr) {
-      ReportProgress(*progress_, PercentOf(static_cast<std::uint64_t>(valueOffset + 1), total_));
+      ReportNewPercent(*progress_, steps_, PercentOf(static_cast<std::uint64_t>(valueOffset + 1), total_));
     }
     return 4;  // the sizes are passed over; byte 3 is the one wanted
   }
@@ -131,6 +131,7 @@ class HeaderList final : public HeaderHandler {
  private:
   const CancelFlag* cancelFlag_;
   const ProgressCallback* progress_;
+  PercentSteps steps_;  // the header search reports once per percent, not per header
   std::uint64_t total_;
   std::int64_t tailFrom_;
   std::atomic<bool>* headReady_;

@@ -226,14 +226,18 @@ void WalkProgramStream(BitReader& reader, PayloadSink& sink, const std::string& 
                        std::FILE* messages) {
   ProgramStreamRun run{reader, sink, path, messages};
   std::int64_t size = ReaderSize(reader);
-  ReportProgress(progress, 0);
+  PercentSteps steps;
+  ReportNewPercent(progress, steps, 0);
   while (!IsCancelled(cancelFlag) && !sink.Done()) {
     int percent = size > 0 ? static_cast<int>(ReaderPosition(reader) * 100 / size) : 0;
-    if (progress) {
-      progress(percent);
-    } else if (messages != nullptr) {
-      std::fprintf(messages, "%d\r", percent);
-      std::fflush(messages);
+    // Looked at once per pack; told once per percent.
+    if (IsNewPercent(steps, percent)) {
+      if (progress) {
+        progress(percent);
+      } else if (messages != nullptr) {
+        std::fprintf(messages, "%d\r", percent);
+        std::fflush(messages);
+      }
     }
 
     std::uint32_t code = ReadBits(reader, 32);

@@ -1,6 +1,7 @@
 // Program streams built packet by packet, for the cases no encoder makes on purpose.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 
 #include "demux_harness.h"
@@ -150,12 +151,16 @@ TEST(ProgramStream, CancelStopsBeforeTheNextCode) {
   EXPECT_EQ(run.outputs, Outputs{});
   EXPECT_EQ(run.progress, (std::vector<int>{0, 0}));
 
-  // Set after the pack header and three packets were read: their stream is under its
-  // temporary name then, which is removed and never gets the final name.
+  // Set once the first block was read (progress is told per percent, and the percent
+  // follows the blocks: a file of a little over 3 MiB): its stream is under its temporary
+  // name then, which is removed and never gets the final name.
+  for (int i = 0; input.size() < 3 * 1048576 + 1000; ++i) {
+    input += Mpeg2PackHeader(i % 8) + Mpeg2Pes(0xE0, Pattern(2000 + i % 37, i));
+  }
   cancel = 0;
   int reports = 0;
   run = RunDemux(dir, input, {.cancelFlag = &cancel, .onProgress = [&](int) {
-                                if (++reports == 5) {
+                                if (++reports == 3) {
                                   cancel = 1;
                                   EXPECT_TRUE(platform::FileExists(dir.Path("clip.m2v.part")));
                                   EXPECT_FALSE(platform::FileExists(dir.Path("clip.m2v")));
@@ -167,7 +172,8 @@ TEST(ProgramStream, CancelStopsBeforeTheNextCode) {
   EXPECT_EQ(run.progress.back(), 0);
 }
 
-// Percentages follow the blocks read: 1 MiB steps of a file of a little over 3 MiB.
+// Percentages follow the blocks read: 1 MiB steps of a file of a little over 3 MiB, each
+// told once.
 TEST(ProgramStream, ReportsProgressByBlocksAcrossBlockBoundaries) {
   TempDir dir;
   std::string input, video;
@@ -178,10 +184,6 @@ TEST(ProgramStream, ReportsProgressByBlocksAcrossBlockBoundaries) {
   }
   DemuxRun run = RunDemux(dir, input);
   EXPECT_EQ(run.outputs, (Outputs{{"clip.m2v", video}}));
-  std::vector<int> distinct;
-  for (int p : run.progress) {
-    if (distinct.empty() || distinct.back() != p) distinct.push_back(p);
-  }
   std::int64_t size = static_cast<std::int64_t>(input.size());
   std::vector<int> expected{0};
   for (std::int64_t mib = 1; mib <= 3; ++mib) {
@@ -189,15 +191,18 @@ TEST(ProgramStream, ReportsProgressByBlocksAcrossBlockBoundaries) {
   }
   expected.push_back(100);
   expected.push_back(0);
-  EXPECT_EQ(distinct, expected);
+  // Each once, not once per pack.
+  EXPECT_EQ(run.progress, expected);
 
-  // Without a callback, the same percentages reach the messages, each ending in \r.
+  // Without a callback, the same percentages reach the messages, each once, ending in \r.
   run = RunDemux(dir, input, {.progressCallback = false});
   std::string message = "\nFile " + run.inputPath + " is an MPEG-2 Program Stream\n\n";
   std::string first = std::to_string(expected[1]) + "\r";
   ASSERT_EQ(run.messages.substr(0, first.size()), first);
   EXPECT_EQ(run.messages.substr(first.size(), message.size()), message);
   EXPECT_EQ(run.messages.substr(run.messages.size() - 4), "100\r");
+  EXPECT_EQ(std::count(run.messages.begin(), run.messages.end(), '\r'),
+            static_cast<std::ptrdiff_t>(expected.size() - 2));
 }
 
 // Cut at every byte: past the first pack header an error only when nothing was found,
