@@ -28,7 +28,8 @@ endif()
 file(GLOB found LIST_DIRECTORIES true RELATIVE ${SRC} ${SRC}/*)
 foreach(entry IN LISTS found)
   if(IS_DIRECTORY ${SRC}/${entry} AND NOT entry IN_LIST folders)
-    message(FATAL_ERROR "src/${entry} is in no layer: give it its place in ${CMAKE_CURRENT_LIST_FILE}")
+    message(FATAL_ERROR
+            "src/${entry} is in no layer: give it its place in ${CMAKE_CURRENT_LIST_FILE}")
   endif()
 endforeach()
 

@@ -82,7 +82,8 @@ class HeaderList final : public HeaderHandler {
       return 0;
     }
     if (progress_ != nullptr) {
-      ReportNewPercent(*progress_, steps_, PercentOf(static_cast<std::uint64_t>(valueOffset + 1), total_));
+      ReportNewPercent(*progress_, steps_,
+                       PercentOf(static_cast<std::uint64_t>(valueOffset + 1), total_));
     }
     return 4;  // the sizes are passed over; byte 3 is the one wanted
   }

@@ -100,7 +100,8 @@ TEST(PatchSequenceHeaders, Cancel) {
   CancelFlag cancel{1};
   std::vector<int> percents;
   std::string path = dir.Write("before.mpg", data);
-  const PatchOutcome before = PatchSequenceHeaders(path, [&](int p) { percents.push_back(p); }, &cancel);
+  const PatchOutcome before =
+      PatchSequenceHeaders(path, [&](int p) { percents.push_back(p); }, &cancel);
   EXPECT_TRUE(before.cancelled);
   EXPECT_EQ(before.headersWritten, 0u);
   EXPECT_EQ(percents, (std::vector<int>{0, 0}));
@@ -118,7 +119,9 @@ TEST(PatchSequenceHeaders, Cancel) {
 TEST(PatchSequenceHeaders, MissingOrReadOnlyFileIsLeftAlone) {
   TempDir dir;
   int calls = 0;
-  EXPECT_FALSE(PatchSequenceHeaders(dir.Path("missing.mpg"), [&](int) { ++calls; }, nullptr).opened);
+  const PatchOutcome missing =
+      PatchSequenceHeaders(dir.Path("missing.mpg"), [&](int) { ++calls; }, nullptr);
+  EXPECT_FALSE(missing.opened);
   EXPECT_EQ(calls, 0);
 
   const std::string data = SequenceHeader(720, 480, 2, 4) + Payload(100);

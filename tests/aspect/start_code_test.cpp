@@ -17,7 +17,8 @@ class EverySearch {
   ~EverySearch() { ChoosePrefixSearch(chosen_); }
   std::vector<PrefixSearch> Available() const {
     std::vector<PrefixSearch> searches;
-    for (PrefixSearch search : {PrefixSearch::kBytewise, PrefixSearch::kSse2, PrefixSearch::kAvx2}) {
+    for (PrefixSearch search :
+         {PrefixSearch::kBytewise, PrefixSearch::kSse2, PrefixSearch::kAvx2}) {
       if (IsPrefixSearchAvailable(search)) searches.push_back(search);
     }
     return searches;

@@ -38,8 +38,9 @@ const ProbeCase kCases[] = {
      Container::kProgramStream, 100},
     {"three syncs 188 apart", Bytes({0x00, 0x47}) + Packets(3), true, true,
      Container::kTransportStream, 2},
-    {"a lone 0x47, then a pack header", Bytes({0x47}) + std::string(300, '\x02') + kPack + Packets(1),
-     true, true, Container::kProgramStream, 301},
+    {"a lone 0x47, then a pack header",
+     Bytes({0x47}) + std::string(300, '\x02') + kPack + Packets(1), true, true,
+     Container::kProgramStream, 301},
     {"a file of two packets", Packets(2), true, true, Container::kTransportStream, 0},
     {"one packet is not a run", Packets(1), true, true, Container::kNone, 188},
     {"neither", Bytes({0x00, 0x00, 0x01, 0xB3}) + std::string(500, '\x02'), true, true,
@@ -55,7 +56,8 @@ TEST(ContainerProbe, BytesAtHand) {
     ContainerStart start;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(c.head.data());
     const auto size = static_cast<std::int64_t>(c.head.size());
-    ASSERT_EQ(ProbeContainer(std::span(bytes, c.head.size()), 0, c.wholeFile ? size : -1, start), c.told)
+    const std::int64_t fileSize = c.wholeFile ? size : -1;
+    ASSERT_EQ(ProbeContainer(std::span(bytes, c.head.size()), 0, fileSize, start), c.told)
         << c.note;
     EXPECT_EQ(start.offset, c.offset) << c.note;
     if (c.told) {
@@ -78,7 +80,8 @@ TEST(ContainerProbe, FileReadInBlocksOfAnySize) {
       const ContainerStart start = FindContainerStart(reader);
       EXPECT_EQ(start.kind, c.kind) << c.note << ", blocks of " << block;
       EXPECT_EQ(start.offset, c.offset) << c.note << ", blocks of " << block;
-      EXPECT_EQ(ReaderAtEnd(reader), c.kind == Container::kNone) << c.note << ", blocks of " << block;
+      EXPECT_EQ(ReaderAtEnd(reader), c.kind == Container::kNone)
+          << c.note << ", blocks of " << block;
       if (c.kind != Container::kNone) {
         EXPECT_EQ(ReaderOffset(reader), c.offset) << c.note << ", blocks of " << block;
       }
@@ -93,7 +96,9 @@ TEST(ContainerProbe, TimeCodedPacketsAfterAShortRun) {
   for (int i = 0; i < kTransportSyncRun - 1; ++i) junk += Bytes({0x47}) + std::string(187, '\x03');
   junk += std::string(20, '\x04');
   std::string packets;
-  for (int i = 0; i < 8; ++i) packets += std::string(4, '\x05') + Bytes({0x47}) + std::string(187, '\x06');
+  for (int i = 0; i < 8; ++i) {
+    packets += std::string(4, '\x05') + Bytes({0x47}) + std::string(187, '\x06');
+  }
   const std::string file = junk + packets + kPack;
   TempDir dir;
   const std::string path = dir.Write("probe.m2ts", file);
