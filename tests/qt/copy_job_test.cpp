@@ -101,8 +101,14 @@ class CopyJobTest final : public QObject {
     QTest::mouseClick(program.dialog().Control(IDC_COPY), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(boxes.SawCaption(QStringLiteral("Success")), kJobTimeoutMs);
 
-    // No: nothing is copied and no box follows.
+    // No: nothing is copied and no box follows. The list shows the copies as Already
+    // Copied and unchecked; Ctrl+A and Space check every row again.
     program.logic().FillFileList();
+    QCOMPARE(Statuses(program),
+             QStringList(List(program).topLevelItemCount(), QStringLiteral("Already Copied")));
+    List(program).setFocus();
+    QTest::keyClick(&List(program), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&List(program), Qt::Key_Space);
     boxes.Answer(QMessageBox::No);
     QTest::mouseClick(program.dialog().Control(IDC_COPY), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(boxes.Seen().size(), std::size_t{2}, kJobTimeoutMs);
