@@ -36,9 +36,9 @@ bool JobWindow::AskOverwrite() {
 }
 
 void JobWindow::NoteChanged(int entry) {
-  if (changedRows_ != nullptr && entry >= 0 && static_cast<std::size_t>(entry) < changedRows_->size()) {
-    (*changedRows_)[static_cast<std::size_t>(entry)] = true;
-  }
+  if (changedRows_ == nullptr || entry < 0) return;
+  const auto row = static_cast<std::size_t>(entry);
+  if (row < changedRows_->size()) (*changedRows_)[row] = true;
 }
 
 void JobWindow::StepStarted(int entry, EntryStep step) {
