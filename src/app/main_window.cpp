@@ -212,6 +212,8 @@ void MainWindow::OnJobEnded() {
   FinishEndedJob();
   // Copy was disabled while it had the focus; Enter should start the next job, not quit.
   window_.Focus(IDC_COPY);
+  // A destination typed while the job ran.
+  OnDestinationChanged();
   if (volumesChanged_) Rescan();
 }
 
