@@ -10,6 +10,8 @@
 namespace camdrop {
 
 inline constexpr const char* kOnCameraStatus = "On Camera";
+// An entry that the offload record shows in the destination already.
+inline constexpr const char* kAlreadyCopiedStatus = "Already Copied";
 
 // "Copying", "Fixing Aspect Ratio", "Verifying", "Demultiplexing".
 const char* StepText(EntryStep step);

@@ -35,13 +35,21 @@ bool JobWindow::AskOverwrite() {
   return window_.AskYesNo(question.caption, question.text);
 }
 
+void JobWindow::NoteChanged(int entry) {
+  if (changedRows_ == nullptr || entry < 0) return;
+  const auto row = static_cast<std::size_t>(entry);
+  if (row < changedRows_->size()) (*changedRows_)[row] = true;
+}
+
 void JobWindow::StepStarted(int entry, EntryStep step) {
+  NoteChanged(entry);
   window_.SetCell(entry, kStatusColumn, StepText(step));
 }
 
 void JobWindow::Progress(int percent) { window_.SetProgress(percent); }
 
 void JobWindow::EntryFinished(int entry, EntryStatus status, const std::string&) {
+  NoteChanged(entry);
   window_.SetCell(entry, kStatusColumn, StatusText(status));
 }
 

@@ -2,6 +2,8 @@
 // turns off while it runs, and its boxes, all through the Window port.
 #pragma once
 
+#include <vector>
+
 #include "app/window.h"
 #include "copy/copy_events.h"
 #include "copy/copy_options.h"
@@ -13,6 +15,10 @@ class JobWindow final : public CopyJobEvents {
   // `options`: the job's, which say whether 1015 goes back on with the others.
   JobWindow(Window& window, const CopyOptions& options) : window_(window), options_(options) {}
 
+  // Marks in `rows` (one flag per list row) each row whose status the job changes. The
+  // vector must keep its size while the job runs.
+  void NoteChangedRows(std::vector<bool>* rows) { changedRows_ = rows; }
+
   void JobRefused(const Refusal& refusal) override;
   void JobStarted() override;
   bool AskOverwrite() override;
@@ -23,9 +29,11 @@ class JobWindow final : public CopyJobEvents {
 
  private:
   void EnableCopyControls(bool enabled);
+  void NoteChanged(int entry);
 
   Window& window_;
   CopyOptions options_;
+  std::vector<bool>* changedRows_ = nullptr;
 };
 
 }  // namespace camdrop

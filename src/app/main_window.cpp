@@ -9,8 +9,10 @@
 #include "app/job_texts.h"
 #include "app/job_window.h"
 #include "app/options.h"
+#include "copy/already_copied.h"
 #include "copy/copy_worker.h"
 #include "copy/destination_names.h"
+#include "platform/record_file.h"
 #include "scan/scan_thread.h"
 
 namespace camdrop {
@@ -101,6 +103,7 @@ void MainWindow::OnCommand(int controlId) {
       Rescan();
       break;
     case IDC_DEMUX: window_.Enable(IDC_KEEP_ORIGINAL, Demux != 0); break;
+    case IDC_DESTINATION: OnDestinationChanged(); break;
     default: break;
   }
 }
@@ -132,14 +135,49 @@ void MainWindow::FillFileList() {
     window_.InsertColumn(1, "File Type", 75);
     window_.InsertColumn(2, "Status", 110);
   }
+  const std::vector<bool> copied = RecordedCopies();
+  listedRows_ = catalogue_.entries.size();
+  shownCopied_ = copied;
+  changedByJob_.assign(listedRows_, false);
   int row = 0;
   for (const FileEntry& entry : catalogue_.entries) {
+    const bool already = copied[static_cast<std::size_t>(row)];
     window_.InsertRow(row, entry.sourcePath);
     window_.SetCell(row, 1, FileTypeText(entry));
-    window_.SetCell(row, 2, kOnCameraStatus);
+    window_.SetCell(row, 2, already ? kAlreadyCopiedStatus : kOnCameraStatus);
+    window_.SetRowChecked(row, !already);
     if (entry.needsAspectFix) window_.SetText(IDC_NOTE, kAspectNote);
     ++row;
   }
+}
+
+std::vector<bool> MainWindow::RecordedCopies() {
+  statusDestination_ = TrimmedDestination(Destination);
+  return AlreadyCopiedFrom(catalogue_, platform::OffloadRecordPath().value_or(std::string()),
+                           statusDestination_);
+}
+
+void MainWindow::ShowRecordedStatuses() {
+  const std::vector<bool> copied = RecordedCopies();
+  // Only rows whose status changes are shown again: the others keep their check boxes as
+  // the user left them.
+  for (std::size_t i = 0; i < listedRows_ && i < copied.size(); ++i) {
+    if (!changedByJob_[i] && shownCopied_[i] == copied[i]) continue;
+    const int row = static_cast<int>(i);
+    window_.SetCell(row, 2, copied[i] ? kAlreadyCopiedStatus : kOnCameraStatus);
+    window_.SetRowChecked(row, !copied[i]);
+    shownCopied_[i] = copied[i];
+    changedByJob_[i] = false;
+  }
+}
+
+void MainWindow::OnDestinationChanged() {
+  // A job's rows keep their statuses; a scan's list is filled when it ends.
+  if (flags_.copyInProgress != 0 || workerRunning_ || scanning_ || quitting_ || destroying_) {
+    return;
+  }
+  if (!listColumnsInserted_ || TrimmedDestination(Destination) == statusDestination_) return;
+  ShowRecordedStatuses();
 }
 
 void MainWindow::RunScan() {
@@ -174,6 +212,8 @@ void MainWindow::OnJobEnded() {
   FinishEndedJob();
   // Copy was disabled while it had the focus; Enter should start the next job, not quit.
   window_.Focus(IDC_COPY);
+  // A destination typed while the job ran.
+  OnDestinationChanged();
   if (volumesChanged_) Rescan();
 }
 
@@ -191,6 +231,7 @@ void MainWindow::Browse() {
   }
   Destination = *chosen;
   window_.SetText(IDC_DESTINATION, Destination);
+  OnDestinationChanged();
 }
 
 void MainWindow::FinishEndedJob() {
@@ -208,13 +249,20 @@ void MainWindow::StartCopyJob() {
   // off while it runs. The option itself loses its trailing separators, as the copies'
   // folder does.
   Destination = TrimmedDestination(Destination);
-  const CopyOptions options = CurrentCopyOptions();
+  CopyOptions options = CurrentCopyOptions();
+  options.offloadRecord = platform::OffloadRecordPath().value_or(std::string());
+  // The job takes the checked rows only; an entry the list does not show (none once the list
+  // is filled) is taken as it always was.
+  for (std::size_t i = 0; i < catalogue_.entries.size(); ++i) {
+    catalogue_.entries[i].chosen = i >= listedRows_ || window_.IsRowChecked(static_cast<int>(i));
+  }
   // Set here as well as by the job, so that a close right after Copy asks first.
   flags_.copyInProgress = 1;
   workerRunning_ = true;
   try {
     worker_ = std::thread([this, options, alive = std::weak_ptr<int>(alive_)] {
       JobWindow events(window_, options);
+      events.NoteChangedRows(&changedByJob_);
       CopyWorker(events, catalogue_, options, flags_);
       workerRunning_ = false;
       // The window outlives this logic and its joins of this thread, so it can take a call

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/window.h"
 #include "common/app_flags.h"
@@ -28,7 +29,8 @@ class MainWindow {
   void OnCommand(int controlId);
   // WM_CLOSE (close box, Alt+F4) and the Cancel button.
   void OnClose();
-  // Empties list 1002 and fills it from the catalogue.
+  // Empties list 1002 and fills it from the catalogue: every row checked, except those
+  // the offload record shows as Already Copied into the destination.
   void FillFileList();
   // The scan behind the scan window (at start, and for Rescan, which then refills the list).
   // It does not fill the list: at start the window is not open yet.
@@ -42,6 +44,12 @@ class MainWindow {
 
  private:
   void Browse();
+  // Which entries the offload record shows in the destination; notes the destination.
+  std::vector<bool> RecordedCopies();
+  // Statuses and check boxes of every row by the offload record and the destination.
+  void ShowRecordedStatuses();
+  // The destination's text changed: the statuses follow when no job or scan runs.
+  void OnDestinationChanged();
   void Rescan();
   void StartCopyJob();
   void FinishEndedJob();
@@ -53,6 +61,11 @@ class MainWindow {
   AppFlags& flags_;
   std::string defaultDestination_;
   bool listColumnsInserted_ = false;
+  std::string statusDestination_;
+  std::size_t listedRows_ = 0;  // the rows FillFileList made, one per entry
+  // Per row: whether it shows Already Copied, and whether a job has changed its status since.
+  std::vector<bool> shownCopied_;
+  std::vector<bool> changedByJob_;  // the destination the list's statuses were found for
   std::atomic<bool> scanning_{false};
   std::atomic<bool> workerRunning_{false};
   bool closeWaiting_ = false;  // the close handling waits for the job to stop

@@ -40,6 +40,10 @@ class Window {
   virtual void InsertColumn(int column, const std::string& heading, int widthPixels) = 0;
   virtual void InsertRow(int row, const std::string& text) = 0;
   virtual void SetCell(int row, int column, const std::string& text) = 0;
+  // The check box of a row (LVS_EX_CHECKBOXES); a row is unchecked when inserted. Space
+  // toggles the selected rows' boxes and Ctrl+A selects every row, in the window itself.
+  virtual void SetRowChecked(int row, bool checked) = 0;
+  virtual bool IsRowChecked(int row) = 0;
 
   // Message boxes owned by the main window. AskYesNo is true for Yes.
   virtual bool AskYesNo(const std::string& caption, const std::string& text) = 0;

@@ -10,13 +10,16 @@
 #include "cli/card_roots.h"
 #include "cli/commands.h"
 #include "cli/console_job.h"
+#include "cli/entry_choice.h"
 #include "cli/exit_status.h"
 #include "cli/interrupt.h"
 #include "cli/option_flags.h"
 #include "cli/progress_line.h"
 #include "common/app_flags.h"
+#include "copy/already_copied.h"
 #include "copy/copy_worker.h"
 #include "copy/destination_names.h"
+#include "platform/record_file.h"
 #include "scan/camcorder_scan.h"
 
 namespace camdrop::cli {
@@ -26,6 +29,8 @@ struct CopyArguments {
   std::vector<std::string> cards;
   std::optional<bool> overwrite;
   bool quiet = false;
+  bool all = false;                // Already Copied entries too
+  std::vector<std::string> only;  // patterns of card file names
   OptionFlags flags;
 };
 
@@ -41,13 +46,21 @@ std::string SecondsText(double seconds) {
 }
 
 // The numbers are the entries as they ended, which the job's console counted.
-void PrintSummary(const CopyJobSummary& summary, const ConsoleJob& job, double seconds) {
+// Entries left out for being copied already are counted only when there are some.
+std::string AlreadyCopiedText(int alreadyCopied) {
+  if (alreadyCopied == 0) return {};
+  return ", " + std::to_string(alreadyCopied) + " already copied";
+}
+
+void PrintSummary(const CopyJobSummary& summary, const ConsoleJob& job, double seconds,
+                  int alreadyCopied) {
   if (summary.declined) {
     std::printf("Nothing copied: the files already there were kept (--overwrite replaces them).\n");
   } else {
-    std::printf("%s%d file%s copied, %d failed, %s in %s; the copies are in %s\n",
+    std::printf("%s%d file%s copied%s, %d failed, %s in %s; the copies are in %s\n",
                 summary.cancelled ? "Interrupted: " : "", job.DoneFiles(),
-                job.DoneFiles() == 1 ? "" : "s", job.FailedFiles(),
+                job.DoneFiles() == 1 ? "" : "s", AlreadyCopiedText(alreadyCopied).c_str(),
+                job.FailedFiles(),
                 SizeText(job.DoneBytes()).c_str(),
                 SecondsText(seconds).c_str(), Destination.c_str());
   }
@@ -93,11 +106,24 @@ int RunCopy(const CopyArguments& arguments) {
 
   // The summary names the folder as the copies' paths have it.
   Destination = TrimmedDestination(Destination);
+  CopyOptions options = CurrentCopyOptions();
+  options.offloadRecord = platform::OffloadRecordPath().value_or(std::string());
+  const Choice choice = ChooseEntries(
+      catalogue, AlreadyCopiedFrom(catalogue, options.offloadRecord, Destination),
+      arguments.only, arguments.all);
+  if (choice.taken == 0 && choice.alreadyCopied > 0) {
+    // Everything asked for is in the destination already: the job has nothing left to do.
+    std::printf("Nothing to copy: %d file%s already copied to %s (--all copies again).\n",
+                choice.alreadyCopied, choice.alreadyCopied == 1 ? "" : "s", Destination.c_str());
+    std::fflush(stdout);
+    return kAllDone;
+  }
   auto start = std::chrono::steady_clock::now();
-  CopyJobSummary summary = CopyWorker(job, catalogue, CurrentCopyOptions(), flags);
+  CopyJobSummary summary = CopyWorker(job, catalogue, options, flags);
   if (summary.refused) return kNothingToDo;
   PrintSummary(summary, job,
-               std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+               std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+               choice.alreadyCopied);
 
   if (int interrupted = InterruptedStatus(); interrupted != 0) return interrupted;
   bool anyFailed = summary.failed > 0 || job.FailedFiles() > 0;
@@ -117,6 +143,15 @@ void AddCopyCommand(CLI::App& app) {
           "Answer the question about existing copies (default: ask on a terminal, else No)")
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   copy->add_flag("--quiet,-q", arguments->quiet, "Print only failures and the summary");
+  copy->add_flag("--all", arguments->all,
+                 "Copy also the files that the offload record shows in the destination already "
+                 "(default: leave them out)");
+  copy->add_option("--only", arguments->only,
+                   "Copy only the files whose name within the card matches PATTERN (e.g. "
+                   "\"SD_VIDEO/PRG001/*\"; '*' and '?', letters without regard to case; "
+                   "repeatable)")
+      ->type_name("PATTERN")
+      ->allow_extra_args(false);
   AddOptionFlags(*copy, arguments->flags);
   RunsAs(*copy, [arguments] { return RunCopy(*arguments); });
 }

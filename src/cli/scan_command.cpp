@@ -4,17 +4,20 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/job_texts.h"
 #include "app/options.h"
 #include "cli/card_roots.h"
 #include "cli/commands.h"
 #include "cli/exit_status.h"
 #include "cli/file_facts.h"
 #include "cli/option_flags.h"
+#include "copy/already_copied.h"
 #include "copy/copy_path.h"
 #include "copy/destination_names.h"
 #include "copy/file_times.h"
 #include "copy/unique_names.h"
 #include "platform/file_times.h"
+#include "platform/record_file.h"
 #include "sample_card/sample_card.h"
 #include "scan/camcorder_scan.h"
 
@@ -31,7 +34,7 @@ struct ScanArguments {
 
 // One line of JSON: names outside UTF-8 (a card written by another system) come out with
 // U+FFFD in place of the bytes that aren't, rather than as no line at all.
-std::string JsonLine(const FileEntry& entry) {
+std::string JsonLine(const FileEntry& entry, bool alreadyCopied) {
   nlohmann::ordered_json line;
   line["source"] = entry.sourcePath;
   line["type"] = entry.isImage ? "image" : "video";
@@ -44,6 +47,7 @@ std::string JsonLine(const FileEntry& entry) {
     line["time"] = nullptr;
   }
   line["copy"] = CopyPath(entry);
+  line["status"] = alreadyCopied ? kAlreadyCopiedStatus : kOnCameraStatus;
   return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
@@ -73,17 +77,23 @@ int RunScan(const ScanArguments& arguments) {
     // The names a copy job would give now, collisions within the job included.
     NameCopies(catalogue, CurrentCopyOptions());
   }
+  // The entries the offload record shows in the destination already.
+  const std::vector<bool> copied = AlreadyCopiedFrom(
+      catalogue, platform::OffloadRecordPath().value_or(std::string()), Destination);
   if (arguments.quiet) {
     PrintCounts(catalogue);
   } else {
-    for (const FileEntry& entry : catalogue.entries) {
+    for (std::size_t i = 0; i < catalogue.entries.size(); ++i) {
+      const FileEntry& entry = catalogue.entries[i];
+      // Lines of files on the camera alone read as they always have.
+      const std::string status = copied[i] ? std::string("\t") + kAlreadyCopiedStatus : "";
       if (arguments.json) {
-        std::printf("%s\n", JsonLine(entry).c_str());
+        std::printf("%s\n", JsonLine(entry, copied[i]).c_str());
       } else if (arguments.names) {
-        std::printf("%s\t%s\t%s\n", entry.sourcePath.c_str(), FileTypeText(entry),
-                    CopyPath(entry).c_str());
+        std::printf("%s\t%s\t%s%s\n", entry.sourcePath.c_str(), FileTypeText(entry),
+                    CopyPath(entry).c_str(), status.c_str());
       } else {
-        std::printf("%s\t%s\n", entry.sourcePath.c_str(), FileTypeText(entry));
+        std::printf("%s\t%s%s\n", entry.sourcePath.c_str(), FileTypeText(entry), status.c_str());
       }
     }
   }
@@ -96,12 +106,14 @@ int RunScan(const ScanArguments& arguments) {
 void AddScanCommands(CLI::App& app) {
   auto arguments = std::make_shared<ScanArguments>();
   CLI::App* scan = app.add_subcommand(
-      "scan", "List the camcorder's files: path and file type, tab-separated, one per line");
+      "scan",
+      "List the camcorder's files: path and file type, tab-separated, one per line; "
+      "\"Already Copied\" after those that the offload record shows in the destination");
   AddCardOption(*scan, arguments->cards);
   scan->add_flag("--names", arguments->names, "Also print each file's copy path");
   scan->add_flag("--json", arguments->json,
                  "One JSON object per line and file: source, type, aspect_fix, size, time "
-                 "(creation, UTC), copy");
+                 "(creation, UTC), copy, status (\"On Camera\" or \"Already Copied\")");
   scan->add_flag("--quiet,-q", arguments->quiet, "Print only the number of files found");
   AddOptionFlags(*scan, arguments->flags);
   RunsAs(*scan, [arguments] { return RunScan(*arguments); });

@@ -14,6 +14,8 @@ struct CopyOptions {
   bool preserveTime = true;         // the copies get the card files' times
   bool renameVideoUsingTime = false;
   bool renameImageUsingTime = false;
+  // The user's offload record, which each entry that ends Done is appended to; empty: none.
+  std::string offloadRecord;
 };
 
 }  // namespace camdrop

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,11 +11,13 @@
 #include "aspect/aspect_patch.h"
 #include "common/ascii_case.h"
 #include "common/failure_reason.h"
+#include "copy/already_copied.h"
 #include "copy/copy_path.h"
 #include "copy/destination_names.h"
 #include "copy/file_copy.h"
 #include "copy/file_times.h"
 #include "copy/job_checks.h"
+#include "copy/offload_record.h"
 #include "copy/read_back.h"
 #include "demux/demultiplexer.h"
 #include "platform/drives.h"
@@ -22,6 +25,7 @@
 #include "platform/file_times.h"
 #include "platform/files.h"
 #include "platform/folder_lock.h"
+#include "platform/full_path.h"
 #include "platform/paths.h"
 
 namespace camdrop {
@@ -63,6 +67,10 @@ enum class EntryResult { Done, Failed, Cancelled };
 struct EntryOutcome {
   EntryResult result = EntryResult::Failed;
   const char* reason = nullptr;  // with Failed
+  // With Done: the final files the entry left, and what was read from the card.
+  std::vector<std::string> files = {};
+  std::uint64_t bytes = 0;
+  ContentDigest digest = {};
 };
 
 EntryOutcome Failed(const char* why) { return EntryOutcome{EntryResult::Failed, why}; }
@@ -131,7 +139,7 @@ EntryOutcome ReadBack(const std::string& path, const ExpectedContent& expected,
 // Splits the final copy at `path`. Its stream files are final and flushed before the copy
 // may go; a failed or cancelled run keeps the copy, the only whole form of the recording.
 EntryOutcome DemultiplexCopy(EntryRun& run, const std::string& path,
-                             const platform::FileTimes* times) {
+                             const platform::FileTimes* times, std::vector<std::string>& left) {
   const ProgressCallback progress = run.Progress();
   const CancelFlag& cancel = run.cancel;
   const std::vector<std::string> earlier = ExistingStreamFiles(path);
@@ -173,6 +181,8 @@ EntryOutcome DemultiplexCopy(EntryRun& run, const std::string& path,
     return Failed(reason::kCopyStays);
   }
   if (!platform::SyncFolder(platform::ParentFolder(path))) return Failed(reason::kUnwritable);
+  left = result.files;
+  if (run.options.demuxKeepOriginal) left.insert(left.begin(), path);
   return EntryOutcome{EntryResult::Done};
 }
 
@@ -226,13 +236,39 @@ EntryOutcome CopyEntry(EntryRun& run, const FileEntry& entry, bool mayReplace) {
   CopyOutcome finished = FinishPartialCopy(path, FinalName{mayReplace, carried});
   if (finished.result != CopyResult::Copied) return Failed(finished.reason);
 
+  EntryOutcome done{EntryResult::Done};
+  done.files = {path};
+  done.bytes = copied.bytes;
+  done.digest = copied.digest;
   if (!entry.isImage && run.options.demux) {
     run.Step(EntryStep::Demultiplexing);
-    EntryOutcome split = DemultiplexCopy(run, path, carried);
+    EntryOutcome split = DemultiplexCopy(run, path, carried, done.files);
     if (split.result != EntryResult::Done) return split;
   }
   if (IsCancelled(&cancel)) return kCancelled;
-  return EntryOutcome{EntryResult::Done};
+  return done;
+}
+
+// Adds a Done entry to the user's offload record. A record that can't be written costs
+// only the memory of this entry: the copy is done all the same.
+void Remember(const FileCatalogue& catalogue, const FileEntry& entry, const CopyOptions& options,
+              const EntryOutcome& done) {
+  if (options.offloadRecord.empty()) return;
+  OffloadEntry remembered;
+  remembered.card = CardFileName(catalogue, entry);
+  platform::FileTimes times;
+  if (remembered.card.empty() || !ReadFileTimes(entry.sourcePath, times)) return;
+  remembered.size = done.bytes;
+  remembered.modified = times.lastWrite;
+  remembered.digest = done.digest;
+  // Full paths: a relative destination would name another folder from elsewhere.
+  remembered.destination = platform::FullPath(TrimmedDestination(options.destination));
+  for (const std::string& file : done.files) {
+    std::optional<std::uint64_t> size = FileLength(file);
+    if (!size) return;
+    remembered.files.push_back(RecordedFile{platform::FullPath(file), *size});
+  }
+  AppendToOffloadRecord(options.offloadRecord, remembered);
 }
 
 // The entries in list order, until a cancel; fills the summary's counts.
@@ -254,6 +290,7 @@ void CopyEntries(CopyJobEvents& events, const FileCatalogue& catalogue,
     }
     if (outcome.result == EntryResult::Cancelled) break;
     if (outcome.result == EntryResult::Done) {
+      Remember(catalogue, entry, options, outcome);
       ++summary.done;
       events.EntryFinished(run.entry, EntryStatus::Done, {});
     } else {
@@ -265,10 +302,33 @@ void CopyEntries(CopyJobEvents& events, const FileCatalogue& catalogue,
   }
 }
 
-}  // namespace
+// The events of a job on the chosen entries, told with the entries' rows in the whole
+// catalogue.
+class ChosenRows final : public CopyJobEvents {
+ public:
+  ChosenRows(CopyJobEvents& events, std::vector<int> rows)
+      : events_(events), rows_(std::move(rows)) {}
 
-CopyJobSummary CopyWorker(CopyJobEvents& events, FileCatalogue& catalogue,
-                          const CopyOptions& options, AppFlags& flags) {
+  void JobRefused(const Refusal& refusal) override { events_.JobRefused(refusal); }
+  void JobStarted() override { events_.JobStarted(); }
+  bool AskOverwrite() override { return events_.AskOverwrite(); }
+  void StepStarted(int entry, EntryStep step) override { events_.StepStarted(Row(entry), step); }
+  void Progress(int percent) override { events_.Progress(percent); }
+  void EntryFinished(int entry, EntryStatus status, const std::string& reason) override {
+    events_.EntryFinished(Row(entry), status, reason);
+  }
+  void JobEnded(const CopyJobSummary& summary) override { events_.JobEnded(summary); }
+
+ private:
+  int Row(int entry) const { return rows_[static_cast<std::size_t>(entry)]; }
+
+  CopyJobEvents& events_;
+  std::vector<int> rows_;
+};
+
+CopyJobSummary CopyChosen(CopyJobEvents& events, FileCatalogue& catalogue,
+                          const CopyOptions& options, AppFlags& flags,
+                          const std::function<void()>& named) {
   CopyJobSummary summary;
   summary.entries = static_cast<int>(catalogue.entries.size());
   // Nothing is asked, written or shown in the list before these pass.
@@ -289,6 +349,7 @@ CopyJobSummary CopyWorker(CopyJobEvents& events, FileCatalogue& catalogue,
   events.JobStarted();
 
   NameCopies(catalogue, options);
+  named();
   const std::vector<bool> copiesExist = CopiesThatExist(catalogue);
   if (AnyCopyExists(catalogue, copiesExist, options.demux) && !events.AskOverwrite()) {
     summary.declined = true;
@@ -299,6 +360,30 @@ CopyJobSummary CopyWorker(CopyJobEvents& events, FileCatalogue& catalogue,
   flags.copyInProgress = 0;
   events.JobEnded(summary);
   return summary;
+}
+
+}  // namespace
+
+CopyJobSummary CopyWorker(CopyJobEvents& events, FileCatalogue& catalogue,
+                          const CopyOptions& options, AppFlags& flags) {
+  // The job sees the chosen entries alone: what is asked, named, counted and checked for
+  // room concerns them only, and the entries left out keep their names and rows.
+  FileCatalogue chosen;
+  chosen.cardRoots = catalogue.cardRoots;
+  std::vector<int> rows;
+  for (std::size_t i = 0; i < catalogue.entries.size(); ++i) {
+    if (!catalogue.entries[i].chosen) continue;
+    chosen.entries.push_back(catalogue.entries[i]);
+    rows.push_back(static_cast<int>(i));
+  }
+  ChosenRows told(events, rows);
+  return CopyChosen(told, chosen, options, flags, [&] {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      FileEntry& entry = catalogue.entries[static_cast<std::size_t>(rows[i])];
+      entry.destFolder = chosen.entries[i].destFolder;
+      entry.destName = chosen.entries[i].destName;
+    }
+  });
 }
 
 }  // namespace camdrop

@@ -36,6 +36,8 @@ QWidget* CreateControl(QWidget& parent, const ControlTemplate& control) {
       list->setItemsExpandable(false);
       list->setUniformRowHeights(true);
       list->setSortingEnabled(false);
+      // A report list view without LVS_SINGLESEL: Shift, Ctrl and Ctrl+A select several rows.
+      list->setSelectionMode(QAbstractItemView::ExtendedSelection);
       list->setColumnCount(0);
       list->header()->setStretchLastSection(false);
       list->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);

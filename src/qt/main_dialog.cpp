@@ -4,11 +4,15 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTreeWidget>
 
+#include "app/control_ids.h"
 #include "qt/dialog_builder.h"
 #include "qt/images.h"
+#include "qt/list_checks.h"
 
 namespace camdrop::qt {
 
@@ -33,6 +37,18 @@ MainDialog::MainDialog(QWidget* parent)
     });
   }
   if (auto* copy = qobject_cast<QPushButton*>(Control(kDefaultButtonId))) copy->setDefault(true);
+  // The edit box tells each change of its text, as EN_CHANGE does.
+  for (const auto& [id, widget] : controls_) {
+    auto* edit = qobject_cast<QLineEdit*>(widget);
+    if (edit == nullptr) continue;
+    const int controlId = id;
+    connect(edit, &QLineEdit::textChanged, this, [this, controlId] {
+      if (onCommand_) onCommand_(controlId);
+    });
+  }
+  if (auto* list = qobject_cast<QTreeWidget*>(Control(IDC_FILE_LIST))) {
+    new SpaceTogglesSelectedRows(*list);
+  }
 }
 
 QWidget* MainDialog::Control(int controlId) const {

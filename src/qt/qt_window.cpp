@@ -112,6 +112,8 @@ void QtWindow::InsertRow(int row, const std::string& text) {
     auto* list = qobject_cast<QTreeWidget*>(dialog_.Control(IDC_FILE_LIST));
     if (list == nullptr) return;
     auto* item = new QTreeWidgetItem(QStringList{FromUtf8(text)});
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(0, Qt::Unchecked);
     list->insertTopLevelItem(std::clamp(row, 0, list->topLevelItemCount()), item);
   });
 }
@@ -121,6 +123,24 @@ void QtWindow::SetCell(int row, int column, const std::string& text) {
     auto* list = qobject_cast<QTreeWidget*>(dialog_.Control(IDC_FILE_LIST));
     if (list == nullptr || column < 0 || column >= list->columnCount()) return;
     if (QTreeWidgetItem* item = list->topLevelItem(row)) item->setText(column, FromUtf8(text));
+  });
+}
+
+void QtWindow::SetRowChecked(int row, bool checked) {
+  OnUiThread([&, row, checked] {
+    auto* list = qobject_cast<QTreeWidget*>(dialog_.Control(IDC_FILE_LIST));
+    if (list == nullptr) return;
+    if (QTreeWidgetItem* item = list->topLevelItem(row)) {
+      item->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+    }
+  });
+}
+
+bool QtWindow::IsRowChecked(int row) {
+  return OnUiThread([&, row] {
+    auto* list = qobject_cast<QTreeWidget*>(dialog_.Control(IDC_FILE_LIST));
+    QTreeWidgetItem* item = list == nullptr ? nullptr : list->topLevelItem(row);
+    return item != nullptr && item->checkState(0) == Qt::Checked;
   });
 }
 

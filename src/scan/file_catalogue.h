@@ -15,6 +15,7 @@ struct FileEntry {
   std::string folderName;  // the folder that directly holds the file
   bool isImage = false;
   bool needsAspectFix = false;  // a video that is widescreen but labelled 4:3
+  bool chosen = true;           // checked in the list: a copy job takes chosen entries only
 };
 
 // Entries in the order the scan found them: row i of the list and the copy job's i-th file.

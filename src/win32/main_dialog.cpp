@@ -8,6 +8,7 @@
 
 #include "app/control_ids.h"
 #include "win32/app_instance.h"
+#include "win32/list_checks.h"
 
 namespace camdrop {
 
@@ -22,6 +23,7 @@ void OnInitDialog(HWND dialog, MainDialogContext& context) {
   context.window.Attach(dialog);
   HICON icon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_CAMCORDER));
   SendMessageA(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+  AddRowCheckBoxes(GetDlgItem(dialog, IDC_FILE_LIST));
   context.logic.OnInitDialog();
 }
 

@@ -8,6 +8,7 @@
 #include "app/control_ids.h"
 #include "platform/paths.h"
 #include "win32/folder_picker.h"
+#include "win32/list_checks.h"
 #include "win32/message_wait.h"
 #include "win32/scan_window.h"
 #include "win32/tooltip.h"
@@ -118,6 +119,16 @@ void Win32Window::SetCell(int row, int column, const std::string& text) {
     item.pszText = const_cast<char*>(text.c_str());
     SendDlgItemMessageA(dialog_, IDC_FILE_LIST, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
   });
+}
+
+void Win32Window::SetRowChecked(int row, bool checked) {
+  OnUiThread([&] { SetRowCheck(GetDlgItem(dialog_, IDC_FILE_LIST), row, checked); });
+}
+
+bool Win32Window::IsRowChecked(int row) {
+  bool checked = false;
+  OnUiThread([&] { checked = RowCheck(GetDlgItem(dialog_, IDC_FILE_LIST), row); });
+  return checked;
 }
 
 bool Win32Window::AskYesNo(const std::string& caption, const std::string& text) {

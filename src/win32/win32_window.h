@@ -43,6 +43,8 @@ class Win32Window final : public Window {
   void InsertColumn(int column, const std::string& heading, int widthPixels) override;
   void InsertRow(int row, const std::string& text) override;
   void SetCell(int row, int column, const std::string& text) override;
+  void SetRowChecked(int row, bool checked) override;
+  bool IsRowChecked(int row) override;
   bool AskYesNo(const std::string& caption, const std::string& text) override;
   void ShowMessage(const std::string& caption, const std::string& text) override;
   void AddTooltip(int controlId, const char* text) override;

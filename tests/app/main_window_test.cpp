@@ -435,5 +435,89 @@ TEST_F(MainWindowTest, DestroyingTheWindowWaitsForARunningJob) {
   EXPECT_EQ(window.Messages().at(0).first, "Success");
 }
 
+// A card copied once and scanned again with a clip added: the copied rows show Already
+// Copied and are unchecked, and Copy copies the new clip alone without a question. In
+// another destination nothing is Already Copied; typing the first one back shows it again.
+TEST_F(MainWindowTest, ACardCopiedBeforeCopiesOnlyItsNewClip) {
+  AddStill("100JVC", "PIC_0001.JPG", "s");
+  AddVideo("PRG001", "MOV001.MOD");
+  std::vector<FileEntry> card = catalogue.entries;
+  MainWindow main(window, catalogue, flags);
+  main.OnInitDialog();
+  window.SetText(IDC_DESTINATION, destination);
+  main.OnCommand(IDC_DESTINATION);
+  main.OnCommand(IDC_COPY);
+  ASSERT_TRUE(window.ServeUntil([&] { return window.Messages().size() == 1; }));
+  ASSERT_EQ(window.Messages()[0].first, "Success");
+  const std::string stillCopy = test::ReadFile(Dest("PIC_100_001.JPG"));
+
+  AddVideo("PRG001", "MOV002.MOD");
+  main.FillFileList();
+  EXPECT_EQ(window.Cell(0, 2), "Already Copied");
+  EXPECT_EQ(window.Cell(1, 2), "Already Copied");
+  EXPECT_EQ(window.Cell(2, 2), "On Camera");
+  EXPECT_FALSE(window.IsRowChecked(0));
+  EXPECT_FALSE(window.IsRowChecked(1));
+  EXPECT_TRUE(window.IsRowChecked(2));
+
+  main.OnCommand(IDC_COPY);
+  ASSERT_TRUE(window.ServeUntil([&] { return window.Messages().size() == 2; }));
+  EXPECT_EQ(window.Messages()[1].first, "Success");
+  EXPECT_THAT(window.Questions(), IsEmpty());
+  EXPECT_EQ(window.Cell(0, 2), "Already Copied");
+  EXPECT_EQ(window.Cell(2, 2), "Done");
+  EXPECT_TRUE(platform::FileExists(Dest("MOV001002.MPG")));
+  EXPECT_EQ(test::ReadFile(Dest("PIC_100_001.JPG")), stillCopy);
+
+  // Browse to another folder: nothing has been copied there.
+  const std::string other = temp.Path("other");
+  platform::CreateFolders(other);
+  window.SetFolderChoice(other);
+  main.OnCommand(IDC_BROWSE);
+  for (int row = 0; row < 3; ++row) {
+    EXPECT_EQ(window.Cell(row, 2), "On Camera") << row;
+    EXPECT_TRUE(window.IsRowChecked(row)) << row;
+  }
+  // The first folder typed back in: all three are there now.
+  window.SetText(IDC_DESTINATION, destination);
+  main.OnCommand(IDC_DESTINATION);
+  for (int row = 0; row < 3; ++row) {
+    EXPECT_EQ(window.Cell(row, 2), "Already Copied") << row;
+    EXPECT_FALSE(window.IsRowChecked(row)) << row;
+  }
+
+  // A copy deleted, another cut shorter: those entries are new again at the next scan.
+  std::filesystem::remove(Dest("PIC_100_001.JPG"));
+  std::filesystem::resize_file(Dest("MOV001002.MPG"), 100);
+  main.FillFileList();
+  EXPECT_EQ(window.Cell(0, 2), "On Camera");
+  EXPECT_EQ(window.Cell(1, 2), "Already Copied");
+  EXPECT_EQ(window.Cell(2, 2), "On Camera");
+  EXPECT_TRUE(window.IsRowChecked(0));
+  EXPECT_FALSE(window.IsRowChecked(1));
+}
+
+// Rows unchecked by the user are left as they are: no copy, no status change.
+TEST_F(MainWindowTest, UncheckedRowsAreLeftUntouchedAndNoneCheckedIsNothingToCopy) {
+  AddStill("100JVC", "PIC_0001.JPG", "s");
+  AddStill("100JVC", "PIC_0002.JPG", "t");
+  MainWindow main(window, catalogue, flags);
+  main.OnInitDialog();
+  window.SetText(IDC_DESTINATION, destination);
+  main.OnCommand(IDC_DESTINATION);
+  window.SetRowChecked(0, false);
+  main.OnCommand(IDC_COPY);
+  ASSERT_TRUE(window.ServeUntil([&] { return window.Messages().size() == 1; }));
+  EXPECT_THAT(window.Statuses(0), ElementsAre("On Camera"));
+  EXPECT_THAT(window.Statuses(1), ElementsAre("On Camera", "Copying", "Verifying", "Done"));
+  EXPECT_FALSE(platform::FileExists(Dest("PIC_100_001.JPG")));
+
+  window.SetRowChecked(1, false);
+  main.OnCommand(IDC_COPY);
+  ASSERT_TRUE(window.ServeUntil([&] { return window.Messages().size() == 2; }));
+  EXPECT_EQ(window.Messages()[1].first, "Nothing to Copy");
+  EXPECT_THAT(window.Statuses(0), ElementsAre("On Camera"));
+}
+
 }  // namespace
 }  // namespace camdrop

@@ -65,14 +65,14 @@ expect_no_match("percentages when piped:\n${out}${err}" "${out}${err}" "[0-9]%|\
 set(summary "6 files copied, 0 failed, [0-9.]+ KB in [0-9.]+ s; the copies are in copy-out\r?\n$")
 expect_match("no summary:\n${out}" "${out}" "\n${summary}")
 
-# --quiet: only failures and the summary.
-run_copy(out rc --to copy-out --quiet --overwrite)
+# --quiet: only failures and the summary. (--all: the files are in copy-out already.)
+run_copy(out rc --to copy-out --quiet --overwrite --all)
 check("a quiet job ended with ${rc}:\n${out}" rc EQUAL 0)
 expect_match("a quiet job printed more than its summary:\n${out}${err}" "${out}${err}"
              "^${summary}")
 
 # A second job asks about the copies now there; --no-overwrite declines it.
-run_copy(out rc --to copy-out --no-overwrite)
+run_copy(out rc --to copy-out --no-overwrite --all)
 check("a declined job ended with ${rc}" rc EQUAL 1)
 check("no overwrite question:\n${out}" out MATCHES "Confirm Overwrite")
 

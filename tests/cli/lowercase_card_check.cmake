@@ -61,7 +61,7 @@ check("MOV010015.MPG has time ${got}" got STREQUAL "2006-09-01 23:30:00")
 
 # Named by time, the same names as well.
 run_cli(out rc copy --card card --to out --mpg --no-demux --rename-video-by-time
-        --rename-image-by-time --no-overwrite)
+        --rename-image-by-time --no-overwrite --all)
 check("copy by time ended with ${rc}:\n${out}" rc EQUAL 0)
 file(GLOB by_time RELATIVE ${DIR}/out ${DIR}/out/MOV_2006*.MPG ${DIR}/out/PIC_2006*.JPG)
 list(LENGTH by_time count)

@@ -37,7 +37,8 @@ $(cat stdout.txt)"
 done
 
 # With --quiet the terminal shows the progress and standard output only the summary.
-script -qec "\"$cli\" copy --card card --to out --quiet --overwrite >stdout.txt" typescript.txt >/dev/null ||
+script -qec "\"$cli\" copy --card card --to out --quiet --overwrite --all >stdout.txt" \
+  typescript.txt >/dev/null ||
   fail "copy --quiet: exit status $?"
 [ "$(wc -l <stdout.txt)" -eq 1 ] && grep -q '^6 files copied, 0 failed' stdout.txt ||
   fail "copy --quiet printed: $(cat stdout.txt)"

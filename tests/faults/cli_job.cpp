@@ -54,10 +54,12 @@ std::map<std::string, std::string> CopyNames(const std::string& card,
                        kJobOptions);
   std::istringstream lines(scan.output);
   for (std::string line; std::getline(lines, line);) {
+    // Source, type, copy, and for a file copied before its status.
     std::size_t tab = line.find('\t');
-    std::size_t last = line.rfind('\t');
-    if (tab == std::string::npos || last == tab) continue;
-    names[line.substr(0, tab)] = std::filesystem::path(line.substr(last + 1)).filename().string();
+    std::size_t copy = tab == std::string::npos ? tab : line.find('\t', tab + 1);
+    if (copy == std::string::npos) continue;
+    const std::string path = line.substr(copy + 1, line.find('\t', copy + 1) - copy - 1);
+    names[line.substr(0, tab)] = std::filesystem::path(path).filename().string();
   }
   return names;
 }

@@ -101,8 +101,14 @@ class CopyJobTest final : public QObject {
     QTest::mouseClick(program.dialog().Control(IDC_COPY), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(boxes.SawCaption(QStringLiteral("Success")), kJobTimeoutMs);
 
-    // No: nothing is copied and no box follows.
+    // No: nothing is copied and no box follows. The list shows the copies as Already
+    // Copied and unchecked; Ctrl+A and Space check every row again.
     program.logic().FillFileList();
+    QCOMPARE(Statuses(program),
+             QStringList(List(program).topLevelItemCount(), QStringLiteral("Already Copied")));
+    List(program).setFocus();
+    QTest::keyClick(&List(program), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&List(program), Qt::Key_Space);
     boxes.Answer(QMessageBox::No);
     QTest::mouseClick(program.dialog().Control(IDC_COPY), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(boxes.Seen().size(), std::size_t{2}, kJobTimeoutMs);
@@ -119,6 +125,61 @@ class CopyJobTest final : public QObject {
     QCOMPARE(boxes.Seen()[2].caption, QStringLiteral("Confirm Overwrite"));
     QCOMPARE(boxes.Seen()[3].caption, QStringLiteral("Success"));
     QCOMPARE(Statuses(program), QStringList(List(program).topLevelItemCount(), QStringLiteral("Done")));
+  }
+
+  // The rows' check boxes by keyboard: Space unchecks the selected row, whose file the job
+  // then leaves alone; Ctrl+A and Space (twice) uncheck every row, and Copy says there is
+  // nothing to copy.
+  void uncheckedRowsAreLeftAloneAndNoneCheckedIsNothingToCopy() {
+    camdrop::test::TempDir destination;
+    Destination = destination.path();
+    Program program({});
+    program.Open();
+    qt::test::BoxAnswerer boxes;
+    QTreeWidget& list = List(program);
+    const int rows = list.topLevelItemCount();
+    QVERIFY(rows > 1);
+    for (int row = 0; row < rows; ++row) {
+      QCOMPARE(list.topLevelItem(row)->checkState(0), Qt::Checked);
+    }
+    list.setFocus();
+    list.setCurrentItem(list.topLevelItem(0));
+    QTest::keyClick(&list, Qt::Key_Space);
+    QCOMPARE(list.topLevelItem(0)->checkState(0), Qt::Unchecked);
+    QCOMPARE(list.topLevelItem(1)->checkState(0), Qt::Checked);
+
+    QTest::mouseClick(program.dialog().Control(IDC_COPY), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(boxes.SawCaption(QStringLiteral("Success")), kJobTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(program.flags().copyInProgress.load(), 0, kJobTimeoutMs);
+    QStringList expected(rows, QStringLiteral("Done"));
+    expected[0] = QStringLiteral("On Camera");
+    QCOMPARE(Statuses(program), expected);
+    int copies = 0;
+    for (const auto& file : std::filesystem::directory_iterator(destination.path())) {
+      copies += file.is_regular_file() ? 1 : 0;
+    }
+    QCOMPARE(copies, rows - 1);
+    QVERIFY(!std::filesystem::exists(std::filesystem::path(destination.path()) /
+                                     program.catalogue().entries[0].destName) ||
+            program.catalogue().entries[0].destName.empty());
+
+    // Ctrl+A selects every row; Space gives them all the opposite of the current row's
+    // state (checked), and again (unchecked).
+    list.setFocus();
+    QTest::keyClick(&list, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(list.selectedItems().size(), rows);
+    QTest::keyClick(&list, Qt::Key_Space);
+    for (int row = 0; row < rows; ++row) {
+      QCOMPARE(list.topLevelItem(row)->checkState(0), Qt::Checked);
+    }
+    QTest::keyClick(&list, Qt::Key_Space);
+    for (int row = 0; row < rows; ++row) {
+      QCOMPARE(list.topLevelItem(row)->checkState(0), Qt::Unchecked);
+    }
+    QTest::mouseClick(program.dialog().Control(IDC_COPY), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(boxes.Seen().size(), std::size_t{2}, kJobTimeoutMs);
+    QCOMPARE(boxes.Seen()[1].caption, QStringLiteral("Nothing to Copy"));
+    QCOMPARE(Statuses(program), expected);
   }
 
   // The program's folder holds the card: a destination in its camcorder folders is refused

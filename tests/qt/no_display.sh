@@ -7,7 +7,8 @@ set -uo pipefail
 camdrop=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export HOME=$work XDG_CONFIG_HOME=$work/.config XDG_RUNTIME_DIR=$work
+export HOME=$work XDG_CONFIG_HOME=$work/.config XDG_DATA_HOME=$work/.local/share
+export XDG_RUNTIME_DIR=$work
 
 # note | environment | arguments | status | standard output | standard error (a pattern)
 cases=(

@@ -14,7 +14,8 @@ cp "$camdrop" "$work/camdrop"
 "$cli" sample-card "$work" >/dev/null
 printf 'Demux 1\r\nDestination %s\r\n' "$work/copies" >"$work/home/.config/Camdrop.ini"
 
-export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_RUNTIME_DIR=$work/runtime
+export HOME=$work/home XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share
+export XDG_RUNTIME_DIR=$work/runtime
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 "$work/camdrop" &
 program=$!

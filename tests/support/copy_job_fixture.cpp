@@ -50,8 +50,10 @@ std::string CopyJobTest::Dest(const std::string& name) const {
   return platform::JoinPath(destination, name);
 }
 
-CopyJobSummary CopyWorkerIn(Window& window, FileCatalogue& catalogue, AppFlags& flags) {
-  const CopyOptions options = CurrentCopyOptions();
+CopyJobSummary CopyWorkerIn(Window& window, FileCatalogue& catalogue, AppFlags& flags,
+                            const std::string& record) {
+  CopyOptions options = CurrentCopyOptions();
+  options.offloadRecord = record;
   JobWindow events(window, options);
   return CopyWorker(events, catalogue, options, flags);
 }
@@ -60,7 +62,7 @@ CopyJobSummary CopyJobTest::RunJob() {
   CopyJobSummary summary;
   std::atomic<bool> finished{false};
   std::thread worker([&] {
-    summary = CopyWorkerIn(window, catalogue, flags);
+    summary = CopyWorkerIn(window, catalogue, flags, record);
     finished = true;
   });
   EXPECT_TRUE(window.ServeUntil([&] { return finished.load(); }));

@@ -37,6 +37,7 @@ class CopyJobTest : public ::testing::Test {
   TempDir temp;
   std::string card;         // the card's root, the catalogue's one card
   std::string destination;  // an existing, empty folder
+  std::string record;       // the offload record RunJob's jobs append to; empty: none
   FileCatalogue catalogue;
   AppFlags flags;
   RecordingWindow window;
@@ -44,7 +45,8 @@ class CopyJobTest : public ::testing::Test {
 
 // The copy job with the option variables as they are, shown in `window` as the main window
 // shows it, on the calling thread.
-CopyJobSummary CopyWorkerIn(Window& window, FileCatalogue& catalogue, AppFlags& flags);
+CopyJobSummary CopyWorkerIn(Window& window, FileCatalogue& catalogue, AppFlags& flags,
+                            const std::string& record = {});
 
 // The bytes of the sample video fixture.
 std::string SampleVideo();

@@ -91,6 +91,7 @@ void RecordingWindow::DeleteAllRows() {
     std::lock_guard lock(mutex_);
     Record("DeleteAllRows");
     rows_.clear();
+    rowChecks_.clear();
   });
 }
 
@@ -106,8 +107,27 @@ void RecordingWindow::InsertRow(int row, const std::string& text) {
   OnWindowThread([&] {
     std::lock_guard lock(mutex_);
     Record("InsertRow " + std::to_string(row) + " " + text);
-    auto at = rows_.begin() + std::clamp(row, 0, static_cast<int>(rows_.size()));
-    rows_.insert(at, std::vector<std::string>{text});
+    const int at = std::clamp(row, 0, static_cast<int>(rows_.size()));
+    rows_.insert(rows_.begin() + at, std::vector<std::string>{text});
+    rowChecks_.insert(rowChecks_.begin() + at, false);
+  });
+}
+
+void RecordingWindow::SetRowChecked(int row, bool checked) {
+  OnWindowThread([&] {
+    std::lock_guard lock(mutex_);
+    Record("SetRowChecked " + std::to_string(row) + " " + (checked ? "1" : "0"));
+    if (row >= 0 && row < static_cast<int>(rowChecks_.size())) {
+      rowChecks_[static_cast<std::size_t>(row)] = checked;
+    }
+  });
+}
+
+bool RecordingWindow::IsRowChecked(int row) {
+  return OnWindowThread([&] {
+    std::lock_guard lock(mutex_);
+    return row >= 0 && row < static_cast<int>(rowChecks_.size()) &&
+           rowChecks_[static_cast<std::size_t>(row)];
   });
 }
 

@@ -37,6 +37,8 @@ class RecordingWindow final : public Window {
   void InsertColumn(int column, const std::string& heading, int widthPixels) override;
   void InsertRow(int row, const std::string& text) override;
   void SetCell(int row, int column, const std::string& text) override;
+  void SetRowChecked(int row, bool checked) override;
+  bool IsRowChecked(int row) override;
   bool AskYesNo(const std::string& caption, const std::string& text) override;
   void ShowMessage(const std::string& caption, const std::string& text) override;
   void AddTooltip(int controlId, const char* text) override;
@@ -106,6 +108,7 @@ class RecordingWindow final : public Window {
   std::map<int, std::string> texts_;
   std::map<int, bool> enabled_;
   std::vector<std::vector<std::string>> rows_;
+  std::vector<bool> rowChecks_;  // beside rows_
   std::vector<std::pair<std::string, std::string>> messages_;
   std::vector<std::pair<std::string, std::string>> questions_;
   std::deque<bool> answers_;

@@ -387,6 +387,75 @@ TEST_F(MainWindowUi, ClosingDuringAJobWithYesCancelsWaitsAndQuits) {
   }
 }
 
+// The list's own check boxes, by keyboard: Space unchecks the selected row, whose file the
+// job then leaves alone; Ctrl+A selects every row, Space checks them all and unchecks them
+// all again; with none checked, Copy says there is nothing to copy.
+bool RowChecked(HWND list, int row) {
+  const auto state = static_cast<UINT>(
+      SendMessageA(list, LVM_GETITEMSTATE, static_cast<WPARAM>(row), LVIS_STATEIMAGEMASK));
+  return ((state & LVIS_STATEIMAGEMASK) >> 12) == 2;
+}
+
+void PressKey(HWND dialog, HWND control, WPARAM key, bool withControl = false) {
+  BYTE keys[256];
+  GetKeyboardState(keys);
+  keys[VK_CONTROL] = withControl ? 0x80 : 0;
+  SetKeyboardState(keys);
+  PostMessageA(control, WM_KEYDOWN, key, 0);
+  if (key == VK_SPACE) PostMessageA(control, WM_CHAR, ' ', 0);
+  if (withControl && key == 'A') PostMessageA(control, WM_CHAR, 0x01, 0);
+  PostMessageA(control, WM_KEYUP, key, 0);
+  test::PumpUntil(dialog, [] { return false; }, std::chrono::milliseconds(200));
+  keys[VK_CONTROL] = 0;
+  SetKeyboardState(keys);
+}
+
+TEST_F(MainWindowUi, RowCheckBoxesByKeyboardAndUncheckedRowsLeftAlone) {
+  Destination = destination_.path();
+  Open();
+  HWND list = GetDlgItem(dialog_, IDC_FILE_LIST);
+  const int rows = test::ListRowCount(dialog_);
+  ASSERT_GT(rows, 1);
+  for (int row = 0; row < rows; ++row) EXPECT_TRUE(RowChecked(list, row)) << row;
+
+  SetFocus(list);
+  LVITEMA item{};
+  item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+  item.state = LVIS_SELECTED | LVIS_FOCUSED;
+  SendMessageA(list, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&item));
+  PressKey(dialog_, list, VK_SPACE);
+  EXPECT_FALSE(RowChecked(list, 0));
+  EXPECT_TRUE(RowChecked(list, 1));
+
+  {
+    BoxAnswerer success("Success", IDOK);
+    RunCopyJob();
+    ASSERT_TRUE(test::PumpUntil(dialog_, [&] { return success.answered(); }));
+  }
+  std::vector<std::string> expected(static_cast<std::size_t>(rows), "Done");
+  expected[0] = "On Camera";
+  EXPECT_EQ(Column(2), expected);
+  int copies = 0;
+  for (const auto& file : fs::directory_iterator(destination_.path())) {
+    copies += file.is_regular_file() ? 1 : 0;
+  }
+  EXPECT_EQ(copies, rows - 1);
+
+  SetFocus(list);
+  PressKey(dialog_, list, 'A', /*withControl=*/true);
+  EXPECT_EQ(SendMessageA(list, LVM_GETSELECTEDCOUNT, 0, 0), rows);
+  PressKey(dialog_, list, VK_SPACE);
+  for (int row = 0; row < rows; ++row) EXPECT_TRUE(RowChecked(list, row)) << row;
+  PressKey(dialog_, list, VK_SPACE);
+  for (int row = 0; row < rows; ++row) EXPECT_FALSE(RowChecked(list, row)) << row;
+
+  BoxAnswerer nothing("Nothing to Copy", IDOK);
+  test::Click(dialog_, IDC_COPY);
+  ASSERT_TRUE(test::PumpUntil(dialog_, [&] { return nothing.answered(); }));
+  ASSERT_TRUE(test::PumpUntil(dialog_, [&] { return flags_.copyInProgress == 0; }));
+  EXPECT_EQ(Column(2), expected);
+}
+
 TEST_F(MainWindowUi, AnEmptyCardSaysNothingToCopy) {
   card_.reset();  // no card beside the program
   Destination = destination_.path();

@@ -1,0 +1,48 @@
+// The user's offload record: one JSON object per line for each entry that a job finished
+// Done, naming the card file, what was read from it, and the files it left. Appended and
+// flushed per entry; read as far as it can be, a damaged line costing only that line.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/content_hash.h"
+#include "scan/file_catalogue.h"
+
+namespace camdrop {
+
+struct RecordedFile {
+  std::string path;  // a final file of the entry: its copy or one of its stream files
+  std::uint64_t size = 0;
+};
+
+struct OffloadEntry {
+  std::string card;             // the card file's name within the card, '/' between parts
+  std::uint64_t size = 0;       // the card file's length
+  std::uint64_t modified = 0;   // its last-write time (FILETIME units)
+  ContentDigest digest;         // XXH3-128 of the bytes read from it
+  std::string destination;      // the folder it was copied into
+  std::vector<RecordedFile> files;
+};
+
+// One line of the record, ending in '\n'.
+std::string RecordLine(const OffloadEntry& entry);
+
+// The entry a line holds; nothing for a line that is damaged or not one of ours.
+std::optional<OffloadEntry> ParseRecordLine(std::string_view line);
+
+// Every entry of the record at `path` that can be read: damaged lines are passed over, and
+// a record that is missing, unreadable or no file gives none.
+std::vector<OffloadEntry> ReadOffloadRecord(const std::string& path);
+
+// Appends the entry; false when it is not known to be on the disk.
+bool AppendToOffloadRecord(const std::string& path, const OffloadEntry& entry);
+
+// The path of `entry`'s card file below the card root the scan found it under, with '/'
+// between its parts ("SD_VIDEO/PRG001/MOV001.MOD"); empty when it is below none.
+std::string CardFileName(const FileCatalogue& catalogue, const FileEntry& entry);
+
+}  // namespace camdrop

@@ -1,0 +1,91 @@
+// A job on the checked entries only: the others are neither written, asked about, named,
+// counted nor shown as changed.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/options.h"
+#include "copy/copy_worker.h"
+#include "platform/files.h"
+#include "support/copy_job_fixture.h"
+
+namespace camdrop {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using test::ReadFile;
+using Strings = std::vector<std::string>;
+
+using ChosenEntriesTest = test::CopyJobTest;
+
+Strings Names(const std::string& folder) {
+  Strings names;
+  for (const auto& file : fs::directory_iterator(folder)) {
+    names.push_back(file.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(ChosenEntriesTest, EntriesLeftOutAreNotWrittenShownAskedAboutOrNamed) {
+  AddStill("100JVC", "PIC_0001.JPG", "first card");
+  // The same numbers on a second card: its copy would be PIC_100_001_2.JPG beside the first.
+  FileEntry twin = catalogue.entries[0];
+  twin.sourcePath = temp.Write("card2/DCIM/100JVC/PIC_0001.JPG", "second card");
+  catalogue.entries.push_back(twin);
+  AddStill("100JVC", "PIC_0002.JPG", "left out too");
+  // A file of the name the third entry's copy would have: no question for an entry left out.
+  temp.Write("dest/PIC_100_002.JPG", "the user's own");
+  catalogue.entries[0].chosen = false;
+  catalogue.entries[2].chosen = false;
+
+  const CopyJobSummary summary = RunJob();
+
+  EXPECT_THAT(window.Questions(), IsEmpty());
+  EXPECT_EQ(summary.entries, 1);
+  EXPECT_EQ(summary.done, 1);
+  EXPECT_THAT(Names(destination), ElementsAre("PIC_100_001.JPG", "PIC_100_002.JPG"));
+  EXPECT_EQ(ReadFile(Dest("PIC_100_001.JPG")), "second card");
+  EXPECT_EQ(ReadFile(Dest("PIC_100_002.JPG")), "the user's own");
+  EXPECT_THAT(window.Statuses(0), IsEmpty());
+  EXPECT_THAT(window.Statuses(1), ElementsAre("Copying", "Verifying", "Done"));
+  EXPECT_THAT(window.Statuses(2), IsEmpty());
+  EXPECT_EQ(catalogue.entries[1].destName, "PIC_100_001.JPG");
+  EXPECT_EQ(window.Messages().back().first, "Success");
+}
+
+TEST_F(ChosenEntriesTest, CopyIncompleteCountsTheChosenEntries) {
+  AddStill("100JVC", "PIC_0001.JPG", "a still");
+  AddStill("100JVC", "PIC_0002.JPG", "gone before its copy");
+  AddStill("100JVC", "PIC_0003.JPG", "left out");
+  fs::remove(catalogue.entries[1].sourcePath);
+  catalogue.entries[2].chosen = false;
+
+  const CopyJobSummary summary = RunJob();
+
+  EXPECT_EQ(summary.failed, 1);
+  ASSERT_FALSE(window.Messages().empty());
+  EXPECT_EQ(window.Messages().back().first, "Copy Incomplete");
+  EXPECT_THAT(window.Messages().back().second,
+              ::testing::StartsWith("1 of 2 files could not be copied."));
+  EXPECT_FALSE(platform::FileExists(Dest("PIC_100_003.JPG")));
+}
+
+TEST_F(ChosenEntriesTest, NoEntryChosenIsNothingToCopy) {
+  AddStill("100JVC", "PIC_0001.JPG", "a still");
+  catalogue.entries[0].chosen = false;
+
+  const CopyJobSummary summary = RunJob();
+
+  EXPECT_TRUE(summary.refused);
+  ASSERT_EQ(window.Messages().size(), 1u);
+  EXPECT_EQ(window.Messages()[0].first, "Nothing to Copy");
+  EXPECT_THAT(Names(destination), IsEmpty());
+  EXPECT_THAT(window.Statuses(0), IsEmpty());
+}
+
+}  // namespace
+}  // namespace camdrop
