@@ -29,9 +29,10 @@ std::string WriteFailure(const std::string& name) {
 }
 
 // Hands the half being filled to the writer and moves to the other half once the writer
-// is done with it. Returns 0, or the errno of an earlier block of the other half that was
+// is done with it; at the stream's `end`, a block the writer need not be started for is
+// written here. Returns 0, or the errno of an earlier block of the other half that was
 // not written whole.
-int SwitchHalves(StreamOutputs& outputs, OutputSlot& slot) {
+int SwitchHalves(StreamOutputs& outputs, OutputSlot& slot, bool end = false) {
   BackgroundWriter& writer = outputs.writer;
   if (slot.fill >= 0) {
     const std::uint8_t* block = slot.buffer.get() + slot.half * kOutputHalfSize;
@@ -40,7 +41,11 @@ int SwitchHalves(StreamOutputs& outputs, OutputSlot& slot) {
     OutputFile& file = outputs.files[slot.entry];
     file.hash.Update(block, count);
     file.size += count;
-    writer.Submit(slot.file, block, count, slot.written[slot.half]);
+    if (end) {
+      writer.SubmitLast(slot.file, block, count, slot.written[slot.half]);
+    } else {
+      writer.Submit(slot.file, block, count, slot.written[slot.half]);
+    }
   }
   slot.half ^= 1;
   slot.fill = -1;
@@ -57,8 +62,8 @@ void EmptySlot(OutputSlot& slot) {
 // Writes what the slot holds and hands its file to the run's list, still open; returns 0
 // or the errno of a write that failed.
 int FinishSlot(StreamOutputs& outputs, OutputSlot& slot) {
-  int error = SwitchHalves(outputs, slot);
-  int last = SwitchHalves(outputs, slot);
+  int error = SwitchHalves(outputs, slot, true);
+  int last = SwitchHalves(outputs, slot, true);
   outputs.files[slot.entry].closing = slot.file;
   EmptySlot(slot);
   return error != 0 ? error : last;
