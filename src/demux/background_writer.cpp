@@ -1,7 +1,6 @@
 #include "demux/background_writer.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <new>
 #include <system_error>
 
@@ -33,20 +32,6 @@ void BackgroundWriter::Submit(std::FILE* file, const std::uint8_t* data, std::si
     ticket.pending = true;
   }
   changed_.notify_all();
-}
-
-void BackgroundWriter::SubmitLast(std::FILE* file, const std::uint8_t* data, std::size_t count,
-                                  WriteTicket& ticket) {
-  // Only the submitting thread starts the thread, so it looks without the lock; with no
-  // thread, nothing else touches the ticket either.
-  if (thread_.joinable()) {
-    Submit(file, data, count, ticket);
-    return;
-  }
-  errno = 0;
-  if (std::fwrite(data, 1, count, file) != count && ticket.error == 0) {
-    ticket.error = errno != 0 ? errno : EIO;
-  }
 }
 
 int BackgroundWriter::Wait(WriteTicket& ticket) {

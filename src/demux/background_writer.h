@@ -31,12 +31,6 @@ class BackgroundWriter {
   // written and Wait reports it.
   void Submit(std::FILE* file, const std::uint8_t* data, std::size_t count, WriteTicket& ticket);
 
-  // As Submit, for a block whose writing the caller waits for at once (the last of a
-  // stream): while the thread has not been started it is written here, and a run whose
-  // streams all end within their first block never starts it.
-  void SubmitLast(std::FILE* file, const std::uint8_t* data, std::size_t count,
-                  WriteTicket& ticket);
-
   // Waits until the ticket's block (if any) has been written. Returns 0, or the errno of
   // a block of this ticket that was not written whole; the failure is then cleared.
   int Wait(WriteTicket& ticket);

@@ -29,10 +29,9 @@ std::string WriteFailure(const std::string& name) {
 }
 
 // Hands the half being filled to the writer and moves to the other half once the writer
-// is done with it; at the stream's `end`, a block the writer need not be started for is
-// written here. Returns 0, or the errno of an earlier block of the other half that was
+// is done with it. Returns 0, or the errno of an earlier block of the other half that was
 // not written whole.
-int SwitchHalves(StreamOutputs& outputs, OutputSlot& slot, bool end = false) {
+int SwitchHalves(StreamOutputs& outputs, OutputSlot& slot) {
   BackgroundWriter& writer = outputs.writer;
   if (slot.fill >= 0) {
     const std::uint8_t* block = slot.buffer.get() + slot.half * kOutputHalfSize;
@@ -41,11 +40,7 @@ int SwitchHalves(StreamOutputs& outputs, OutputSlot& slot, bool end = false) {
     OutputFile& file = outputs.files[slot.entry];
     file.hash.Update(block, count);
     file.size += count;
-    if (end) {
-      writer.SubmitLast(slot.file, block, count, slot.written[slot.half]);
-    } else {
-      writer.Submit(slot.file, block, count, slot.written[slot.half]);
-    }
+    writer.Submit(slot.file, block, count, slot.written[slot.half]);
   }
   slot.half ^= 1;
   slot.fill = -1;
@@ -62,8 +57,8 @@ void EmptySlot(OutputSlot& slot) {
 // Writes what the slot holds and hands its file to the run's list, still open; returns 0
 // or the errno of a write that failed.
 int FinishSlot(StreamOutputs& outputs, OutputSlot& slot) {
-  int error = SwitchHalves(outputs, slot, true);
-  int last = SwitchHalves(outputs, slot, true);
+  int error = SwitchHalves(outputs, slot);
+  int last = SwitchHalves(outputs, slot);
   outputs.files[slot.entry].closing = slot.file;
   EmptySlot(slot);
   return error != 0 ? error : last;

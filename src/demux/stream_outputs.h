@@ -2,9 +2,7 @@
 // file beside the input: "<input without extension>.<kind>". A file appears only when its
 // stream delivers a byte, and under its own name only when the whole run is complete:
 // until then it is written as "<name>.part", flushed to the disk and renamed at the end.
-// Each buffer is two halves: while one fills, a background writer writes the other. A
-// stream that ends before its first half is full is written at its end, on the calling
-// thread, when the writer has not been started.
+// Each buffer is two halves: while one fills, a background writer writes the other.
 #pragma once
 
 #include <array>
