@@ -41,17 +41,18 @@ median=$(printf '%s\n' "${ratios[@]}" | sort -n |
   awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
 echo "fix-aspect / cat: median $median of $runs pairs (target at most 1.10)"
 
-# The bytes written into the video, counted from the system calls (strace -y names the file).
+# The bytes written into the video, counted from the system calls (strace -y names the file),
+# a trace per thread so that no call is split over two lines by another thread's.
 if command -v strace >/dev/null; then
   "$bench" --relabel "$video"
   path=$(realpath "$video")
-  trace=$(mktemp)
-  strace -f -y -qq -e trace=write,pwrite64,pwritev,pwritev2 -o "$trace" "$cli" fix-aspect "$video" |
-    sed 's/^/  /'
-  written=$(grep -F "<$path>" "$trace" | sed -n 's/.*= \([0-9][0-9]*\)$/\1/p' |
+  trace=$(mktemp -d)
+  strace -ff -y -qq -e trace=write,pwrite64,pwritev,pwritev2 -o "$trace/thread" "$cli" fix-aspect \
+    "$video" | sed 's/^/  /'
+  written=$(cat "$trace"/thread.* | grep -F "<$path>" | sed -n 's/.*= \([0-9][0-9]*\)$/\1/p' |
     awk '{ n += $1 } END { print n + 0 }')
   echo "bytes written into the video: $written (target: one per changed header)"
-  rm -f "$trace"
+  rm -rf "$trace"
 fi
 
 if [ -z "${4:-}" ]; then rm -f "$video"; else "$bench" --relabel "$video"; fi

@@ -55,6 +55,17 @@ seed_folder() {
   shopt -u nullglob
 }
 
+# The longest input a target is given. The video targets cost in proportion to the input,
+# and their coverage after a minute is no lower with inputs of a few tens of KiB (a few
+# packs, or 87 transport packets) than with 256 KiB ones, at two to three times the runs.
+max_len() {
+  case $1 in
+    aspect_patch_fuzz | widescreen_fuzz) echo 32768 ;;
+    demux_fuzz) echo 16384 ;;
+    *) echo 262144 ;;
+  esac
+}
+
 # The targets write their inputs to files (and the settings target flushes them): in
 # memory where the machine allows.
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
@@ -66,7 +77,7 @@ for target in "${targets[@]}"; do
   seed_folder "$target"
   mkdir -p "$build/corpus/$target"
   "$build/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=1024 \
-    -max_len=262144 -print_final_stats=1 -artifact_prefix="$build/$target-" \
+    -max_len="$(max_len "$target")" -print_final_stats=1 -artifact_prefix="$build/$target-" \
     "$build/corpus/$target" "$build/seeds/$target" > "$build/logs/$target.log" 2>&1 &
   pids+=($!)
 done

@@ -1,15 +1,23 @@
 #include "aspect/in_place_repair.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <limits>
+#include <memory>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "aspect/repaired_byte.h"
 #include "aspect/sequence_header_search.h"
 #include "common/aligned_buffer.h"
 #include "common/byte_patch.h"
+#include "platform/direct_blocks.h"
 #include "platform/disk_blocks.h"
 #include "platform/disk_io.h"
+#include "platform/range_sync.h"
 #include "platform/file_times.h"
 #include "platform/files.h"
 
@@ -41,6 +49,17 @@ struct ChangedBlock {
   std::vector<std::uint8_t> expected;
   bool written = false;
 };
+
+// Compares a block read back (`got` bytes, -1 on error) with what it must hold.
+InPlaceStatus Compare(std::int64_t got, const std::uint8_t* block,
+                      const std::vector<std::uint8_t>& expected) {
+  if (got < 0) return InPlaceStatus::Unverified;
+  if (static_cast<std::size_t>(got) != expected.size() ||
+      std::memcmp(block, expected.data(), expected.size()) != 0) {
+    return InPlaceStatus::Differs;
+  }
+  return InPlaceStatus::Repaired;
+}
 
 // The file, opened for writing in place, unbuffered: each write goes to the file at once
 // and a failure shows at its call.
@@ -74,6 +93,12 @@ class InPlaceFile {
     return platform::StartWriteOut(file_, from, to - from);
   }
 
+  // Waits until the changes between the two offsets whose write-out was started are on
+  // the disk.
+  bool WaitForWriteOut(std::uint64_t from, std::uint64_t to) {
+    return platform::WaitForWriteOut(file_, from, to - from);
+  }
+
   bool Sync() { return platform::SyncFile(file_); }
 
   bool Close() {
@@ -87,42 +112,254 @@ class InPlaceFile {
   std::FILE* file_;
 };
 
-// The blocks that hold `changes` as the file holds them now; `blockOf` gets each change's
-// block. False when one can't be read or doesn't hold its change's original byte.
+// Writes, while a search in parts goes on, the headers that it hands on, each part through
+// a handle of its own, reading each changed block first as the final pass does, and starts
+// them on their way to the disk a few at a time, waiting for the batch before: the disk
+// writes while the file is still searched, and the flush after the search finds little
+// left. The first change is left to the final pass, which writes it last. The first part
+// settles the value; the other parts write once it is settled and leave earlier headers
+// to that pass.
+class EarlyRepair final : public EarlyHeaders {
+ public:
+  EarlyRepair(const std::string& path, const CancelFlag* cancelFlag)
+      : path_(path), cancelFlag_(cancelFlag) {}
+  EarlyRepair(const EarlyRepair&) = delete;
+  EarlyRepair& operator=(const EarlyRepair&) = delete;
+
+  void Begin(int parts) override {
+    parts_.clear();
+    for (int i = 0; i < parts; ++i) parts_.push_back(std::make_unique<Part>(path_));
+  }
+
+  void Take(int index, const SequenceHeaderAt& header) override {
+    Part& part = *parts_[static_cast<std::size_t>(index)];
+    if (!part.file.IsOpen()) return;  // left to the final pass
+    std::uint8_t value = 0;
+    if (index == 0) {
+      value = first_.For(header.byte3);
+      if (first_.Settled()) settled_.store(value, std::memory_order_release);
+      if (!firstChangeSeen_ && header.byte3 != value) {
+        firstChangeSeen_ = true;
+        return;
+      }
+    } else {
+      const int settled = settled_.load(std::memory_order_acquire);
+      if (settled < 0) return;
+      value = static_cast<std::uint8_t>(settled);
+    }
+    if (header.byte3 == value || part.failed || IsCancelled(cancelFlag_)) return;
+    const BytePatch change{static_cast<std::uint64_t>(header.byte3Offset), header.byte3, value};
+    const std::uint64_t offset = change.offset / kDiskBlock * kDiskBlock;
+    if (part.blocks.empty() || part.blocks.back().offset != offset) {
+      ChangedBlock block{offset, {}, false};
+      // A block that can't be read is left to the final pass, which says so.
+      if (!part.file.Read(offset, block.expected)) return;
+      part.blocks.push_back(std::move(block));
+    }
+    ChangedBlock& block = part.blocks.back();
+    const std::uint64_t at = change.offset - offset;
+    if (at >= block.expected.size() || block.expected[at] != change.original) return;
+    if (!part.file.Write(change)) {
+      part.failed = true;
+      return;
+    }
+    block.expected[at] = change.written;
+    block.written = true;
+    part.written.push_back(change);
+    if (part.written.size() - part.started >= kEarlyBatch) {
+      // The batch before has had a batch's time to reach the disk: waited for, so that
+      // the flush after the search has only the last batches to wait for.
+      if (!part.file.StartWriteOut(part.written[part.started].offset, change.offset + 1) ||
+          (part.started > 0 && !part.file.WaitForWriteOut(part.written[part.waited].offset,
+                                                           part.written[part.started].offset))) {
+        part.failed = true;
+      }
+      part.waited = part.started;
+      part.started = part.written.size();
+    }
+  }
+
+  // Puts back the bytes written; those that can't be put back stay in Written().
+  void Undo() override {
+    for (auto& part : parts_) {
+      std::vector<BytePatch> kept;
+      for (const BytePatch& change : part->written) {
+        if (!part->file.Write({change.offset, change.written, change.original})) {
+          part->failed = true;
+          kept.push_back(change);
+        }
+      }
+      undone_ += part->written.size() - kept.size();
+      part->written = std::move(kept);
+      part->started = part->waited = 0;
+      part->blocks.clear();
+    }
+  }
+
+  // The changes written and not undone, by increasing offset (the parts' shares follow
+  // each other).
+  std::vector<BytePatch> Written() const {
+    std::vector<BytePatch> all;
+    for (const auto& part : parts_) {
+      all.insert(all.end(), part->written.begin(), part->written.end());
+    }
+    return all;
+  }
+
+  // Hands over the blocks written, by increasing offset, each as the file must hold it now.
+  std::vector<ChangedBlock> TakeBlocks() {
+    std::vector<ChangedBlock> all;
+    for (const auto& part : parts_) {
+      for (ChangedBlock& block : part->blocks) {
+        if (block.written) all.push_back(std::move(block));
+      }
+      part->blocks.clear();
+    }
+    return all;
+  }
+
+  bool Failed() const {
+    for (const auto& part : parts_) {
+      if (part->failed) return true;
+    }
+    return false;
+  }
+
+  bool Undid() const { return undone_ > 0; }
+
+  // Closes the handles; false when one could not be closed.
+  bool Close() {
+    bool closed = true;
+    for (auto& part : parts_) closed = part->file.Close() && closed;
+    return closed;
+  }
+
+ private:
+  static constexpr std::size_t kEarlyBatch = 8;
+
+  struct Part {
+    explicit Part(const std::string& path) : file(path) {}
+    InPlaceFile file;
+    bool failed = false;
+    std::vector<BytePatch> written;
+    std::vector<ChangedBlock> blocks;
+    std::size_t started = 0;  // writes whose way to the disk has been started
+    std::size_t waited = 0;   // writes before the batch whose write-out is not waited for
+  };
+
+  std::string path_;
+  const CancelFlag* cancelFlag_;
+  std::vector<std::unique_ptr<Part>> parts_;
+  RepairedByte first_;            // the first part's thread only
+  bool firstChangeSeen_ = false;  // the first part's thread only
+  std::atomic<int> settled_{-1};  // the byte every later header gets, once known
+  std::size_t undone_ = 0;
+};
+
+// The blocks that hold `changes` as the file must hold them now: those written early as
+// `early` has them, the others as the file holds them; `blockOf` gets each change's block
+// and `done` whether it was written early. False when a block can't be read or doesn't
+// hold its change's byte (the original, or for one written early the one written).
 bool ReadChangedBlocks(InPlaceFile& file, const std::vector<BytePatch>& changes,
-                       std::vector<ChangedBlock>& blocks, std::vector<std::size_t>& blockOf) {
+                       const std::vector<BytePatch>& writtenEarly,
+                       std::vector<ChangedBlock> early, std::vector<ChangedBlock>& blocks,
+                       std::vector<std::size_t>& blockOf, std::vector<bool>& done) {
+  std::size_t nextWritten = 0, nextEarly = 0;
   for (const BytePatch& change : changes) {
     const std::uint64_t offset = change.offset / kDiskBlock * kDiskBlock;
     if (blocks.empty() || blocks.back().offset != offset) {
-      blocks.push_back({offset, {}, false});
-      if (!file.Read(offset, blocks.back().expected)) return false;
+      while (nextEarly < early.size() && early[nextEarly].offset < offset) ++nextEarly;
+      if (nextEarly < early.size() && early[nextEarly].offset == offset) {
+        blocks.push_back(std::move(early[nextEarly]));
+      } else {
+        blocks.push_back({offset, {}, false});
+        if (!file.Read(offset, blocks.back().expected)) return false;
+      }
     }
+    while (nextWritten < writtenEarly.size() && writtenEarly[nextWritten].offset < change.offset) {
+      ++nextWritten;
+    }
+    const bool writtenBefore = nextWritten < writtenEarly.size() &&
+                               writtenEarly[nextWritten].offset == change.offset &&
+                               writtenEarly[nextWritten].written == change.written;
     const ChangedBlock& block = blocks.back();
+    const std::uint8_t holds = writtenBefore ? change.written : change.original;
     if (change.offset - offset >= block.expected.size() ||
-        block.expected[change.offset - offset] != change.original) {
+        block.expected[change.offset - offset] != holds) {
       return false;
     }
     blockOf.push_back(blocks.size() - 1);
+    done.push_back(writtenBefore);
   }
   return true;
 }
 
+// Reads each written block back past the cache, a share of them on each of a few threads
+// so that the disk has many reads at once; the answer is that of the first block (by
+// offset) that is not as written.
+InPlaceStatus ReadBackDirect(const platform::DirectBlockReader& reader,
+                             const std::vector<ChangedBlock>& blocks) {
+  std::vector<const ChangedBlock*> written;
+  for (const ChangedBlock& block : blocks) {
+    if (block.written) written.push_back(&block);
+  }
+  constexpr std::size_t kMostThreads = 8, kLeastBlocksEach = 16;
+  const std::size_t shares =
+      std::clamp<std::size_t>(written.size() / kLeastBlocksEach, 1, kMostThreads);
+  struct Share {
+    std::size_t failedAt = std::numeric_limits<std::size_t>::max();
+    InPlaceStatus status = InPlaceStatus::Repaired;
+  };
+  std::vector<Share> results(shares);
+  auto readShare = [&](std::size_t share) {
+    AlignedBuffer buffer = MakeAlignedBuffer(kDiskBlock);
+    for (std::size_t i = share; i < written.size(); i += shares) {
+      const InPlaceStatus status =
+          buffer ? Compare(reader.ReadBlock(written[i]->offset, buffer.get()), buffer.get(),
+                           written[i]->expected)
+                 : InPlaceStatus::Unverified;
+      if (status != InPlaceStatus::Repaired) {
+        results[share] = {i, status};
+        return;
+      }
+    }
+  };
+  std::vector<std::thread> threads;
+  for (std::size_t share = 1; share < shares; ++share) {
+    try {
+      threads.emplace_back(readShare, share);
+    } catch (const std::system_error&) {
+      readShare(share);  // no thread: read here
+    }
+  }
+  readShare(0);
+  for (std::thread& thread : threads) thread.join();
+  Share first;
+  for (const Share& result : results) {
+    if (result.failedAt < first.failedAt) first = result;
+  }
+  return first.status;
+}
+
 // Reads each written block back from the disk and compares it with what it must hold.
 InPlaceStatus ReadBack(const std::string& path, const std::vector<ChangedBlock>& blocks) {
-  platform::DiskBlockReader reader = platform::DiskBlockReader::Open(path);
-  AlignedBuffer block = MakeAlignedBuffer(kDiskBlock);
-  if (!reader.IsOpen() || !block) return InPlaceStatus::Unverified;
-  for (const ChangedBlock& changed : blocks) {
-    if (changed.written) reader.Prefetch(changed.offset);
+  // The read-back flushes first, so that what is not on the disk is not read back at all.
+  const platform::DirectBlockReader direct = platform::DirectBlockReader::Open(path);
+  if (direct.IsOpen()) {
+    return direct.Flush() ? ReadBackDirect(direct, blocks) : InPlaceStatus::Unverified;
   }
-  for (const ChangedBlock& changed : blocks) {
-    if (!changed.written) continue;
-    const std::int64_t got = reader.ReadBlock(changed.offset, block.get());
-    if (got < 0) return InPlaceStatus::Unverified;
-    if (static_cast<std::size_t>(got) != changed.expected.size() ||
-        std::memcmp(block.get(), changed.expected.data(), changed.expected.size()) != 0) {
-      return InPlaceStatus::Differs;
-    }
+  if (!direct.Unsupported()) return InPlaceStatus::Unverified;
+  platform::DiskBlockReader reader = platform::DiskBlockReader::Open(path);
+  AlignedBuffer buffer = MakeAlignedBuffer(kDiskBlock);
+  if (!reader.IsOpen() || !buffer) return InPlaceStatus::Unverified;
+  for (const ChangedBlock& block : blocks) {
+    if (block.written) reader.Prefetch(block.offset);
+  }
+  for (const ChangedBlock& block : blocks) {
+    if (!block.written) continue;
+    const InPlaceStatus status =
+        Compare(reader.ReadBlock(block.offset, buffer.get()), buffer.get(), block.expected);
+    if (status != InPlaceStatus::Repaired) return status;
   }
   return InPlaceStatus::Repaired;
 }
@@ -140,34 +377,38 @@ InPlaceRepair RepairInPlace(const std::string& path, const ProgressCallback& pro
   InPlaceFile file(target);
   if (!file.IsOpen()) return repair;
 
-  const SequenceHeaderSearch found = FindSequenceHeaders(target, progress, cancelFlag);
-  if (found.cancelled) {
-    repair.status = InPlaceStatus::Cancelled;
+  EarlyRepair early(target, cancelFlag);
+  const SequenceHeaderSearch found = FindSequenceHeaders(target, progress, cancelFlag, &early);
+  // What is to be left unchanged after all gets back what the search in parts wrote early.
+  auto unchanged = [&](InPlaceStatus status) {
+    early.Undo();
+    const std::vector<BytePatch> kept = early.Written();
+    const bool undone = kept.empty() && !early.Failed();
+    repair.rewritten = kept.size();
+    repair.status = status;
+    if (early.Undid() && !file.Sync()) repair.status = InPlaceStatus::WriteFailed;
+    if (!early.Close() || !undone) repair.status = InPlaceStatus::WriteFailed;
     return repair;
-  }
-  if (!found.read.opened || found.read.readFailed) {
-    repair.status = InPlaceStatus::ReadFailed;
-    return repair;
-  }
-  if (found.headers.empty()) {
-    repair.status = InPlaceStatus::NoHeaders;
-    return repair;
-  }
+  };
+  if (found.cancelled) return unchanged(InPlaceStatus::Cancelled);
+  if (!found.read.opened || found.read.readFailed) return unchanged(InPlaceStatus::ReadFailed);
+  if (found.headers.empty()) return unchanged(InPlaceStatus::NoHeaders);
   const std::vector<BytePatch> changes = ChangesOf(found.headers);
   repair.changes = changes.size();
-  if (changes.empty()) {
-    repair.status = InPlaceStatus::NothingToDo;
-    return repair;
-  }
+  if (changes.empty()) return unchanged(InPlaceStatus::NothingToDo);
+  const std::vector<BytePatch> writtenEarly = early.Written();
   std::vector<ChangedBlock> blocks;
   std::vector<std::size_t> blockOf;
-  if (!ReadChangedBlocks(file, changes, blocks, blockOf)) {
-    repair.status = InPlaceStatus::ReadFailed;
-    return repair;
+  std::vector<bool> done;
+  if (!ReadChangedBlocks(file, changes, writtenEarly, early.TakeBlocks(), blocks, blockOf, done)) {
+    return unchanged(InPlaceStatus::ReadFailed);
   }
 
-  bool failed = false, cancelled = false;
+  repair.rewritten = writtenEarly.size();
+  bool failed = early.Failed(), cancelled = false;
+  if (!early.Close()) failed = true;
   auto write = [&](std::size_t index) {
+    if (done[index]) return true;
     if (IsCancelled(cancelFlag)) {
       cancelled = true;
     } else if (!file.Write(changes[index])) {
@@ -186,7 +427,7 @@ InPlaceRepair RepairInPlace(const std::string& path, const ProgressCallback& pro
     return !cancelled && !failed;
   };
   // Every change but the first, then the first once they are all on the disk.
-  for (std::size_t index = 1; index < changes.size() && write(index);) ++index;
+  for (std::size_t index = 1; index < changes.size() && !failed && write(index);) ++index;
   if (!cancelled && !failed && !file.Sync()) failed = true;
   if (!cancelled && !failed) write(0);
   // The times go back on before the last flush, which makes them last too.

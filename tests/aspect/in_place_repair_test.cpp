@@ -6,6 +6,8 @@
 #include <string>
 
 #include "aspect/aspect_patch.h"
+#include "aspect/sequence_header_search.h"
+#include "aspect/video_stream.h"
 #include "platform/file_times.h"
 #include "support/fixtures.h"
 #include "support/temp_dir.h"
@@ -22,38 +24,46 @@ struct RepairCase {
 
 // The repair in place ends as the copy job's repair of a copy does, reads its blocks back
 // from the disk (through the Windows build's unbuffered reads too), keeps the file's write
-// time, and a second repair finds nothing to do.
+// time, and a second repair finds nothing to do: in one walk, and walked in parts of a few
+// KiB, whose headers are written while the search goes on.
 TEST(RepairInPlace, EndsAsTheCopysRepairAndASecondFindsNothingToDo) {
   const RepairCase cases[] = {
       {"aspect/ps_4x3.mpg", 4},         // display extensions with colour description
       {"aspect/dvd_4x3.mpg", 3},        // 2048-byte packs, AC-3 in private stream 1
       {"aspect/small_packets.mpg", 25}, // headers split by packets
   };
-  for (const RepairCase& c : cases) {
-    SCOPED_TRACE(c.fixture);
-    TempDir dir;
-    const std::string original = test::ReadFile(test::FixturePath(c.fixture));
-    ASSERT_FALSE(original.empty());
-    const std::string copy = dir.Write("copy.mpg", original);
-    const PatchOutcome patched = PatchSequenceHeaders(copy, nullptr, nullptr);
-    ASSERT_TRUE(patched.headersWritten > 0 && !patched.writeFailed && !patched.readFailed);
-    const std::string video = dir.Write("video.mpg", original);
-    platform::FileTimes times{.creation = 0, .lastAccess = 126227808000000000,
-                              .lastWrite = 126227808000000000};  // 2001-01-01
-    ASSERT_TRUE(platform::WriteTimes(video, times));
+  for (const int parts : {1, 7}) {
+    SCOPED_TRACE(parts);
+    for (const RepairCase& c : cases) {
+      SCOPED_TRACE(c.fixture);
+      TempDir dir;
+      const std::string original = test::ReadFile(test::FixturePath(c.fixture));
+      ASSERT_FALSE(original.empty());
+      const std::string copy = dir.Write("copy.mpg", original);
+      const PatchOutcome patched = PatchSequenceHeaders(copy, nullptr, nullptr);
+      ASSERT_TRUE(patched.headersWritten > 0 && !patched.writeFailed && !patched.readFailed);
+      const std::string video = dir.Write("video.mpg", original);
+      platform::FileTimes times{.creation = 0, .lastAccess = 126227808000000000,
+                                .lastWrite = 126227808000000000};  // 2001-01-01
+      ASSERT_TRUE(platform::WriteTimes(video, times));
 
-    const InPlaceRepair first = RepairInPlace(video, nullptr, nullptr);
-    EXPECT_EQ(first.status, InPlaceStatus::Repaired);
-    EXPECT_EQ(first.changes, c.changes);
-    EXPECT_EQ(first.rewritten, c.changes);
-    EXPECT_TRUE(test::ReadFile(video) == test::ReadFile(copy));
-    platform::FileTimes after;
-    ASSERT_TRUE(platform::ReadTimes(video, after));
-    EXPECT_EQ(after.lastWrite, times.lastWrite);
+      SetSplitSearch({.mostParts = parts, .leastPartBytes = 1, .joinBytes = 2048});
+      SetVideoReadBlockSize(512);
+      const InPlaceRepair first = RepairInPlace(video, nullptr, nullptr);
+      SetSplitSearch({});
+      SetVideoReadBlockSize(0);
+      EXPECT_EQ(first.status, InPlaceStatus::Repaired);
+      EXPECT_EQ(first.changes, c.changes);
+      EXPECT_EQ(first.rewritten, c.changes);
+      EXPECT_TRUE(test::ReadFile(video) == test::ReadFile(copy));
+      platform::FileTimes after;
+      ASSERT_TRUE(platform::ReadTimes(video, after));
+      EXPECT_EQ(after.lastWrite, times.lastWrite);
 
-    const InPlaceRepair second = RepairInPlace(video, nullptr, nullptr);
-    EXPECT_EQ(second.status, InPlaceStatus::NothingToDo);
-    EXPECT_EQ(second.rewritten, 0u);
+      const InPlaceRepair second = RepairInPlace(video, nullptr, nullptr);
+      EXPECT_EQ(second.status, InPlaceStatus::NothingToDo);
+      EXPECT_EQ(second.rewritten, 0u);
+    }
   }
 }
 

@@ -38,10 +38,9 @@ inline const std::filesystem::path& WorkFolder(const char* target) {
   return folder;
 }
 
-// Writes the bytes to a fresh file; its path, or empty when it could not be written.
+// Writes the bytes over the file's (the same path for every input); its path, or empty
+// when it could not be written.
 inline std::string WriteInput(const std::filesystem::path& path, const std::uint8_t* data, std::size_t size) {
-  std::error_code error;
-  std::filesystem::remove(path, error);
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return {};
   bool ok = std::fwrite(data, 1, size, file) == size;
@@ -65,15 +64,22 @@ inline std::uint32_t InputPick(const std::uint8_t* data, std::size_t size) {
 }
 
 // The size of the reads for an input: small in a part of the inputs only, so that reads
-// end inside every header there while the rest runs at the program's own size. Reads of
-// 7 bytes cost a read call every few bytes: in small inputs only.
+// end inside every header there while the rest runs as the program reads. Reads of 7
+// bytes cost a read call every few bytes: in small inputs only. The program's blocks are
+// larger than most inputs, which one short read then takes whole: a block just larger
+// than the input reads it the same way, and costs the sanitizer no mapping of its own
+// (as a block of the program's size does) on each input.
 inline int ReadBlockSizeFor(std::size_t size, std::uint32_t pick) {
   switch (pick % 16) {
     case 0: return size <= 32 * 1024 ? 7 : 61;
     case 1: return 61;
     case 2:
     case 3: return 1000;
-    default: return kVideoReadBlockSize;
+    default: {
+      int block = 4096;
+      while (block < kVideoReadBlockSize && static_cast<std::size_t>(block) <= size) block *= 2;
+      return block;
+    }
   }
 }
 
