@@ -43,8 +43,8 @@ std::uint64_t BytesRead() {
   return 0;
 }
 
-const unsigned char kHeader[] = {0x00, 0x00, 0x01, 0xB3, 0x2D, 0x01, 0xE0, 0x23,
-                                 0x12, 0x34, 0x57, 0xE0};
+const unsigned char kHeader[] = {0x00, 0x00, 0x01, 0xB3, 0x2D, 0x01,
+                                 0xE0, 0x23, 0x12, 0x34, 0x57, 0xE0};
 const unsigned char kDisplay[] = {0x00, 0x00, 0x01, 0xB5, 0x24, 0x08, 0x72, 0x0F, 0x00};
 
 // A DVD-style program stream of `size` bytes: 2048-byte packs of video 0xE0 and, one in
@@ -53,7 +53,8 @@ void MakeVideo(const std::string& path, std::uint64_t size) {
   constexpr std::size_t kPack = 2048, kGop = 512 * 1024;
   const unsigned char packHeader[] = {0x00, 0x00, 0x01, 0xBA, 0x44, 0x00, 0x04,
                                       0x00, 0x04, 0x01, 0x01, 0x89, 0xC3, 0xF8};
-  const unsigned char length[] = {(kPack - sizeof packHeader - 6) >> 8, (kPack - sizeof packHeader - 6) & 0xFF};
+  const unsigned char length[] = {(kPack - sizeof packHeader - 6) >> 8,
+                                  (kPack - sizeof packHeader - 6) & 0xFF};
   std::vector<unsigned char> video(kGop);
   std::mt19937 random(1);
   std::size_t videoAt = kGop;
@@ -102,8 +103,8 @@ bool Relabel(const std::string& path) {
   bool written = true;
   for (const camdrop::SequenceHeaderAt& header : found.headers) {
     const unsigned char byte = (header.byte3 & 0x0F) | 0x20;
-    written = fseeko(f, header.byte3Offset, SEEK_SET) == 0 && std::fwrite(&byte, 1, 1, f) == 1 &&
-              written;
+    written =
+        fseeko(f, header.byte3Offset, SEEK_SET) == 0 && std::fwrite(&byte, 1, 1, f) == 1 && written;
   }
   written = std::fflush(f) == 0 && fsync(fileno(f)) == 0 && written;
   return std::fclose(f) == 0 && written;
@@ -128,7 +129,8 @@ int main(int argc, char** argv) {
   // One repair, or its search alone, of VIDEO in place, so that it can be timed as a whole
   // process against cat.
   if (argc == 3 && (std::string(argv[1]) == "--patch" || std::string(argv[1]) == "--search")) {
-    if (std::string(argv[1]) == "--search") return camdrop::FindSequenceHeaders(argv[2], nullptr, nullptr).headers.empty();
+    if (std::string(argv[1]) == "--search")
+      return camdrop::FindSequenceHeaders(argv[2], nullptr, nullptr).headers.empty();
     const camdrop::PatchOutcome outcome = camdrop::PatchSequenceHeaders(argv[2], nullptr, nullptr);
     return outcome.headersWritten > 0 && !outcome.writeFailed && !outcome.readFailed ? 0 : 1;
   }
@@ -144,8 +146,9 @@ int main(int argc, char** argv) {
   const std::string folder = argv[1];
   const bool ownVideo = argc > 3;
   const std::string video = ownVideo ? argv[3] : folder + "/camdrop-bench.mpg";
-  const std::uint64_t size = ownVideo ? std::filesystem::file_size(video)
-                                      : (argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1024) << 20;
+  const std::uint64_t size = ownVideo
+                                 ? std::filesystem::file_size(video)
+                                 : (argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 1024) << 20;
   const std::string copy = folder + "/camdrop-bench-copy.mpg";
   const std::string cpCopy = folder + "/camdrop-bench-cp.mpg";
   if (ownVideo) {
@@ -187,10 +190,12 @@ int main(int argc, char** argv) {
       patchRatios.push_back(patch / read);
       flushShares.push_back((patch - walk) / read);
     }
-    std::printf("%s (cat median %.3f s):\n", parts != 1 ? "walked in parts side by side" : "one walk", Median(cats));
+    std::printf("%s (cat median %.3f s):\n",
+                parts != 1 ? "walked in parts side by side" : "one walk", Median(cats));
     std::printf("  walk / cat:  %.2f median of 7\n", Median(walkRatios));
-    std::printf("  patch / cat: %.2f median of 7 (target at most 1.10), of which writes and flush %.2f\n",
-                Median(patchRatios), Median(flushShares));
+    std::printf(
+        "  patch / cat: %.2f median of 7 (target at most 1.10), of which writes and flush %.2f\n",
+        Median(patchRatios), Median(flushShares));
   }
   camdrop::SetSplitSearch({});
   std::printf("patch: %llu headers, read %.4f x the file size (target: each byte once)\n",
@@ -206,7 +211,9 @@ int main(int argc, char** argv) {
     if (std::system(command.c_str()) != 0) return 1;
     cp = std::min(cp, Seconds(start));
     start = Clock::now();
-    copied = camdrop::CopyFileWithProgress(video, copy, nullptr, nullptr) == camdrop::CopyResult::Copied && copied;
+    copied = camdrop::CopyFileWithProgress(video, copy, nullptr, nullptr) ==
+                 camdrop::CopyResult::Copied &&
+             copied;
     ours = std::min(ours, Seconds(start));
   }
   std::printf("copy / (cp + sync): %.2f (target at most 1.15; %.3f s / %.3f s)%s\n", ours / cp,

@@ -37,7 +37,8 @@ double Best(int runs, Work work) {
 
 int main(int argc, char** argv) {
   const int stills = argc > 1 ? std::atoi(argv[1]) : 5000;
-  const fs::path card = fs::temp_directory_path() / ("camdrop-scan-bench-" + std::to_string(stills));
+  const fs::path card =
+      fs::temp_directory_path() / ("camdrop-scan-bench-" + std::to_string(stills));
   fs::remove_all(card);
   std::string error;
   if (!camdrop::sample::WriteSampleCard(card.string(), error)) {
@@ -45,9 +46,11 @@ int main(int argc, char** argv) {
     return 1;
   }
   for (int i = 0; i < stills; ++i) {
-    std::FILE* file = camdrop::platform::OpenFile(
-        (card / "DCIM" / ("1" + std::to_string(i / 1000) + "0JVCGR") /
-         ("PIC_" + std::to_string(i) + ".JPG")).string(), "wb");
+    std::FILE* file =
+        camdrop::platform::OpenFile((card / "DCIM" / ("1" + std::to_string(i / 1000) + "0JVCGR") /
+                                     ("PIC_" + std::to_string(i) + ".JPG"))
+                                        .string(),
+                                    "wb");
     if (file == nullptr) {
       fs::create_directories(card / "DCIM" / ("1" + std::to_string(i / 1000) + "0JVCGR"));
       --i;
@@ -61,7 +64,8 @@ int main(int argc, char** argv) {
   std::size_t listed = 0;
   const double listing = Best(5, [&] {
     listed = 0;
-    for (const auto& entry : fs::recursive_directory_iterator(card)) listed += entry.is_regular_file();
+    for (const auto& entry : fs::recursive_directory_iterator(card))
+      listed += entry.is_regular_file();
   });
   camdrop::CopyOptions options;
   options.destination = (card / "out").string();
@@ -69,7 +73,8 @@ int main(int argc, char** argv) {
   const double naming = Best(5, [&] { camdrop::AssignDestinationNames(catalogue, options); });
 
   std::printf("entries %zu (files on card %zu)\n", catalogue.entries.size(), listed);
-  std::printf("scan     %8.2f ms  (%.1f us per entry)\n", scan * 1e3, scan * 1e6 / catalogue.entries.size());
+  std::printf("scan     %8.2f ms  (%.1f us per entry)\n", scan * 1e3,
+              scan * 1e6 / catalogue.entries.size());
   std::printf("listing  %8.2f ms  scan / listing = %.2f\n", listing * 1e3, scan / listing);
   std::printf("naming   %8.2f ms  (time names, %.1f us per entry)\n", naming * 1e3,
               naming * 1e6 / catalogue.entries.size());

@@ -37,8 +37,9 @@ int main(int argc, char** argv) {
       camdrop::MakeDestinationNamesUnique(catalogue, demux != 0);
       best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
     }
-    std::printf("%d stills of one second, Demux %d: %8.2f ms (%.2f us per entry), last %s\n", stills,
-                demux, best * 1e3, best * 1e6 / stills, catalogue.entries.back().destName.c_str());
+    std::printf("%d stills of one second, Demux %d: %8.2f ms (%.2f us per entry), last %s\n",
+                stills, demux, best * 1e3, best * 1e6 / stills,
+                catalogue.entries.back().destName.c_str());
   }
   return 0;
 }

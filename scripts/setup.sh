@@ -14,7 +14,7 @@ packages=(
   librsvg2-bin bash-completion libimage-exiftool-perl
   util-linux mount
   e2fsprogs
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
 )
 
 missing=()

@@ -10,6 +10,8 @@ werror=OFF
 jobs=$(nproc)
 
 status=0
+# The sources keep the layout of .clang-format (scripts/format.sh rewrites them so).
+scripts/format.sh --check || status=1
 # Every fuzz target for one minute, in CI (scripts/fuzz.sh SECONDS [TARGET...] by hand).
 if [ "${CI:-}" = "true" ]; then scripts/fuzz.sh 60 || status=1; fi
 

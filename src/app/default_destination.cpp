@@ -4,8 +4,6 @@
 
 namespace camdrop {
 
-std::string DefaultDestination() {
-  return platform::DesktopFolder().value_or(std::string());
-}
+std::string DefaultDestination() { return platform::DesktopFolder().value_or(std::string()); }
 
 }  // namespace camdrop

@@ -62,10 +62,9 @@ BoxText RefusalBox(const Refusal& refusal) {
       return {"Destination Folder",
               "No destination folder is chosen.\r\n\r\nChoose a folder with Browse."};
     case Kind::DestinationMissing:
-      return {"Destination Folder",
-              Printed("The destination folder \"%s\" does not exist.\r\n\r\n"
-                      "Choose another folder with Browse.",
-                      refusal.folder)};
+      return {"Destination Folder", Printed("The destination folder \"%s\" does not exist.\r\n\r\n"
+                                            "Choose another folder with Browse.",
+                                            refusal.folder)};
     case Kind::NotEnoughSpace:
       return {"Not Enough Space",
               Printed("The copies need %s, and the destination has %s free.\r\n\r\n"

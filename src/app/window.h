@@ -58,7 +58,8 @@ class Window {
   // Shows the scan window, runs `scan` on a thread of its own, and serves events (the bar
   // sweeps) until `scanDone` is non-zero; then closes the window. A quit request that arrives
   // meanwhile is kept and takes effect afterwards.
-  virtual void RunScanWindow(const std::function<void()>& scan, const std::atomic<int>& scanDone) = 0;
+  virtual void RunScanWindow(const std::function<void()>& scan,
+                             const std::atomic<int>& scanDone) = 0;
 
   // Ends the message loop once control returns to it (PostQuitMessage).
   virtual void Quit() = 0;

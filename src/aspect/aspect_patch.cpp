@@ -16,7 +16,8 @@ namespace {
 
 // Through an unbuffered handle, flushed so that a failure shows at once.
 bool WriteByte(std::FILE* file, std::int64_t offset, std::uint8_t byte) {
-  return platform::SeekFile(file, offset, SEEK_SET) && std::fwrite(&byte, 1, 1, file) == 1 && std::fflush(file) == 0;
+  return platform::SeekFile(file, offset, SEEK_SET) && std::fwrite(&byte, 1, 1, file) == 1 &&
+         std::fflush(file) == 0;
 }
 
 struct EarlyWrite {
@@ -69,7 +70,8 @@ class EarlyWriter final : public EarlyHeaders {
   void Undo() override {
     for (Part& part : parts_) {
       for (const EarlyWrite& write : part.written) {
-        if (part.file == nullptr || !WriteByte(part.file, write.offset, write.original)) part.failed = true;
+        if (part.file == nullptr || !WriteByte(part.file, write.offset, write.original))
+          part.failed = true;
       }
       part.written.clear();
       part.started = 0;
@@ -107,7 +109,8 @@ class EarlyWriter final : public EarlyHeaders {
   void StartBatch(Part& part) {
     const std::int64_t from = part.written[part.started].offset;
     const std::int64_t to = part.written.back().offset + 1;
-    if (!platform::StartWriteOut(part.file, static_cast<std::uint64_t>(from), static_cast<std::uint64_t>(to - from))) {
+    if (!platform::StartWriteOut(part.file, static_cast<std::uint64_t>(from),
+                                 static_cast<std::uint64_t>(to - from))) {
       part.failed = true;
     }
     part.started = part.written.size();
@@ -115,28 +118,29 @@ class EarlyWriter final : public EarlyHeaders {
 
   std::string path_;
   std::vector<Part> parts_;
-  RepairedByte first_;           // the first part's thread only
+  RepairedByte first_;            // the first part's thread only
   std::atomic<int> settled_{-1};  // the byte every later header gets, once known
 };
 
 // Writes each header that was not written early with that byte, through `file`; a failed
 // write stops the patch.
-void WriteHeaders(std::FILE* file, const std::vector<SequenceHeaderAt>& headers, const std::vector<EarlyWrite>& early,
-                  PatchOutcome& outcome) {
+void WriteHeaders(std::FILE* file, const std::vector<SequenceHeaderAt>& headers,
+                  const std::vector<EarlyWrite>& early, PatchOutcome& outcome) {
   RepairedByte repaired;
   std::size_t next = 0;
   for (const SequenceHeaderAt& header : headers) {
     const std::uint8_t value = repaired.For(header.byte3);
     while (next < early.size() && early[next].offset < header.byte3Offset) ++next;
-    const bool writtenEarly =
-        next < early.size() && early[next].offset == header.byte3Offset && early[next].value == value;
+    const bool writtenEarly = next < early.size() && early[next].offset == header.byte3Offset &&
+                              early[next].value == value;
     if (!writtenEarly && !WriteByte(file, header.byte3Offset, value)) {
       outcome.writeFailed = true;
       return;
     }
     ++outcome.headersWritten;
     if (header.byte3 != value) {
-      outcome.patches.push_back(BytePatch{static_cast<std::uint64_t>(header.byte3Offset), header.byte3, value});
+      outcome.patches.push_back(
+          BytePatch{static_cast<std::uint64_t>(header.byte3Offset), header.byte3, value});
     }
   }
 }
@@ -162,7 +166,8 @@ PatchOutcome PatchSequenceHeaders(const std::string& path, const ProgressCallbac
   outcome.readFailed = found.read.readFailed;
   outcome.cancelled = found.cancelled;
   // A cancelled search has taken back what it wrote: the file stays as it was.
-  if (!found.cancelled && !outcome.writeFailed) WriteHeaders(file, found.headers, writtenEarly, outcome);
+  if (!found.cancelled && !outcome.writeFailed)
+    WriteHeaders(file, found.headers, writtenEarly, outcome);
   // A file cut off inside a header keeps the bar at its last percent.
   if (!found.cutShort) ReportProgress(progress, 0);
   // What is written reaches the disk before the copy is called repaired.

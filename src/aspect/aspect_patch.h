@@ -20,8 +20,8 @@ struct PatchOutcome {
   bool writeFailed = false;          // a write (or the final flush) failed; the patch stopped
   bool readFailed = false;           // a read error ended the search early: later headers unseen
   bool cancelled = false;
-  std::vector<BytePatch> patches;    // each byte changed, by increasing offset, so a
-                                     // read-back of the file can check them
+  std::vector<BytePatch> patches;  // each byte changed, by increasing offset, so a
+                                   // read-back of the file can check them
 };
 
 // Rewrites byte 3 of every sequence header (aspect_ratio_information 3 and the

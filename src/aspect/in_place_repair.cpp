@@ -171,7 +171,7 @@ class EarlyRepair final : public EarlyHeaders {
       // the flush after the search has only the last batches to wait for.
       if (!part.file.StartWriteOut(part.written[part.started].offset, change.offset + 1) ||
           (part.started > 0 && !part.file.WaitForWriteOut(part.written[part.waited].offset,
-                                                           part.written[part.started].offset))) {
+                                                          part.written[part.started].offset))) {
         part.failed = true;
       }
       part.waited = part.started;
@@ -261,9 +261,9 @@ class EarlyRepair final : public EarlyHeaders {
 // and `done` whether it was written early. False when a block can't be read or doesn't
 // hold its change's byte (the original, or for one written early the one written).
 bool ReadChangedBlocks(InPlaceFile& file, const std::vector<BytePatch>& changes,
-                       const std::vector<BytePatch>& writtenEarly,
-                       std::vector<ChangedBlock> early, std::vector<ChangedBlock>& blocks,
-                       std::vector<std::size_t>& blockOf, std::vector<bool>& done) {
+                       const std::vector<BytePatch>& writtenEarly, std::vector<ChangedBlock> early,
+                       std::vector<ChangedBlock>& blocks, std::vector<std::size_t>& blockOf,
+                       std::vector<bool>& done) {
   std::size_t nextWritten = 0, nextEarly = 0;
   for (const BytePatch& change : changes) {
     const std::uint64_t offset = change.offset / kDiskBlock * kDiskBlock;
@@ -314,10 +314,10 @@ InPlaceStatus ReadBackDirect(const platform::DirectBlockReader& reader,
   auto readShare = [&](std::size_t share) {
     AlignedBuffer buffer = MakeAlignedBuffer(kDiskBlock);
     for (std::size_t i = share; i < written.size(); i += shares) {
-      const InPlaceStatus status =
-          buffer ? Compare(reader.ReadBlock(written[i]->offset, buffer.get()), buffer.get(),
-                           written[i]->expected)
-                 : InPlaceStatus::Unverified;
+      const InPlaceStatus status = buffer
+                                       ? Compare(reader.ReadBlock(written[i]->offset, buffer.get()),
+                                                 buffer.get(), written[i]->expected)
+                                       : InPlaceStatus::Unverified;
       if (status != InPlaceStatus::Repaired) {
         results[share] = {i, status};
         return;

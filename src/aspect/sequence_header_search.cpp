@@ -74,7 +74,8 @@ class HeaderList final : public HeaderHandler {
       head.push_back(valueOffset);
       if (head.size() == kHeadCodes) PublishHead();
     }
-    if (tailFrom_ != kNoEnd && valueOffset >= tailFrom_ && tail.size() < kTailCodes) tail.push_back(valueOffset);
+    if (tailFrom_ != kNoEnd && valueOffset >= tailFrom_ && tail.size() < kTailCodes)
+      tail.push_back(valueOffset);
     if (mpeg1Packs_ && versions_.StartCode(stream, code)) return 1;
     if (code != mpeg::kSequenceHeaderCode) return 0;
     if (IsCancelled(cancelFlag_)) {
@@ -145,8 +146,9 @@ class HeaderList final : public HeaderHandler {
 // The first of `tail` that `head` holds too, or tail.end().
 std::vector<std::int64_t>::const_iterator FirstInCommon(const std::vector<std::int64_t>& tail,
                                                         const std::vector<std::int64_t>& head) {
-  return std::find_if(tail.begin(), tail.end(),
-                      [&](std::int64_t code) { return std::binary_search(head.begin(), head.end(), code); });
+  return std::find_if(tail.begin(), tail.end(), [&](std::int64_t code) {
+    return std::binary_search(head.begin(), head.end(), code);
+  });
 }
 
 // What a part shares with the next one: the start codes it has found from its start, once
@@ -191,8 +193,9 @@ class PartSink final : public PayloadSink {
     if (at - end_ > joinBytes_) missedEnd = true;
     if (missedEnd) return true;
     // Joined as soon as the next part's first codes hold one found here.
-    joined = list_.TailComplete() || (next_ != nullptr && next_->ready.load(std::memory_order_acquire) &&
-                                      FirstInCommon(list_.tail, *next_->codes) != list_.tail.end());
+    joined =
+        list_.TailComplete() || (next_ != nullptr && next_->ready.load(std::memory_order_acquire) &&
+                                 FirstInCommon(list_.tail, *next_->codes) != list_.tail.end());
     return joined;
   }
 
@@ -211,7 +214,7 @@ class PartSink final : public PayloadSink {
 };
 
 struct PartResult {
-  bool walked = false;      // opened and walked (no allocation or open failure)
+  bool walked = false;  // opened and walked (no allocation or open failure)
   bool missedEnd = false;
   bool handedOver = false;  // walked past its end until the start codes of the join
   bool readFailed = false;
@@ -224,9 +227,9 @@ struct alignas(64) WalkedOffset {
   std::atomic<std::int64_t> at{0};
 };
 
-void WalkPart(const std::string& path, std::int64_t begin, std::int64_t end, const CancelFlag* cancelFlag,
-              EarlyRange early, PartHead& head, const PartHead* next, std::atomic<std::int64_t>& walked,
-              PartResult& result) {
+void WalkPart(const std::string& path, std::int64_t begin, std::int64_t end,
+              const CancelFlag* cancelFlag, EarlyRange early, PartHead& head, const PartHead* next,
+              std::atomic<std::int64_t>& walked, PartResult& result) {
   try {
     BitReader reader(VideoReadBlockSize());
     OpenReaderAt(reader, path, begin);
@@ -288,7 +291,8 @@ std::vector<std::int64_t> PartStarts(const std::string& path, std::int64_t size)
   const SplitSearch split = CurrentSplitSearch();
   const int processors = static_cast<int>(std::thread::hardware_concurrency());
   const int most = split.mostParts > 0 ? split.mostParts : std::clamp(processors, 1, kMostParts);
-  const std::int64_t shares = std::min<std::int64_t>(most, size / std::max<std::int64_t>(split.leastPartBytes, 1));
+  const std::int64_t shares =
+      std::min<std::int64_t>(most, size / std::max<std::int64_t>(split.leastPartBytes, 1));
   if (shares < 2) return {};
   std::vector<std::int64_t> starts;
   try {
@@ -299,7 +303,8 @@ std::vector<std::int64_t> PartStarts(const std::string& path, std::int64_t size)
     if (start.kind != Container::kProgramStream) return {};
     SkipBytes(reader, 4);
     std::uint8_t marker = 0;
-    if (!PeekByteAhead(reader, 0, marker) || (marker & 0xC0) != 0x40) return {};  // MPEG-1: never changed
+    if (!PeekByteAhead(reader, 0, marker) || (marker & 0xC0) != 0x40)
+      return {};  // MPEG-1: never changed
     starts.push_back(start.offset);
   } catch (const MpegError&) {
     return {};
@@ -311,7 +316,8 @@ std::vector<std::int64_t> PartStarts(const std::string& path, std::int64_t size)
   for (std::int64_t share = 1; share < shares; ++share) {
     const std::int64_t from = std::max(size * share / shares, starts.back() + 1);
     const std::int64_t limit = std::min(from + kPackSearchBytes, size * (share + 1) / shares);
-    if (const std::int64_t pack = FindMpeg2Pack(file, from, limit); pack >= 0) starts.push_back(pack);
+    if (const std::int64_t pack = FindMpeg2Pack(file, from, limit); pack >= 0)
+      starts.push_back(pack);
   }
   std::fclose(file);
   return starts.size() >= 2 ? starts : std::vector<std::int64_t>{};
@@ -360,8 +366,9 @@ bool JoinParts(std::vector<PartResult>& parts, SequenceHeaderSearch& result) {
 
 // Walks the parts side by side, reporting progress while they run; false when they could
 // not be walked or joined.
-bool SearchInParts(const std::string& path, std::int64_t size, const std::vector<std::int64_t>& starts,
-                   const ProgressCallback& progress, const CancelFlag* cancelFlag, EarlyHeaders* early,
+bool SearchInParts(const std::string& path, std::int64_t size,
+                   const std::vector<std::int64_t>& starts, const ProgressCallback& progress,
+                   const CancelFlag* cancelFlag, EarlyHeaders* early,
                    SequenceHeaderSearch& result) {
   const std::size_t count = starts.size();
   std::vector<PartResult> parts;
@@ -378,7 +385,8 @@ bool SearchInParts(const std::string& path, std::int64_t size, const std::vector
   // A part's walk reads no further than joinBytes past its end and the block it reads
   // there: the next part's early headers lie beyond that, so that no walk reads a byte
   // that another has written.
-  const std::int64_t reach = CurrentSplitSearch().joinBytes + 2 * std::int64_t{VideoReadBlockSize()};
+  const std::int64_t reach =
+      CurrentSplitSearch().joinBytes + 2 * std::int64_t{VideoReadBlockSize()};
   if (early != nullptr) early->Begin(static_cast<int>(count));
   std::mutex mutex;
   std::condition_variable ended;
@@ -393,8 +401,8 @@ bool SearchInParts(const std::string& path, std::int64_t size, const std::vector
                            end == kNoEnd ? std::numeric_limits<std::int64_t>::max() : end};
     try {
       threads.emplace_back([&, w, end, range] {
-        WalkPart(path, starts[w], end, cancelFlag, range, heads[w], w + 1 < count ? &heads[w + 1] : nullptr,
-                 walked[w].at, parts[w]);
+        WalkPart(path, starts[w], end, cancelFlag, range, heads[w],
+                 w + 1 < count ? &heads[w + 1] : nullptr, walked[w].at, parts[w]);
         std::lock_guard lock(mutex);
         ++endedCount;
         ended.notify_one();
@@ -408,7 +416,8 @@ bool SearchInParts(const std::string& path, std::int64_t size, const std::vector
   for (;;) {
     {
       std::unique_lock lock(mutex);
-      ended.wait_for(lock, std::chrono::milliseconds(100), [&] { return endedCount == threads.size(); });
+      ended.wait_for(lock, std::chrono::milliseconds(100),
+                     [&] { return endedCount == threads.size(); });
       if (endedCount == threads.size()) break;
     }
     std::int64_t done = 0;
@@ -417,7 +426,8 @@ bool SearchInParts(const std::string& path, std::int64_t size, const std::vector
       const std::int64_t partEnd = w + 1 < count ? starts[w + 1] : size;
       done += std::clamp(at, starts[w], partEnd) - starts[w];
     }
-    ReportProgress(progress, PercentOf(static_cast<std::uint64_t>(done), static_cast<std::uint64_t>(size)));
+    ReportProgress(progress,
+                   PercentOf(static_cast<std::uint64_t>(done), static_cast<std::uint64_t>(size)));
   }
   for (std::thread& thread : threads) thread.join();
   const bool joined = started && JoinParts(parts, result);
@@ -425,7 +435,8 @@ bool SearchInParts(const std::string& path, std::int64_t size, const std::vector
   return joined;
 }
 
-SequenceHeaderSearch SearchFromStart(const std::string& path, std::uint64_t size, const ProgressCallback& progress,
+SequenceHeaderSearch SearchFromStart(const std::string& path, std::uint64_t size,
+                                     const ProgressCallback& progress,
                                      const CancelFlag* cancelFlag) {
   SequenceHeaderSearch result;
   HeaderList list(cancelFlag, &progress, size, kNoEnd);
@@ -446,7 +457,9 @@ void SetSplitSearch(SplitSearch split) {
   joinBytes = split.joinBytes > 0 ? split.joinBytes : defaults.joinBytes;
 }
 
-SplitSearch CurrentSplitSearch() { return {mostParts.load(), leastPartBytes.load(), joinBytes.load()}; }
+SplitSearch CurrentSplitSearch() {
+  return {mostParts.load(), leastPartBytes.load(), joinBytes.load()};
+}
 
 SequenceHeaderSearch FindSequenceHeaders(const std::string& path, const ProgressCallback& progress,
                                          const CancelFlag* cancelFlag, EarlyHeaders* early) {
@@ -454,7 +467,8 @@ SequenceHeaderSearch FindSequenceHeaders(const std::string& path, const Progress
   const std::vector<std::int64_t> starts = PartStarts(path, static_cast<std::int64_t>(size));
   if (!starts.empty()) {
     SequenceHeaderSearch result;
-    if (SearchInParts(path, static_cast<std::int64_t>(size), starts, progress, cancelFlag, early, result)) {
+    if (SearchInParts(path, static_cast<std::int64_t>(size), starts, progress, cancelFlag, early,
+                      result)) {
       return result;
     }
   }

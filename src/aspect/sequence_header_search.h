@@ -28,8 +28,8 @@ struct SequenceHeaderAt {
 struct SequenceHeaderSearch {
   VideoRead read;
   bool cancelled = false;
-  bool cutShort = false;  // the stream ended before byte 3 of its last header
-  int parts = 1;          // walks whose headers make up the answer
+  bool cutShort = false;                  // the stream ended before byte 3 of its last header
+  int parts = 1;                          // walks whose headers make up the answer
   std::vector<SequenceHeaderAt> headers;  // by increasing offset
 };
 
@@ -52,7 +52,8 @@ class EarlyHeaders {
 // Progress (from the calling thread) goes to the percent of the file walked; the cancel
 // flag is looked at once per sequence header. A cancelled search undoes its early headers.
 SequenceHeaderSearch FindSequenceHeaders(const std::string& path, const ProgressCallback& progress,
-                                         const CancelFlag* cancelFlag, EarlyHeaders* early = nullptr);
+                                         const CancelFlag* cancelFlag,
+                                         EarlyHeaders* early = nullptr);
 
 // How files are split: into at most `mostParts` (0: one per processor, at most
 // kMostParts), none smaller than `leastPartBytes`; a part whose walk gets `joinBytes` past

@@ -39,8 +39,10 @@ std::size_t FindPrefixSse2(const std::uint8_t* b, std::size_t n) {
     __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + j + 1));
     if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(b0, b1), zero)) == 0) continue;
     __m128i b2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + j + 2));
-    __m128i hit = _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(b0, b1), zero), _mm_cmpeq_epi8(b2, one));
-    if (int mask = _mm_movemask_epi8(hit); mask != 0) return j + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    __m128i hit =
+        _mm_and_si128(_mm_cmpeq_epi8(_mm_or_si128(b0, b1), zero), _mm_cmpeq_epi8(b2, one));
+    if (int mask = _mm_movemask_epi8(hit); mask != 0)
+      return j + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
   }
   return FindPrefixBytewise(b, j, n);
 }
@@ -58,7 +60,8 @@ __attribute__((target("avx2"))) inline __m256i Load32(const std::uint8_t* b, std
 // The block at j, j + 130 <= n: the first prefix from `first` (j or j - 1) to j + 126, or
 // kNone. The words cover the prefixes at j - 1 to j + 126; the one at j + 127 shows in the
 // next block's first word. Four loads of 32 cover them and reach b[j + 129] at most.
-__attribute__((target("avx2"))) inline std::size_t FindPrefixInBlock(const std::uint8_t* b, std::size_t j,
+__attribute__((target("avx2"))) inline std::size_t FindPrefixInBlock(const std::uint8_t* b,
+                                                                     std::size_t j,
                                                                      std::size_t first) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i one = _mm256_set1_epi8(1);
@@ -67,11 +70,13 @@ __attribute__((target("avx2"))) inline std::size_t FindPrefixInBlock(const std::
   __m256i w1 = _mm256_and_si256(Load32(b, j + 32), mask);
   __m256i w2 = _mm256_and_si256(Load32(b, j + 64), mask);
   __m256i w3 = _mm256_and_si256(Load32(b, j + 96), mask);
-  __m256i any = _mm256_cmpeq_epi16(_mm256_min_epu16(_mm256_min_epu16(w0, w1), _mm256_min_epu16(w2, w3)), zero);
+  __m256i any = _mm256_cmpeq_epi16(
+      _mm256_min_epu16(_mm256_min_epu16(w0, w1), _mm256_min_epu16(w2, w3)), zero);
   if (_mm256_testz_si256(any, any)) return kNone;
   for (std::size_t at = first; at < j + 127; at += 32) {
     __m256i pair = _mm256_or_si256(Load32(b, at), Load32(b, at + 1));
-    __m256i hit = _mm256_and_si256(_mm256_cmpeq_epi8(pair, zero), _mm256_cmpeq_epi8(Load32(b, at + 2), one));
+    __m256i hit =
+        _mm256_and_si256(_mm256_cmpeq_epi8(pair, zero), _mm256_cmpeq_epi8(Load32(b, at + 2), one));
     if (auto bits = static_cast<unsigned>(_mm256_movemask_epi8(hit)); bits != 0) {
       return at + static_cast<std::size_t>(__builtin_ctz(bits));
     }

@@ -29,7 +29,8 @@ void VideoHeaderScanner::Feed(std::span<const std::uint8_t> bytes, std::int64_t 
       }
       i += take;
       wanted_ -= static_cast<int>(take);
-      if (wanted_ == 0) wanted_ = std::clamp(handler_.Collected(header_), 0, HeaderBytes::kMost - header_.count);
+      if (wanted_ == 0)
+        wanted_ = std::clamp(handler_.Collected(header_), 0, HeaderBytes::kMost - header_.count);
       continue;
     }
     if (valueNext_) {

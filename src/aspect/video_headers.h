@@ -61,7 +61,7 @@ class VideoHeaderScanner {
 
   HeaderHandler& handler_;
   int stream_;
-  int zeros_ = 0;          // zero bytes (at most two) just before the next piece
+  int zeros_ = 0;           // zero bytes (at most two) just before the next piece
   bool valueNext_ = false;  // 00 00 01 has come; the next byte is its value
   int wanted_ = 0;          // bytes still to collect into header_
   HeaderBytes header_;

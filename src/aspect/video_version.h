@@ -27,8 +27,7 @@ class VideoVersions {
       case State::kExtension:  // its byte never came
         state = State::kMpeg1;
         return false;
-      default:
-        return false;
+      default: return false;
     }
   }
 

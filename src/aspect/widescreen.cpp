@@ -36,7 +36,7 @@ class WidescreenTest final : public HeaderHandler {
       Place(header, 0, 4);
       haveHeader_ = true;
       horizontal_ = w_[0] * 16u + (w_[1] >> 4);  // horizontal_size_value
-      aspect_ = w_[3] >> 4;                     // aspect_ratio_information
+      aspect_ = w_[3] >> 4;                      // aspect_ratio_information
       return 0;
     }
     if (header.count == 1) {
@@ -51,7 +51,8 @@ class WidescreenTest final : public HeaderHandler {
   }
 
   void CutShort(const HeaderBytes& header) override {
-    if (haveHeader_ && header.code == mpeg::kExtensionStartCode && header.count >= 1) Display(header);
+    if (haveHeader_ && header.code == mpeg::kExtensionStartCode && header.count >= 1)
+      Display(header);
   }
 
   bool Done() override { return done_; }

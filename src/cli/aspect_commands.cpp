@@ -64,7 +64,7 @@ std::string PartDone(const InPlaceRepair& repair) {
 // The repair goes into the file itself, byte by changed byte (aspect/in_place_repair.h):
 // no copy beside it, and a stopped repair is finished by another run.
 FileResult FixOne(const std::string& path, const AspectArguments& arguments, ProgressLine& line,
-                 const CancelFlag& cancel) {
+                  const CancelFlag& cancel) {
   auto say = [&](const std::string& what) {
     line.Clear();
     std::printf("%s: %s\n", path.c_str(), what.c_str());
@@ -110,7 +110,8 @@ FileResult FixOne(const std::string& path, const AspectArguments& arguments, Pro
       return FileResult::Failed;
     case InPlaceStatus::Differs:
       say("the repair failed: the bytes read back from the disk are not those written (" +
-          Headers(repair.rewritten) + " rewritten); the disk may be damaging what is "
+          Headers(repair.rewritten) +
+          " rewritten); the disk may be damaging what is "
           "written to it (on a sound disk, fix-aspect --force rewrites them)");
       return FileResult::Failed;
     case InPlaceStatus::Unverified:

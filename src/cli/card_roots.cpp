@@ -26,7 +26,8 @@ bool CheckCardRoots(const std::vector<std::string>& cards) {
 }
 
 void AddCardOption(CLI::App& command, std::vector<std::string>& cards) {
-  command.add_option("--card", cards, "Search only this folder, as the root of a card (repeatable)")
+  command
+      .add_option("--card", cards, "Search only this folder, as the root of a card (repeatable)")
       ->type_name("DIR");
 }
 

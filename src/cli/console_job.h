@@ -17,11 +17,11 @@
 namespace camdrop::cli {
 
 struct ConsoleSettings {
-  std::FILE* out = stdout;            // status lines and boxes
-  std::FILE* errors = stderr;         // why the job was refused
-  std::FILE* progress = nullptr;      // a terminal for the progress line, or none
-  bool quiet = false;                 // only failures
-  std::optional<bool> answer;         // to every question; nothing: ask on a terminal, else No
+  std::FILE* out = stdout;        // status lines and boxes
+  std::FILE* errors = stderr;     // why the job was refused
+  std::FILE* progress = nullptr;  // a terminal for the progress line, or none
+  bool quiet = false;             // only failures
+  std::optional<bool> answer;     // to every question; nothing: ask on a terminal, else No
 };
 
 class ConsoleJob final : public CopyJobEvents {

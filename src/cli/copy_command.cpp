@@ -29,7 +29,7 @@ struct CopyArguments {
   std::vector<std::string> cards;
   std::optional<bool> overwrite;
   bool quiet = false;
-  bool all = false;                // Already Copied entries too
+  bool all = false;               // Already Copied entries too
   std::vector<std::string> only;  // patterns of card file names
   OptionFlags flags;
 };
@@ -60,9 +60,8 @@ void PrintSummary(const CopyJobSummary& summary, const ConsoleJob& job, double s
     std::printf("%s%d file%s copied%s, %d failed, %s in %s; the copies are in %s\n",
                 summary.cancelled ? "Interrupted: " : "", job.DoneFiles(),
                 job.DoneFiles() == 1 ? "" : "s", AlreadyCopiedText(alreadyCopied).c_str(),
-                job.FailedFiles(),
-                SizeText(job.DoneBytes()).c_str(),
-                SecondsText(seconds).c_str(), Destination.c_str());
+                job.FailedFiles(), SizeText(job.DoneBytes()).c_str(), SecondsText(seconds).c_str(),
+                Destination.c_str());
   }
   std::fflush(stdout);
 }
@@ -86,8 +85,8 @@ int RunCopy(const CopyArguments& arguments) {
   CatchInterrupts(flags.cancelRequested);
 
   // Each --card is searched as a card's root, and nothing else is.
-  ScanSources sources = arguments.cards.empty() ? DefaultScanSources()
-                                                : ScanSources{{}, arguments.cards};
+  ScanSources sources =
+      arguments.cards.empty() ? DefaultScanSources() : ScanSources{{}, arguments.cards};
   FileCatalogue catalogue;
   ScanCamcorder(catalogue, sources);
   if (int interrupted = InterruptedStatus(); interrupted != 0) {
@@ -108,9 +107,9 @@ int RunCopy(const CopyArguments& arguments) {
   Destination = TrimmedDestination(Destination);
   CopyOptions options = CurrentCopyOptions();
   options.offloadRecord = platform::OffloadRecordPath().value_or(std::string());
-  const Choice choice = ChooseEntries(
-      catalogue, AlreadyCopiedFrom(catalogue, options.offloadRecord, Destination),
-      arguments.only, arguments.all);
+  const Choice choice =
+      ChooseEntries(catalogue, AlreadyCopiedFrom(catalogue, options.offloadRecord, Destination),
+                    arguments.only, arguments.all);
   if (choice.taken == 0 && choice.alreadyCopied > 0) {
     // Everything asked for is in the destination already: the job has nothing left to do.
     std::printf("Nothing to copy: %d file%s already copied to %s (--all copies again).\n",

@@ -53,8 +53,8 @@ int RunDemux(const DemuxArguments& arguments) {
       });
   if (arguments.files.size() > 1 || counts.interrupted != 0) {
     std::printf("%s%d of %zu files split, %d failed\n",
-                counts.interrupted != 0 ? "Interrupted: " : "", counts.done,
-                arguments.files.size(), counts.failed);
+                counts.interrupted != 0 ? "Interrupted: " : "", counts.done, arguments.files.size(),
+                counts.failed);
   }
   std::fflush(stdout);
   if (counts.interrupted != 0) return counts.interrupted;

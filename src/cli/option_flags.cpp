@@ -7,13 +7,14 @@
 namespace camdrop::cli {
 namespace {
 
-void AddPair(CLI::App& command, const std::string& name, const char* key,
-             std::optional<int>& value, const std::string& help) {
+void AddPair(CLI::App& command, const std::string& name, const char* key, std::optional<int>& value,
+             const std::string& help) {
   // The negated name counts -1, the plain one +1; with TakeLast the last one given decides.
   command
-      .add_flag_function("--" + name + ",!--no-" + name,
-                         [&value](std::int64_t count) { value = count > 0 ? 1 : 0; },
-                         help + " " + ValueInForceNote(key))
+      .add_flag_function(
+          "--" + name + ",!--no-" + name,
+          [&value](std::int64_t count) { value = count > 0 ? 1 : 0; },
+          help + " " + ValueInForceNote(key))
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 }
 
@@ -22,8 +23,7 @@ void AddPair(CLI::App& command, const std::string& name, const char* key,
 void AddOptionFlags(CLI::App& command, OptionFlags& flags) {
   AddPair(command, "mpg", "ChangeFileExtension", flags.changeFileExtension,
           "Give videos the extension MPG (not MOD)");
-  AddPair(command, "demux", "Demux", flags.demux,
-          "Split each video into elementary-stream files");
+  AddPair(command, "demux", "Demux", flags.demux, "Split each video into elementary-stream files");
   AddPair(command, "keep-original", "DemuxKeepOriginal", flags.demuxKeepOriginal,
           "Keep the video file beside its elementary streams");
   AddPair(command, "preserve-time", "PreserveTime", flags.preserveTime,
@@ -34,9 +34,10 @@ void AddOptionFlags(CLI::App& command, OptionFlags& flags) {
           "Name stills after their creation time");
   std::string destination = Destination.empty() ? "(default: " + DefaultDestination() + ")"
                                                 : "(from the settings file: " + Destination + ")";
-  command.add_option_function<std::string>(
-      "--to", [&flags](const std::string& folder) { flags.destination = folder; },
-      "Destination folder " + destination)
+  command
+      .add_option_function<std::string>(
+          "--to", [&flags](const std::string& folder) { flags.destination = folder; },
+          "Destination folder " + destination)
       ->type_name("DIR");
 }
 

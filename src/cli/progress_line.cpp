@@ -71,9 +71,8 @@ std::string ProgressText(const ProgressFacts& facts, std::size_t width) {
   // Both sizes in the unit of the larger, so "1.2 of 4.0 GB" reads at a glance.
   SizeUnit unit = UnitOf(facts.bytes);
   if (unit.divisor == 1) {
-    std::snprintf(piece, sizeof piece, "  |  %d of %d files, %llu of %llu bytes",
-                  facts.filesDone, facts.files,
-                  static_cast<unsigned long long>(facts.bytesDone),
+    std::snprintf(piece, sizeof piece, "  |  %d of %d files, %llu of %llu bytes", facts.filesDone,
+                  facts.files, static_cast<unsigned long long>(facts.bytesDone),
                   static_cast<unsigned long long>(facts.bytes));
   } else {
     std::snprintf(piece, sizeof piece, "  |  %d of %d files, %.1f of %.1f %s", facts.filesDone,
@@ -113,8 +112,7 @@ std::size_t TerminalWidth() {
 
 std::FILE* ProgressTerminal() { return platform::IsTerminal(stderr) ? stderr : nullptr; }
 
-ProgressLine::ProgressLine(std::FILE* terminal)
-    : terminal_(terminal), width_(TerminalWidth()) {}
+ProgressLine::ProgressLine(std::FILE* terminal) : terminal_(terminal), width_(TerminalWidth()) {}
 
 void ProgressLine::StartJob(int files, std::uint64_t bytes) {
   facts_.files = files;

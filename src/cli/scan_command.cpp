@@ -69,8 +69,8 @@ int RunScan(const ScanArguments& arguments) {
   ApplyOptionFlags(arguments.flags);
   if (!CheckCardRoots(arguments.cards)) return kNothingToDo;
   // Each --card is searched as a card's root, and nothing else is.
-  ScanSources sources = arguments.cards.empty() ? DefaultScanSources()
-                                                : ScanSources{{}, arguments.cards};
+  ScanSources sources =
+      arguments.cards.empty() ? DefaultScanSources() : ScanSources{{}, arguments.cards};
   FileCatalogue catalogue;
   ScanCamcorder(catalogue, sources);
   if (arguments.names || arguments.json) {

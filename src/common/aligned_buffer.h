@@ -20,7 +20,8 @@ using AlignedBuffer = std::unique_ptr<std::uint8_t[], AlignedBufferDeleter>;
 
 // A block of `size` bytes, or an empty pointer when there is no memory for it.
 inline AlignedBuffer MakeAlignedBuffer(std::size_t size) {
-  return AlignedBuffer(static_cast<std::uint8_t*>(::operator new[](size, kPageAlignment, std::nothrow)));
+  return AlignedBuffer(
+      static_cast<std::uint8_t*>(::operator new[](size, kPageAlignment, std::nothrow)));
 }
 
 }  // namespace camdrop

@@ -21,12 +21,12 @@ struct FailedEntry {
 };
 
 struct CopyJobSummary {
-  bool refused = false;    // a check before the job said no: nothing was written
-  bool declined = false;   // No to the overwrite question: nothing was copied
-  bool cancelled = false;  // cancelRequested stopped the job
-  int entries = 0;         // in the catalogue
-  int done = 0;            // entries that ended Done
-  int failed = 0;          // entries that ended Failed
+  bool refused = false;               // a check before the job said no: nothing was written
+  bool declined = false;              // No to the overwrite question: nothing was copied
+  bool cancelled = false;             // cancelRequested stopped the job
+  int entries = 0;                    // in the catalogue
+  int done = 0;                       // entries that ended Done
+  int failed = 0;                     // entries that ended Failed
   std::vector<FailedEntry> failures;  // one per failed entry, in list order
 };
 

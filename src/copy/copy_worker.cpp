@@ -98,7 +98,7 @@ bool RemoveEarlierStreams(const std::vector<std::string>& written,
 
 // The card file's times, for the files of an entry with preserveTime on; none without.
 std::optional<platform::FileTimes> TimesToCarry(const FileEntry& entry,
-                                               const CopyOptions& options) {
+                                                const CopyOptions& options) {
   platform::FileTimes times;
   if (!options.preserveTime || !ReadFileTimes(entry.sourcePath, times)) return std::nullopt;
   return times;
@@ -215,8 +215,8 @@ EntryOutcome CopyEntry(EntryRun& run, const FileEntry& entry, bool mayReplace) {
         patched.headersWritten == 0) {
       DiscardPartialCopy(path);
       const char* why = !patched.opened || patched.writeFailed ? reason::kUnwritable
-                        : patched.readFailed                     ? reason::kUnreadable
-                                                                 : reason::kNoStreams;
+                        : patched.readFailed                   ? reason::kUnreadable
+                                                               : reason::kNoStreams;
       return Failed(why);
     }
     patches = std::move(patched.patches);
@@ -272,9 +272,9 @@ void Remember(const FileCatalogue& catalogue, const FileEntry& entry, const Copy
 }
 
 // The entries in list order, until a cancel; fills the summary's counts.
-void CopyEntries(CopyJobEvents& events, const FileCatalogue& catalogue,
-                 const CopyOptions& options, const std::vector<bool>& copiesExist,
-                 const CancelFlag& cancel, CopyJobSummary& summary) {
+void CopyEntries(CopyJobEvents& events, const FileCatalogue& catalogue, const CopyOptions& options,
+                 const std::vector<bool>& copiesExist, const CancelFlag& cancel,
+                 CopyJobSummary& summary) {
   for (std::size_t i = 0; i < catalogue.entries.size(); ++i) {
     if (IsCancelled(&cancel)) break;
     const FileEntry& entry = catalogue.entries[i];

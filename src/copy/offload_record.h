@@ -20,11 +20,11 @@ struct RecordedFile {
 };
 
 struct OffloadEntry {
-  std::string card;             // the card file's name within the card, '/' between parts
-  std::uint64_t size = 0;       // the card file's length
-  std::uint64_t modified = 0;   // its last-write time (FILETIME units)
-  ContentDigest digest;         // XXH3-128 of the bytes read from it
-  std::string destination;      // the folder it was copied into
+  std::string card;            // the card file's name within the card, '/' between parts
+  std::uint64_t size = 0;      // the card file's length
+  std::uint64_t modified = 0;  // its last-write time (FILETIME units)
+  ContentDigest digest;        // XXH3-128 of the bytes read from it
+  std::string destination;     // the folder it was copied into
   std::vector<RecordedFile> files;
 };
 

@@ -45,8 +45,8 @@ DemuxResult Split(const std::string& path, const ProgressCallback& progress,
 }  // namespace
 
 DemuxResult Demultiplex(const std::string& path, const ProgressCallback& progress,
-                const CancelFlag* cancelFlag, std::FILE* messages,
-                const StreamCheck& check) {
+                        const CancelFlag* cancelFlag, std::FILE* messages,
+                        const StreamCheck& check) {
   try {
     return Split(path, progress, cancelFlag, messages, check);
   } catch (const MpegError& error) {

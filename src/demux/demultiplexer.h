@@ -41,7 +41,7 @@ std::vector<std::string> ExistingStreamFiles(const std::string& copyPath);
 // removed by then and no earlier file of a final name has been touched. `check`, when
 // given, looks at the flushed temporaries before they are renamed (see CommitOutputs).
 DemuxResult Demultiplex(const std::string& path, const ProgressCallback& progress,
-                const CancelFlag* cancelFlag, std::FILE* messages = nullptr,
-                const StreamCheck& check = {});
+                        const CancelFlag* cancelFlag, std::FILE* messages = nullptr,
+                        const StreamCheck& check = {});
 
 }  // namespace camdrop

@@ -239,17 +239,17 @@ std::vector<std::string> CommitOutputs(StreamOutputs& outputs, const StreamCheck
   for (std::size_t i = 0; i < outputs.files.size(); ++i) {
     const OutputFile& file = outputs.files[i];
     // A name that was free when the stream began is not taken from whoever took it since.
-    platform::MoveResult moved = file.replaces
-                                     ? (platform::MoveReplacing(file.partial, file.name)
-                                            ? platform::MoveResult::Moved
-                                            : platform::MoveResult::Failed)
-                                     : platform::MoveNoReplace(file.partial, file.name);
+    platform::MoveResult moved = file.replaces ? (platform::MoveReplacing(file.partial, file.name)
+                                                      ? platform::MoveResult::Moved
+                                                      : platform::MoveResult::Failed)
+                                               : platform::MoveNoReplace(file.partial, file.name);
     if (moved != platform::MoveResult::Moved) {
       // The ones renamed already are complete and flushed: they stay.
       const bool taken = moved == platform::MoveResult::Exists;
       std::string failure = "Unable to rename " + file.partial + " to " + file.name +
                             (taken ? ": another file of that name appeared.\n" : ".\n");
-      outputs.files.erase(outputs.files.begin(), outputs.files.begin() + static_cast<std::ptrdiff_t>(i));
+      outputs.files.erase(outputs.files.begin(),
+                          outputs.files.begin() + static_cast<std::ptrdiff_t>(i));
       DiscardOutputs(outputs);
       throw DemuxError(failure, taken ? reason::kAppeared : reason::kUnwritable);
     }

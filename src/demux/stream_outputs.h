@@ -29,12 +29,12 @@ inline constexpr int kOutputHalfSize = kOutputBufferSize / 2;
 
 struct OutputSlot {
   std::FILE* file = nullptr;
-  AlignedBuffer buffer;                    // kOutputBufferSize bytes once the slot has data
-  int half = 0;                            // the half being filled, 0 or 1
-  int fill = -1;                           // its last byte stored; -1 when none
-  std::array<WriteTicket, 2> written;      // each half's block at the writer
-  std::string name;                        // the file's final path while it is open
-  std::size_t entry = 0;                   // its place in StreamOutputs::files
+  AlignedBuffer buffer;                // kOutputBufferSize bytes once the slot has data
+  int half = 0;                        // the half being filled, 0 or 1
+  int fill = -1;                       // its last byte stored; -1 when none
+  std::array<WriteTicket, 2> written;  // each half's block at the writer
+  std::string name;                    // the file's final path while it is open
+  std::size_t entry = 0;               // its place in StreamOutputs::files
 };
 
 // One output of the run, from its first byte until it is renamed or removed.
@@ -56,8 +56,8 @@ struct StreamOutputs {
   StreamOutputs(const StreamOutputs&) = delete;
   StreamOutputs& operator=(const StreamOutputs&) = delete;
 
-  std::string basePath;   // the input path without its extension
-  std::string inputPath;  // never to be replaced by an output
+  std::string basePath;     // the input path without its extension
+  std::string inputPath;    // never to be replaced by an output
   BackgroundWriter writer;  // declared before the slots: it outlives their buffers
   std::array<OutputSlot, kOutputSlotCount> slots;
   std::vector<OutputFile> files;  // every output of the run, in the order they appeared

@@ -85,7 +85,8 @@ void OpenReaderAt(BitReader& reader, const std::string& path, std::int64_t offse
 
 bool FillReader(BitReader& reader) {
   const auto block = static_cast<std::size_t>(reader.blockSize);
-  std::size_t got = reader.file != nullptr ? std::fread(reader.buffer.get(), 1, block, reader.file) : 0;
+  std::size_t got =
+      reader.file != nullptr ? std::fread(reader.buffer.get(), 1, block, reader.file) : 0;
   if (got > 0) {
     reader.bytesInBuffer = static_cast<int>(got);
     reader.fileOffset += static_cast<std::int64_t>(got);
@@ -118,7 +119,8 @@ std::uint32_t ReadBitsAnywhere(BitReader& reader, int n) {
     const std::uint8_t* at = reader.buffer.get() + reader.bytePos;
     std::uint64_t window = 0;
     for (int i = 0; i < bytes; ++i) window = (window << 8) | at[i];
-    result = static_cast<std::uint32_t>((window >> (bytes * 8 - used - n)) & ((std::uint64_t{1} << n) - 1));
+    result = static_cast<std::uint32_t>((window >> (bytes * 8 - used - n)) &
+                                        ((std::uint64_t{1} << n) - 1));
     reader.bytePos += (used + n) / 8;
     reader.bitIndex = 8 - (used + n) % 8;
     return result;
@@ -166,8 +168,7 @@ std::uint32_t PeekBits(BitReader& reader, int n) {
       } else {
         atEnd = true;
       }
-      if (got > 0 &&
-          !platform::SeekFile(reader.file, -static_cast<std::int64_t>(got), SEEK_CUR)) {
+      if (got > 0 && !platform::SeekFile(reader.file, -static_cast<std::int64_t>(got), SEEK_CUR)) {
         throw MpegError("Unable to set file position.\n", reason::kUnreadable);
       }
     } else {

@@ -24,15 +24,15 @@ struct BitReader {
   BitReader& operator=(const BitReader&) = delete;
 
   std::FILE* file = nullptr;
-  int blockSize;                           // bytes a full block holds
-  AlignedBuffer buffer;                    // blockSize bytes
-  int bytesInBuffer = 0;                   // valid bytes in buffer
-  int bytePos = 0;                         // byte that holds the next bit
-  int bitIndex = 8;                        // next bit of that byte, 8 (MSB) down to 1
-  bool atEnd = false;                      // the last byte has been consumed
-  std::int64_t fileOffset = 0;             // end of the last block loaded
-  std::string path;                        // for messages
-  bool readFailed = false;                 // a read failed (and MpegError was thrown)
+  int blockSize;                // bytes a full block holds
+  AlignedBuffer buffer;         // blockSize bytes
+  int bytesInBuffer = 0;        // valid bytes in buffer
+  int bytePos = 0;              // byte that holds the next bit
+  int bitIndex = 8;             // next bit of that byte, 8 (MSB) down to 1
+  bool atEnd = false;           // the last byte has been consumed
+  std::int64_t fileOffset = 0;  // end of the last block loaded
+  std::string path;             // for messages
+  bool readFailed = false;      // a read failed (and MpegError was thrown)
 };
 
 // Opens the file and loads its first block. Throws MpegError when it can't be opened
@@ -83,7 +83,8 @@ bool PeekByteAhead(BitReader& reader, std::int64_t ahead, std::uint8_t& byte);
 void SkipBytesAnywhere(BitReader& reader, std::int64_t n);
 inline void SkipBytes(BitReader& reader, std::int64_t n) {
   // Short of the block's last byte: only the position moves.
-  if (n >= 0 && reader.bitIndex == 8 && !reader.atEnd && n < reader.bytesInBuffer - reader.bytePos) {
+  if (n >= 0 && reader.bitIndex == 8 && !reader.atEnd &&
+      n < reader.bytesInBuffer - reader.bytePos) {
     reader.bytePos += static_cast<int>(n);
   } else {
     SkipBytesAnywhere(reader, n);

@@ -15,8 +15,7 @@ void WalkContainer(BitReader& reader, const ContainerStart& start, PayloadSink& 
     case Container::kTransportStream:
       WalkTransportStream(reader, sink, path, messages, start.packetSize);
       break;
-    case Container::kNone:
-      break;
+    case Container::kNone: break;
   }
 }
 

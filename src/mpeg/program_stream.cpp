@@ -65,7 +65,7 @@ void ReadPackHeader(ProgramStreamRun& run) {
   // MPEG-1: the whole header. MPEG-2: SCR and the first 16 bits of program_mux_rate.
   SkipBytes(run.reader, 8);
   if (run.isMpeg2) {
-    ReadBits(run.reader, 13);  // rest of program_mux_rate, markers, reserved
+    ReadBits(run.reader, 13);                        // rest of program_mux_rate, markers, reserved
     SkipBytes(run.reader, ReadBits(run.reader, 3));  // pack_stuffing_length
   }
 }
@@ -88,14 +88,14 @@ void ReadMpeg2Packet(ProgramStreamRun& run, int streamId, PacketBytes& packet) {
     return packet.Skip(n);
   };
   int ptsDtsFlags = static_cast<int>(flags2 >> 6) & 3;
-  if (ptsDtsFlags >= 2 && !skipField(5)) return;            // PTS
-  if (ptsDtsFlags == 3 && !skipField(5)) return;            // DTS
-  if ((flags2 & 0x20) != 0 && !skipField(6)) return;        // ESCR
-  if ((flags2 & 0x10) != 0 && !skipField(3)) return;        // ES_rate
-  if ((flags2 & 0x08) != 0 && !skipField(1)) return;        // DSM trick mode
-  if ((flags2 & 0x04) != 0 && !skipField(1)) return;        // additional copy info
-  if ((flags2 & 0x02) != 0 && !skipField(2)) return;        // previous_PES_packet_CRC
-  if ((flags2 & 0x01) != 0) {                               // PES extension
+  if (ptsDtsFlags >= 2 && !skipField(5)) return;      // PTS
+  if (ptsDtsFlags == 3 && !skipField(5)) return;      // DTS
+  if ((flags2 & 0x20) != 0 && !skipField(6)) return;  // ESCR
+  if ((flags2 & 0x10) != 0 && !skipField(3)) return;  // ES_rate
+  if ((flags2 & 0x08) != 0 && !skipField(1)) return;  // DSM trick mode
+  if ((flags2 & 0x04) != 0 && !skipField(1)) return;  // additional copy info
+  if ((flags2 & 0x02) != 0 && !skipField(2)) return;  // previous_PES_packet_CRC
+  if ((flags2 & 0x01) != 0) {                         // PES extension
     std::uint32_t extension = 0;
     if (!packet.Read(extension)) return;
     ++counted;
@@ -103,9 +103,9 @@ void ReadMpeg2Packet(ProgramStreamRun& run, int streamId, PacketBytes& packet) {
     if ((extension & 0x40) != 0) {
       throw MpegError("    pack header field flag value not allowed in program streams\n");
     }
-    if ((extension & 0x20) != 0 && !skipField(2)) return;   // program packet sequence counter
-    if ((extension & 0x10) != 0 && !skipField(2)) return;   // P-STD buffer
-    if ((extension & 0x01) != 0) {                          // PES_extension_flag_2
+    if ((extension & 0x20) != 0 && !skipField(2)) return;  // program packet sequence counter
+    if ((extension & 0x10) != 0 && !skipField(2)) return;  // P-STD buffer
+    if ((extension & 0x01) != 0) {                         // PES_extension_flag_2
       std::uint32_t fieldLength = 0;
       if (!packet.Read(fieldLength)) return;
       ++counted;

@@ -63,10 +63,8 @@ inline bool HasNoPesHeader(int streamId) {
     case kEmmStream:
     case kDsmccStream:
     case kH2221TypeEStream:
-    case kProgramStreamDirectory:
-      return true;
-    default:
-      return false;
+    case kProgramStreamDirectory: return true;
+    default: return false;
   }
 }
 

@@ -137,8 +137,8 @@ void WalkTransportStream(BitReader& reader, PayloadSink& sink, const std::string
     }
     if ((adaptationFieldControl & 1) == 0 || remaining == 0) continue;  // no payload
 
-    bool pesStart = payloadUnitStart && pid > kHighestReservedPid &&
-                    PeekBits(reader, 24) == kStartCodePrefix;
+    bool pesStart =
+        payloadUnitStart && pid > kHighestReservedPid && PeekBits(reader, 24) == kStartCodePrefix;
     if (pesStart) {
       ReadPesStart(reader, sink, entry, remaining);
     } else {

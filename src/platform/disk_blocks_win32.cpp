@@ -37,10 +37,9 @@ DiskBlockReader& DiskBlockReader::operator=(DiskBlockReader&& other) noexcept {
 
 DiskBlockReader DiskBlockReader::Open(const std::string& path) {
   DiskBlockReader reader;
-  HANDLE handle = CreateFileW(Widen(path).c_str(), GENERIC_READ,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_NO_BUFFERING | FILE_FLAG_RANDOM_ACCESS,
-                              nullptr);
+  HANDLE handle = CreateFileW(
+      Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      nullptr, OPEN_EXISTING, FILE_FLAG_NO_BUFFERING | FILE_FLAG_RANDOM_ACCESS, nullptr);
   if (handle != INVALID_HANDLE_VALUE) reader.handle_ = reinterpret_cast<std::intptr_t>(handle);
   return reader;
 }

@@ -51,10 +51,10 @@ bool PushToDisk(std::FILE* file, WriteBehind& state, std::uint64_t written) {
     state.started = start + kWriteBehindWindow;
     // The window before this one has had a window's time to reach the disk: wait for it.
     if (start > state.onDisk) {
-      if (sync_file_range(fd, static_cast<off64_t>(state.onDisk),
-                          static_cast<off64_t>(start - state.onDisk),
-                          SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE |
-                              SYNC_FILE_RANGE_WAIT_AFTER) != 0) {
+      if (sync_file_range(
+              fd, static_cast<off64_t>(state.onDisk), static_cast<off64_t>(start - state.onDisk),
+              SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER) !=
+          0) {
         return false;
       }
       state.onDisk = start;
@@ -68,8 +68,7 @@ ReadBackFile::~ReadBackFile() {
 }
 
 ReadBackFile::ReadBackFile(ReadBackFile&& other) noexcept
-    : handle_(std::exchange(other.handle_, kClosed)),
-      position_(other.position_) {}
+    : handle_(std::exchange(other.handle_, kClosed)), position_(other.position_) {}
 
 ReadBackFile& ReadBackFile::operator=(ReadBackFile&& other) noexcept {
   if (this != &other) {

@@ -37,8 +37,7 @@ ReadBackFile::~ReadBackFile() {
 }
 
 ReadBackFile::ReadBackFile(ReadBackFile&& other) noexcept
-    : handle_(std::exchange(other.handle_, kClosed)),
-      position_(other.position_) {}
+    : handle_(std::exchange(other.handle_, kClosed)), position_(other.position_) {}
 
 ReadBackFile& ReadBackFile::operator=(ReadBackFile&& other) noexcept {
   if (this != &other) {
@@ -51,10 +50,9 @@ ReadBackFile& ReadBackFile::operator=(ReadBackFile&& other) noexcept {
 
 ReadBackFile ReadBackFile::Open(const std::string& path) {
   ReadBackFile file;
-  HANDLE handle = CreateFileW(Widen(path).c_str(), GENERIC_READ,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_NO_BUFFERING | FILE_FLAG_SEQUENTIAL_SCAN,
-                              nullptr);
+  HANDLE handle = CreateFileW(
+      Widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      nullptr, OPEN_EXISTING, FILE_FLAG_NO_BUFFERING | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (handle != INVALID_HANDLE_VALUE) file.handle_ = reinterpret_cast<std::intptr_t>(handle);
   return file;
 }

@@ -27,8 +27,8 @@ struct Identity {
 // without FILE_FLAG_OPEN_REPARSE_POINT the links are followed.
 HANDLE OpenForIdentity(const std::wstring& path) {
   return CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                     FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
 bool IdentityOf(HANDLE handle, Identity& identity) {
@@ -63,8 +63,7 @@ std::wstring FinalPath(HANDLE handle) {
 // volume is mounted on).
 bool IsVolumeRoot(const std::wstring& root, const Identity& rootIdentity) {
   std::vector<wchar_t> mountPoint(root.size() + MAX_PATH);
-  if (!GetVolumePathNameW(root.c_str(), mountPoint.data(),
-                          static_cast<DWORD>(mountPoint.size()))) {
+  if (!GetVolumePathNameW(root.c_str(), mountPoint.data(), static_cast<DWORD>(mountPoint.size()))) {
     return false;
   }
   Identity mounted;

@@ -19,8 +19,8 @@ std::string FullPath(const std::string& path) {
   const int size = WideCharToMultiByte(CP_UTF8, 0, full.data(), static_cast<int>(length), nullptr,
                                        0, nullptr, nullptr);
   std::string text(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, full.data(), static_cast<int>(length), text.data(), size,
-                      nullptr, nullptr);
+  WideCharToMultiByte(CP_UTF8, 0, full.data(), static_cast<int>(length), text.data(), size, nullptr,
+                      nullptr);
   return text;
 }
 

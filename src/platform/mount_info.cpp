@@ -17,8 +17,8 @@ std::string Unescape(std::string_view field) {
   auto octal = [](char c) { return c >= '0' && c <= '7'; };
   std::string out;
   for (std::size_t i = 0; i < field.size(); ++i) {
-    if (field[i] == '\\' && i + 3 < field.size() && octal(field[i + 1]) &&
-        octal(field[i + 2]) && octal(field[i + 3])) {
+    if (field[i] == '\\' && i + 3 < field.size() && octal(field[i + 1]) && octal(field[i + 2]) &&
+        octal(field[i + 3])) {
       out += static_cast<char>(((field[i + 1] - '0') << 6) | ((field[i + 2] - '0') << 3) |
                                (field[i + 3] - '0'));
       i += 3;
@@ -83,8 +83,8 @@ std::vector<MountEntry> ParseMountInfo(std::string_view text) {
         fields.end() - dash < 3) {
       continue;
     }
-    mounts.push_back({std::string(fields[2]), Unescape(fields[4]), Unescape(dash[1]),
-                      Unescape(dash[2])});
+    mounts.push_back(
+        {std::string(fields[2]), Unescape(fields[4]), Unescape(dash[1]), Unescape(dash[2])});
   }
   return mounts;
 }
@@ -103,7 +103,8 @@ bool IsCamcorderMount(const std::string& sysRoot, const MountEntry& mount) {
   return IsCamcorderSysDevice(fs::path(sysRoot) / "class" / "block" / device.filename());
 }
 
-std::vector<std::string> CamcorderMountPoints(std::string_view mountInfo, const std::string& sysRoot) {
+std::vector<std::string> CamcorderMountPoints(std::string_view mountInfo,
+                                              const std::string& sysRoot) {
   std::vector<std::string> points;
   for (const MountEntry& mount : ParseMountInfo(mountInfo)) {
     if (IsCamcorderMount(sysRoot, mount) && CanReadFolder(mount.mountPoint)) {

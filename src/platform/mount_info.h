@@ -30,6 +30,7 @@ bool IsCamcorderDevice(const std::string& sysRoot, const std::string& majorMinor
 bool IsCamcorderMount(const std::string& sysRoot, const MountEntry& mount);
 
 // Mount points of the table's camcorder mounts whose root can be read, sorted byte-wise.
-std::vector<std::string> CamcorderMountPoints(std::string_view mountInfo, const std::string& sysRoot);
+std::vector<std::string> CamcorderMountPoints(std::string_view mountInfo,
+                                              const std::string& sysRoot);
 
 }  // namespace camdrop::platform

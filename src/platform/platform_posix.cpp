@@ -61,7 +61,8 @@ std::optional<std::string> DesktopFolder() {
   auto home = ProfileFolder();
   if (!home) return std::nullopt;
   std::string config = JoinPath(*home, ".config");
-  if (auto xdg = GetEnv("XDG_CONFIG_HOME"); xdg && !xdg->empty() && xdg->front() == '/') config = *xdg;
+  if (auto xdg = GetEnv("XDG_CONFIG_HOME"); xdg && !xdg->empty() && xdg->front() == '/')
+    config = *xdg;
   std::ifstream file(JoinPath(config, "user-dirs.dirs"), std::ios::binary);
   if (file) {
     std::ostringstream text;
@@ -92,9 +93,7 @@ std::FILE* OpenFile(const std::string& path, const char* mode) {
   return std::fopen(path.c_str(), mode);
 }
 
-bool SyncFile(std::FILE* file) {
-  return std::fflush(file) == 0 && fsync(fileno(file)) == 0;
-}
+bool SyncFile(std::FILE* file) { return std::fflush(file) == 0 && fsync(fileno(file)) == 0; }
 
 bool SeekFile(std::FILE* file, std::int64_t offset, int origin) {
   return fseeko(file, static_cast<off_t>(offset), origin) == 0;
@@ -235,7 +234,8 @@ VolumeWatch OpenVolumeWatch() {
   VolumeWatch watch;
   watch.descriptor = open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
   if (watch.descriptor < 0) return watch;
-  if (auto text = ReadWholeTable(watch.descriptor)) watch.removable = CamcorderMountPoints(*text, "/sys");
+  if (auto text = ReadWholeTable(watch.descriptor))
+    watch.removable = CamcorderMountPoints(*text, "/sys");
   return watch;
 }
 
@@ -277,7 +277,9 @@ std::optional<std::uint64_t> FileSizeOnDisk(const std::string& path) {
 
 namespace {
 
-IoFault WriteFaultOf(int error) { return IsDiskFullError(error) ? IoFault::DiskFull : IoFault::Write; }
+IoFault WriteFaultOf(int error) {
+  return IsDiskFullError(error) ? IoFault::DiskFull : IoFault::Write;
+}
 
 }  // namespace
 
@@ -314,7 +316,8 @@ std::uint64_t ToFileTime(std::int64_t seconds, std::int64_t nanoseconds) {
 
 struct timespec ToTimespec(std::uint64_t fileTime) {
   struct timespec ts {};
-  ts.tv_sec = static_cast<time_t>(static_cast<std::int64_t>(fileTime / 10000000u) - kEpochDifference);
+  ts.tv_sec =
+      static_cast<time_t>(static_cast<std::int64_t>(fileTime / 10000000u) - kEpochDifference);
   ts.tv_nsec = static_cast<long>(fileTime % 10000000u) * 100;
   return ts;
 }

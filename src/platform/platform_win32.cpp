@@ -72,7 +72,9 @@ bool SetEnv(const char* name, const char* value) {
   std::wstring wide_name = Widen(name);
   std::wstring wide_value = value != nullptr ? Widen(value) : std::wstring();
   bool ok = _wputenv_s(wide_name.c_str(), wide_value.c_str()) == 0;
-  return SetEnvironmentVariableW(wide_name.c_str(), value != nullptr ? wide_value.c_str() : nullptr) != 0 && ok;
+  return SetEnvironmentVariableW(wide_name.c_str(),
+                                 value != nullptr ? wide_value.c_str() : nullptr) != 0 &&
+         ok;
 }
 
 std::optional<std::string> ProfileFolder() { return GetEnv("USERPROFILE"); }
@@ -106,9 +108,7 @@ bool SeekFile(std::FILE* file, std::int64_t offset, int origin) {
 
 std::int64_t TellFile(std::FILE* file) { return _ftelli64(file); }
 
-bool SyncFile(std::FILE* file) {
-  return std::fflush(file) == 0 && _commit(_fileno(file)) == 0;
-}
+bool SyncFile(std::FILE* file) { return std::fflush(file) == 0 && _commit(_fileno(file)) == 0; }
 
 bool MoveReplacing(const std::string& from, const std::string& to) {
   return MoveFileExW(Widen(from).c_str(), Widen(to).c_str(),
@@ -194,8 +194,9 @@ std::string ResolveLinks(const std::string& path) {
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
     return path;
   }
-  HANDLE handle = CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  HANDLE handle =
+      CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return path;
   std::vector<wchar_t> buffer(MAX_PATH);
   DWORD n = GetFinalPathNameByHandleW(handle, buffer.data(), static_cast<DWORD>(buffer.size()),
@@ -308,8 +309,8 @@ FILETIME ToFileTime(std::uint64_t value) {
 // Opens a file for its attributes only, so a read-only file or medium can be opened.
 HANDLE OpenForTimes(const std::string& path, DWORD access) {
   return CreateFileW(Widen(path).c_str(), access,
-                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                     FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ bool AppendLineToFile(const std::string& path, const std::string& line) {
                          O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK,
                          0600)};
   if (file.fd < 0) return false;
-  struct stat facts{};
+  struct stat facts {};
   if (fstat(file.fd, &facts) != 0 || !S_ISREG(facts.st_mode)) return false;
   // The lock keeps the look at the last byte and the write together against another
   // program's append; it goes with the descriptor.
@@ -83,8 +83,8 @@ bool AppendLineToFile(const std::string& path, const std::string& line) {
   std::string bytes = line;
   if (facts.st_size > 0) {
     // A line cut off by a crash is left as it is; the new one starts on a line of its own.
-    Descriptor reader{openat(folder.fd, LastName(path).c_str(),
-                             O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK)};
+    Descriptor reader{
+        openat(folder.fd, LastName(path).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK)};
     char last = '\n';
     if (reader.fd < 0 || pread(reader.fd, &last, 1, facts.st_size - 1) != 1) return false;
     if (last != '\n') bytes.insert(bytes.begin(), '\n');
@@ -100,7 +100,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
   Descriptor file{
       openat(folder.fd, LastName(path).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK)};
   if (file.fd < 0) return std::nullopt;
-  struct stat facts{};
+  struct stat facts {};
   if (fstat(file.fd, &facts) != 0 || !S_ISREG(facts.st_mode)) return std::nullopt;
   std::string content;
   char buffer[65536];

@@ -15,10 +15,8 @@ namespace {
 QWidget* CreateControl(QWidget& parent, const ControlTemplate& control) {
   const QString text = TemplateText(control.text);
   switch (control.kind) {
-    case ControlKind::PushButton:
-      return new QPushButton(text, &parent);
-    case ControlKind::CheckBox:
-      return new QCheckBox(text, &parent);
+    case ControlKind::PushButton: return new QPushButton(text, &parent);
+    case ControlKind::CheckBox: return new QCheckBox(text, &parent);
     case ControlKind::StaticText: {
       auto* label = new QLabel(text, &parent);
       label->setTextFormat(Qt::PlainText);
@@ -51,8 +49,7 @@ QWidget* CreateControl(QWidget& parent, const ControlTemplate& control) {
       bar->setTextVisible(false);
       return bar;
     }
-    case ControlKind::GroupBox:
-      return new QGroupBox(text, &parent);
+    case ControlKind::GroupBox: return new QGroupBox(text, &parent);
     case ControlKind::Picture: {
       auto* picture = new QLabel(&parent);
       picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);

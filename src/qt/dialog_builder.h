@@ -11,9 +11,9 @@
 namespace camdrop::qt {
 
 struct BuiltDialog {
-  std::vector<QWidget*> widgets;   // one per template control, in template order
-  std::map<int, QWidget*> byId;    // controls with an id
-  QSize size;                      // the template's size in pixels
+  std::vector<QWidget*> widgets;  // one per template control, in template order
+  std::map<int, QWidget*> byId;   // controls with an id
+  QSize size;                     // the template's size in pixels
 };
 
 // Sets the parent's font to the template's, places every control from its dialog units,

@@ -31,7 +31,8 @@ const ControlTemplate kMainControls[] = {
 
 const ControlTemplate kScanControls[] = {
     {kNoId, K::Picture, nullptr, 7, 7, 53, 47, false},
-    {kNoId, K::StaticText, "Retrieving the file list from the \r\ncamcorder.", 67, 10, 112, 19, false},
+    {kNoId, K::StaticText, "Retrieving the file list from the \r\ncamcorder.", 67, 10, 112, 19,
+     false},
     {IDC_SCAN_PROGRESS, K::ProgressBar, nullptr, 66, 32, 113, 14, false},
 };
 

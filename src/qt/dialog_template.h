@@ -6,7 +6,16 @@
 
 namespace camdrop::qt {
 
-enum class ControlKind { PushButton, CheckBox, StaticText, EditBox, ListView, ProgressBar, GroupBox, Picture };
+enum class ControlKind {
+  PushButton,
+  CheckBox,
+  StaticText,
+  EditBox,
+  ListView,
+  ProgressBar,
+  GroupBox,
+  Picture
+};
 
 // Controls without an id of their own carry -1.
 inline constexpr int kNoId = -1;

@@ -5,7 +5,8 @@
 namespace camdrop::qt {
 
 std::unique_ptr<QFileDialog> MakeFolderDialog(QWidget* owner, const std::string& initialFolder) {
-  const QString start = initialFolder.empty() ? QDir::homePath() : QString::fromStdString(initialFolder);
+  const QString start =
+      initialFolder.empty() ? QDir::homePath() : QString::fromStdString(initialFolder);
   auto dialog = std::make_unique<QFileDialog>(owner, QString(), start);
   dialog->setFileMode(QFileDialog::Directory);
   // The desktop's own folder dialog where it has one (through the portal where one runs);

@@ -21,8 +21,7 @@ bool SpaceTogglesSelectedRows::eventFilter(QObject* watched, QEvent* event) {
   // Every row takes the opposite of the current row's state (of the first selected row's,
   // when the current one is not selected).
   QTreeWidgetItem* leading = current != nullptr && rows.contains(current) ? current : rows.front();
-  const Qt::CheckState state =
-      leading->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked;
+  const Qt::CheckState state = leading->checkState(0) == Qt::Checked ? Qt::Unchecked : Qt::Checked;
   for (QTreeWidgetItem* row : rows) row->setCheckState(0, state);
   return true;
 }

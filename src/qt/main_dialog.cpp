@@ -56,7 +56,9 @@ QWidget* MainDialog::Control(int controlId) const {
   return found == controls_.end() ? nullptr : found->second;
 }
 
-void MainDialog::SetCommandHandler(std::function<void(int)> handler) { onCommand_ = std::move(handler); }
+void MainDialog::SetCommandHandler(std::function<void(int)> handler) {
+  onCommand_ = std::move(handler);
+}
 
 void MainDialog::SetCloseHandler(std::function<void()> handler) { onClose_ = std::move(handler); }
 

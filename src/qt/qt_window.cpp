@@ -31,11 +31,13 @@ QString MessageText(const std::string& text) { return TemplateText(text.c_str())
 
 }  // namespace
 
-QtWindow::QtWindow(MainDialog& dialog, std::function<void()> quit) : dialog_(dialog), quit_(std::move(quit)) {}
+QtWindow::QtWindow(MainDialog& dialog, std::function<void()> quit)
+    : dialog_(dialog), quit_(std::move(quit)) {}
 
 void QtWindow::SetCheck(int controlId, bool checked) {
   OnUiThread([&, controlId, checked] {
-    if (auto* box = qobject_cast<QAbstractButton*>(dialog_.Control(controlId))) box->setChecked(checked);
+    if (auto* box = qobject_cast<QAbstractButton*>(dialog_.Control(controlId)))
+      box->setChecked(checked);
   });
 }
 
@@ -156,7 +158,8 @@ bool QtWindow::AskYesNo(const std::string& caption, const std::string& text) {
 
 void QtWindow::ShowMessage(const std::string& caption, const std::string& text) {
   OnUiThread([&, caption, text] {
-    QMessageBox box(QMessageBox::NoIcon, FromUtf8(caption), MessageText(text), QMessageBox::Ok, &dialog_);
+    QMessageBox box(QMessageBox::NoIcon, FromUtf8(caption), MessageText(text), QMessageBox::Ok,
+                    &dialog_);
     box.exec();
   });
 }
@@ -178,7 +181,8 @@ void QtWindow::RunScanWindow(const std::function<void()>& scan, const std::atomi
   std::thread scanner = StartScanThread([&] {
     scan();
     // Wakes the loop below at once instead of at the next tick.
-    QMetaObject::invokeMethod(&window, [] {}, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &window, [] {}, Qt::QueuedConnection);
   });
   // The main window stays served meanwhile: its painting, its input and a close request.
   while (scanDone.load() == 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);

@@ -35,10 +35,12 @@ void HoldMessage(QtMsgType type, const QMessageLogContext&, const QString& text)
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
       std::fputs(kNoDisplay, stderr);
     } else {
-      const std::string why = held->messages.empty() ? text.toStdString()
-                                                     : held->messages.front().second;
-      std::fprintf(stderr, "camdrop: no display to open the window on (%s); camdrop-cli copies "
-                   "without one\n", why.c_str());
+      const std::string why =
+          held->messages.empty() ? text.toStdString() : held->messages.front().second;
+      std::fprintf(stderr,
+                   "camdrop: no display to open the window on (%s); camdrop-cli copies "
+                   "without one\n",
+                   why.c_str());
     }
     std::fflush(stderr);
     std::_Exit(1);

@@ -29,12 +29,13 @@ QRect MovedInside(QRect rect, const QRect& area) {
 
 }  // namespace
 
-QRect TipPlacement(const QRect& control, const QSize& tip, const QPoint& cursor, const QRect& available) {
+QRect TipPlacement(const QRect& control, const QSize& tip, const QPoint& cursor,
+                   const QRect& available) {
   const QRect candidates[] = {
-      QRect(QPoint(cursor.x(), control.bottom() + 1 + kGap), tip),                  // below
-      QRect(QPoint(cursor.x(), control.top() - kGap - tip.height()), tip),          // above
-      QRect(QPoint(control.right() + 1 + kGap, cursor.y()), tip),                   // right
-      QRect(QPoint(control.left() - kGap - tip.width(), cursor.y()), tip),          // left
+      QRect(QPoint(cursor.x(), control.bottom() + 1 + kGap), tip),          // below
+      QRect(QPoint(cursor.x(), control.top() - kGap - tip.height()), tip),  // above
+      QRect(QPoint(control.right() + 1 + kGap, cursor.y()), tip),           // right
+      QRect(QPoint(control.left() - kGap - tip.width(), cursor.y()), tip),  // left
   };
   for (const QRect& candidate : candidates) {
     const QRect onScreen = MovedInside(candidate, available);
@@ -76,7 +77,8 @@ void Tooltip::ShowAt(const QPoint& cursor) {
   const QRect control(control_.mapToGlobal(QPoint(0, 0)), control_.size());
   QScreen* screen = QGuiApplication::screenAt(cursor);
   if (screen == nullptr) screen = control_.screen();
-  const QRect available = screen != nullptr ? screen->availableGeometry() : QRect(control.topLeft(), tip_->size());
+  const QRect available =
+      screen != nullptr ? screen->availableGeometry() : QRect(control.topLeft(), tip_->size());
   tip_->move(TipPlacement(control, tip_->size(), cursor, available).topLeft());
   tip_->show();
   tip_->raise();
@@ -90,18 +92,12 @@ void Tooltip::Hide() {
 
 bool Tooltip::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
-    case QEvent::Enter:
-      ShowAt(QCursor::pos());
-      break;
+    case QEvent::Enter: ShowAt(QCursor::pos()); break;
     case QEvent::Leave:
     case QEvent::MouseButtonPress:
-    case QEvent::Hide:
-      Hide();
-      break;
-    case QEvent::ToolTip:
-      return true;  // Qt's own, delayed tip stays away
-    default:
-      break;
+    case QEvent::Hide: Hide(); break;
+    case QEvent::ToolTip: return true;  // Qt's own, delayed tip stays away
+    default: break;
   }
   return QObject::eventFilter(watched, event);
 }
@@ -111,6 +107,8 @@ void AddTooltip(QWidget& control, const char* text) {
   new Tooltip(control, TemplateText(text));
 }
 
-Tooltip* TooltipOf(const QWidget& control) { return control.findChild<Tooltip*>(QString(), Qt::FindDirectChildrenOnly); }
+Tooltip* TooltipOf(const QWidget& control) {
+  return control.findChild<Tooltip*>(QString(), Qt::FindDirectChildrenOnly);
+}
 
 }  // namespace camdrop::qt

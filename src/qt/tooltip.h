@@ -46,7 +46,8 @@ class Tooltip final : public QObject {
 // `cursor`, on a screen's `available` area: below the control from the mouse's column, else
 // above it, else beside it, and moved back onto the screen; never over the control, unless
 // the control leaves no room anywhere.
-QRect TipPlacement(const QRect& control, const QSize& tip, const QPoint& cursor, const QRect& available);
+QRect TipPlacement(const QRect& control, const QSize& tip, const QPoint& cursor,
+                   const QRect& available);
 
 // Gives `control` a tooltip; a null text gives none.
 void AddTooltip(QWidget& control, const char* text);

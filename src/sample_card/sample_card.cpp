@@ -84,8 +84,8 @@ bool WriteSampleCard(const std::string& root, std::string& error) {
       error = "Cannot create " + path;
       return false;
     }
-    const bool written = content != nullptr &&
-                         std::fwrite(content->data, 1, content->size, out) == content->size;
+    const bool written =
+        content != nullptr && std::fwrite(content->data, 1, content->size, out) == content->size;
     if (std::fclose(out) != 0 || !written) {
       error = "Cannot write " + path;
       return false;

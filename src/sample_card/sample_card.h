@@ -10,9 +10,9 @@
 namespace camdrop::sample {
 
 struct SampleCardFile {
-  std::string path;           // relative to the card's root, '/' between folders
-  const char* content;        // the embedded file it is a copy of
-  std::uint64_t creation;     // FILETIME, UTC; the modification and access times too
+  std::string path;        // relative to the card's root, '/' between folders
+  const char* content;     // the embedded file it is a copy of
+  std::uint64_t creation;  // FILETIME, UTC; the modification and access times too
 };
 
 // The card's files in the order a scan finds them.

@@ -15,9 +15,9 @@ bool IsForeignMetadata(std::string_view name);
 
 // Appends every regular file (or link to one) named "*.<extension>" that lies directly in a
 // subfolder of `base` whose name matches `folderPattern`, in search order, skipping paths
-// already in the catalogue and the foreign metadata files. A `base` that is not drive-qualified is taken relative to the folder of the
-// running program; when that folder is unknown nothing is added. Videos are given to the
-// widescreen test; stills never are.
+// already in the catalogue and the foreign metadata files. A `base` that is not drive-qualified is
+// taken relative to the folder of the running program; when that folder is unknown nothing is
+// added. Videos are given to the widescreen test; stills never are.
 void ScanFolderSet(FileCatalogue& catalogue, const std::string& base,
                    const std::string& folderPattern, const std::string& extension, bool isImage);
 

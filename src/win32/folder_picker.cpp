@@ -27,7 +27,8 @@ bool IsAcceptable(LPCITEMIDLIST item) {
   if (!SHGetPathFromIDListA(item, path)) return false;
   if (_access(path, 0) != 0) return false;
   SHFILEINFOA info{};
-  if (SHGetFileInfoA(reinterpret_cast<LPCSTR>(item), 0, &info, sizeof info, SHGFI_PIDL | SHGFI_ATTRIBUTES) &&
+  if (SHGetFileInfoA(reinterpret_cast<LPCSTR>(item), 0, &info, sizeof info,
+                     SHGFI_PIDL | SHGFI_ATTRIBUTES) &&
       (info.dwAttributes & SFGAO_LINK) != 0) {
     return false;
   }
@@ -68,16 +69,13 @@ HWND FindTreeView(HWND browser) {
 
 int CALLBACK BrowseCallback(HWND browser, UINT message, LPARAM parameter, LPARAM data) {
   switch (message) {
-    case BFFM_INITIALIZED:
-      OnInitialized(browser, reinterpret_cast<const char*>(data));
-      break;
+    case BFFM_INITIALIZED: OnInitialized(browser, reinterpret_cast<const char*>(data)); break;
     case BFFM_SELCHANGED:
       if (!IsAcceptable(reinterpret_cast<LPCITEMIDLIST>(parameter))) {
         EnableWindow(GetDlgItem(browser, IDOK), FALSE);
       }
       break;
-    default:
-      break;
+    default: break;
   }
   return 0;
 }

@@ -11,10 +11,10 @@ constexpr UINT kUnchecked = 1, kChecked = 2;  // state images of LVS_EX_CHECKBOX
 // Every selected row takes the opposite of the focused row's state (of the first selected
 // row's, when the focused one is not selected); with none selected, the focused row toggles.
 void ToggleSelectedRows(HWND list) {
-  const int focused = static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1),
-                                                    LVNI_FOCUSED));
-  int first = static_cast<int>(
-      SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
+  const int focused =
+      static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED));
+  int first =
+      static_cast<int>(SendMessageA(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_SELECTED));
   if (first < 0) {
     if (focused >= 0) SetRowCheck(list, focused, !RowCheck(list, focused));
     return;
@@ -58,11 +58,8 @@ LRESULT CALLBACK ListKeys(HWND list, UINT message, WPARAM wParam, LPARAM lParam,
       // Their characters (' ' and Ctrl+A's 0x01) would start the list's search by name.
       if (wParam == ' ' || wParam == 0x01) return 0;
       break;
-    case WM_NCDESTROY:
-      RemoveWindowSubclass(list, ListKeys, kSubclassId);
-      break;
-    default:
-      break;
+    case WM_NCDESTROY: RemoveWindowSubclass(list, ListKeys, kSubclassId); break;
+    default: break;
   }
   return DefSubclassProc(list, message, wParam, lParam);
 }

@@ -34,10 +34,8 @@ bool IsHandledCommand(int id) {
     case IDC_COPY:
     case IDC_CANCEL:
     case IDC_ABOUT:
-    case IDC_RESCAN:
-      return true;
-    default:
-      return false;
+    case IDC_RESCAN: return true;
+    default: return false;
   }
 }
 
@@ -58,32 +56,23 @@ INT_PTR Dispatch(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   MainDialogContext* context = ContextOf(dialog);
   if (context == nullptr) return FALSE;
   switch (message) {
-    case kRunOnUiThread:
-      (*reinterpret_cast<const std::function<void()>*>(lParam))();
-      return TRUE;
+    case kRunOnUiThread: (*reinterpret_cast<const std::function<void()>*>(lParam))(); return TRUE;
     case kRunPosted: {
-      const std::unique_ptr<std::function<void()>> call(reinterpret_cast<std::function<void()>*>(lParam));
+      const std::unique_ptr<std::function<void()>> call(
+          reinterpret_cast<std::function<void()>*>(lParam));
       (*call)();
       return TRUE;
     }
-    case WM_DEVICECHANGE:
-      OnDeviceChange(dialog, wParam, lParam);
-      return TRUE;
-    case kVolumesChanged:
-      context->logic.OnVolumesChanged();
-      return TRUE;
+    case WM_DEVICECHANGE: OnDeviceChange(dialog, wParam, lParam); return TRUE;
+    case kVolumesChanged: context->logic.OnVolumesChanged(); return TRUE;
     case WM_COMMAND: {
       const int id = LOWORD(wParam);
       context->logic.OnCommand(id);
       return IsHandledCommand(id) ? TRUE : FALSE;
     }
-    case WM_CLOSE:
-      context->logic.OnClose();
-      return TRUE;
-    case WM_DESTROY:
-      return TRUE;
-    default:
-      return FALSE;
+    case WM_CLOSE: context->logic.OnClose(); return TRUE;
+    case WM_DESTROY: return TRUE;
+    default: return FALSE;
   }
 }
 

@@ -35,16 +35,10 @@ void OnTimer(HWND window) {
 
 INT_PTR CALLBACK ScanWindowProc(HWND window, UINT message, WPARAM, LPARAM lParam) {
   switch (message) {
-    case WM_INITDIALOG:
-      StartScan(*reinterpret_cast<ScanJob*>(lParam));
-      return TRUE;
-    case WM_TIMER:
-      OnTimer(window);
-      return TRUE;
-    case WM_DESTROY:
-      return TRUE;
-    default:
-      return FALSE;
+    case WM_INITDIALOG: StartScan(*reinterpret_cast<ScanJob*>(lParam)); return TRUE;
+    case WM_TIMER: OnTimer(window); return TRUE;
+    case WM_DESTROY: return TRUE;
+    default: return FALSE;
   }
 }
 

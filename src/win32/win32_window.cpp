@@ -51,17 +51,21 @@ void Win32Window::OnUiThread(const std::function<void()>& call) {
 }
 
 void Win32Window::SetCheck(int controlId, bool checked) {
-  OnUiThread([&] { SendDlgItemMessageA(dialog_, controlId, BM_SETCHECK, checked ? BST_CHECKED : 0, 0); });
+  OnUiThread(
+      [&] { SendDlgItemMessageA(dialog_, controlId, BM_SETCHECK, checked ? BST_CHECKED : 0, 0); });
 }
 
 bool Win32Window::IsChecked(int controlId) {
   bool checked = false;
-  OnUiThread([&] { checked = SendDlgItemMessageA(dialog_, controlId, BM_GETCHECK, 0, 0) == BST_CHECKED; });
+  OnUiThread(
+      [&] { checked = SendDlgItemMessageA(dialog_, controlId, BM_GETCHECK, 0, 0) == BST_CHECKED; });
   return checked;
 }
 
 void Win32Window::SetText(int controlId, const std::string& text) {
-  OnUiThread([&] { SendDlgItemMessageA(dialog_, controlId, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str())); });
+  OnUiThread([&] {
+    SendDlgItemMessageA(dialog_, controlId, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  });
 }
 
 std::string Win32Window::GetText(int controlId) {
@@ -82,7 +86,9 @@ void Win32Window::Enable(int controlId, bool enabled) {
 }
 
 void Win32Window::SetProgress(int percent) {
-  OnUiThread([&] { SendDlgItemMessageA(dialog_, IDC_PROGRESS, PBM_SETPOS, static_cast<WPARAM>(percent), 0); });
+  OnUiThread([&] {
+    SendDlgItemMessageA(dialog_, IDC_PROGRESS, PBM_SETPOS, static_cast<WPARAM>(percent), 0);
+  });
 }
 
 void Win32Window::DeleteAllRows() {
@@ -106,7 +112,8 @@ void Win32Window::InsertRow(int row, const std::string& text) {
     item.mask = LVIF_TEXT;
     item.iItem = row;
     item.pszText = const_cast<char*>(text.c_str());
-    SendDlgItemMessageA(dialog_, IDC_FILE_LIST, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    SendDlgItemMessageA(dialog_, IDC_FILE_LIST, LVM_INSERTITEMA, 0,
+                        reinterpret_cast<LPARAM>(&item));
   });
 }
 
@@ -157,7 +164,8 @@ std::optional<std::string> Win32Window::BrowseForFolder(const std::string& initi
   return chosen;
 }
 
-void Win32Window::RunScanWindow(const std::function<void()>& scan, const std::atomic<int>& scanDone) {
+void Win32Window::RunScanWindow(const std::function<void()>& scan,
+                                const std::atomic<int>& scanDone) {
   OnUiThread([&] { camdrop::RunScanWindow(scan, scanDone); });
 }
 
@@ -173,7 +181,8 @@ void Win32Window::Post(std::function<void()> call) {
 
 void Win32Window::Focus(int controlId) {
   OnUiThread([&] {
-    SendMessageA(dialog_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog_, controlId)), TRUE);
+    SendMessageA(dialog_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog_, controlId)),
+                 TRUE);
   });
 }
 

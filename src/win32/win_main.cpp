@@ -25,8 +25,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   auto logic = std::make_unique<camdrop::MainWindow>(window, catalogue, flags);
   logic->RunScan();
 
-  INITCOMMONCONTROLSEX classes{sizeof classes,
-                               ICC_LISTVIEW_CLASSES | ICC_TREEVIEW_CLASSES | ICC_BAR_CLASSES | ICC_PROGRESS_CLASS};
+  INITCOMMONCONTROLSEX classes{sizeof classes, ICC_LISTVIEW_CLASSES | ICC_TREEVIEW_CLASSES |
+                                                   ICC_BAR_CLASSES | ICC_PROGRESS_CLASS};
   InitCommonControlsEx(&classes);
 
   camdrop::MainDialogContext context{window, *logic};

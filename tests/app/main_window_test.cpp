@@ -263,7 +263,8 @@ TEST_F(MainWindowTest, CopyOntoTheScannedCardIsRefused) {
   }
   EXPECT_THAT(names, ElementsAre("MOV001.MOD"));
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(card),
-                          std::filesystem::directory_iterator()), 2);
+                          std::filesystem::directory_iterator()),
+            2);
 }
 
 // Closing during a job, answered No and Yes.
@@ -385,21 +386,19 @@ TEST_F(MainWindowTest, AVolumeChangeRescansWhenIdleAndOnceAJobOrScanHasEnded) {
     });
 
     switch (c.when) {
-      case When::Idle:
-        main.OnVolumesChanged();
-        break;
-      case When::DuringScan:
-        main.OnCommand(IDC_RESCAN);
-        break;
+      case When::Idle: main.OnVolumesChanged(); break;
+      case When::DuringScan: main.OnCommand(IDC_RESCAN); break;
       case When::DuringJob:
         fresh.OnStatus(0, "Copying", [&] {
           fresh.Post([&] {
             main.OnVolumesChanged();
-            EXPECT_THAT(fresh.CallsStartingWith("RunScanWindow"), IsEmpty()) << "not during the job";
+            EXPECT_THAT(fresh.CallsStartingWith("RunScanWindow"), IsEmpty())
+                << "not during the job";
           });
         });
         main.OnCommand(IDC_COPY);
-        ASSERT_TRUE(fresh.ServeUntil([&] { return !fresh.CallsStartingWith("RunScanWindow").empty(); }));
+        ASSERT_TRUE(
+            fresh.ServeUntil([&] { return !fresh.CallsStartingWith("RunScanWindow").empty(); }));
         {
           const Strings calls = fresh.Calls();
           EXPECT_LT(std::find(calls.begin(), calls.end(), "ShowMessage Success"),

@@ -60,15 +60,14 @@ TEST_F(Settings, LoadCases) {
       {"blank lines and foreign keys are skipped", "\r\n\r\nColour blue\r\nDemux 1\r\n", 1, ""},
       {"destination keeps its spaces", "Destination D:\\My  Videos \r\n", 0, "D:\\My  Videos "},
       {"a single space empties the destination", "Destination x\r\nDestination \r\n", 0, ""},
-      {"the longest destination is taken (259 on Windows)",
-       "Destination " + longest + "\r\n", 0, longest},
-      {"one more character is not",
-       "Destination keep\nDestination " + longest + "d\n", 0, "keep"},
+      {"the longest destination is taken (259 on Windows)", "Destination " + longest + "\r\n", 0,
+       longest},
+      {"one more character is not", "Destination keep\nDestination " + longest + "d\n", 0, "keep"},
       // The first piece is one line (too long for Destination), the rest another that has
       // no space: nothing changes, and the next line is still read.
       {"a long line is read in pieces", longLine + "\nDemux 1\n", 1, ""},
-      {"a long line's piece can hold a key", std::string(kSettingsLinePiece, 'z') + "Demux 1\n",
-       1, ""},
+      {"a long line's piece can hold a key", std::string(kSettingsLinePiece, 'z') + "Demux 1\n", 1,
+       ""},
   };
 #ifndef _WIN32
   // Linux's limit is the system's, not Windows's 259 characters.
@@ -101,7 +100,8 @@ TEST_F(Settings, OnlyARegularFileIsRead) {
 #ifndef _WIN32
       // Opening a FIFO would wait for a writer for ever.
       {"a FIFO", [](const std::string& path) { return mkfifo(path.c_str(), 0600) == 0; }},
-      {"a link to a device", [](const std::string& path) {
+      {"a link to a device",
+       [](const std::string& path) {
          std::error_code error;
          fs::create_symlink("/dev/zero", path, error);
          return !error;
@@ -129,13 +129,23 @@ TEST_F(Settings, SaveThroughALinkReplacesItsTarget) {
     bool targetExists;
   };
   const Case cases[] = {
-      {"absolute link", {{"config/Camdrop.ini", "<dir>/dotfiles/Camdrop.ini"}}, "dotfiles/Camdrop.ini", true},
-      {"relative link", {{"config/Camdrop.ini", "../dotfiles/Camdrop.ini"}}, "dotfiles/Camdrop.ini", true},
+      {"absolute link",
+       {{"config/Camdrop.ini", "<dir>/dotfiles/Camdrop.ini"}},
+       "dotfiles/Camdrop.ini",
+       true},
+      {"relative link",
+       {{"config/Camdrop.ini", "../dotfiles/Camdrop.ini"}},
+       "dotfiles/Camdrop.ini",
+       true},
       {"a chain of links",
-       {{"config/Camdrop.ini", "../middle/link.ini"}, {"middle/link.ini", "../dotfiles/Camdrop.ini"}},
-       "dotfiles/Camdrop.ini", true},
-      {"a link to a file not yet there", {{"config/Camdrop.ini", "../dotfiles/new.ini"}},
-       "dotfiles/new.ini", false},
+       {{"config/Camdrop.ini", "../middle/link.ini"},
+        {"middle/link.ini", "../dotfiles/Camdrop.ini"}},
+       "dotfiles/Camdrop.ini",
+       true},
+      {"a link to a file not yet there",
+       {{"config/Camdrop.ini", "../dotfiles/new.ini"}},
+       "dotfiles/new.ini",
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.note);
@@ -182,8 +192,8 @@ TEST_F(Settings, SaveWritesExactlySevenLines) {
 }
 
 TEST_F(Settings, RewriteDropsForeignLinesAndRoundTrips) {
-  std::string path = dir.Write("Camdrop.ini",
-                               "# comment\r\nColour blue\r\nDemux 2\r\nDestination /a b/c \r\n");
+  std::string path =
+      dir.Write("Camdrop.ini", "# comment\r\nColour blue\r\nDemux 2\r\nDestination /a b/c \r\n");
   ASSERT_TRUE(LoadSettingsFrom(path));
   ASSERT_TRUE(SaveSettingsTo(path));
   std::string saved = ReadFile(path);

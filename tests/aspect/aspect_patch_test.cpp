@@ -43,17 +43,26 @@ TEST(PatchSequenceHeaders, Cases) {
   const std::string gop = PictureHeader() + Payload(500);
   const PatchCase cases[] = {
       {"4:3 at 29.97 becomes 16:9",
-       SequenceHeader(720, 480, 2, 3) + SequenceDisplayExtension(540, 480) + gop + SequenceHeader(720, 480, 2, 3) + gop,
-       SequenceHeader(720, 480, 3, 3) + SequenceDisplayExtension(540, 480) + gop + SequenceHeader(720, 480, 3, 3) + gop, 2},
+       SequenceHeader(720, 480, 2, 3) + SequenceDisplayExtension(540, 480) + gop +
+           SequenceHeader(720, 480, 2, 3) + gop,
+       SequenceHeader(720, 480, 3, 3) + SequenceDisplayExtension(540, 480) + gop +
+           SequenceHeader(720, 480, 3, 3) + gop,
+       2},
       {"the first header's frame rate for all",
        SequenceHeader(720, 480, 2, 3) + gop + SequenceHeader(720, 480, 2, 4) + gop,
        SequenceHeader(720, 480, 3, 3) + gop + SequenceHeader(720, 480, 3, 3) + gop, 2},
       {"frame rate from the first non-zero header",
-       SequenceHeader(720, 480, 2, 0) + gop + SequenceHeader(720, 480, 2, 4) + gop + SequenceHeader(720, 480, 2, 3),
-       SequenceHeader(720, 480, 3, 0) + gop + SequenceHeader(720, 480, 3, 4) + gop + SequenceHeader(720, 480, 3, 4), 3},
-      {"already 16:9: written again", SequenceHeader(720, 480, 3, 3) + gop, SequenceHeader(720, 480, 3, 3) + gop, 1},
-      {"00 00 00 01 B3", Bytes({0x00}) + SequenceHeader(720, 576, 2, 3), Bytes({0x00}) + SequenceHeader(720, 576, 3, 3), 1},
-      {"no sequence header", gop + SequenceDisplayExtension(540, 480), gop + SequenceDisplayExtension(540, 480), 0},
+       SequenceHeader(720, 480, 2, 0) + gop + SequenceHeader(720, 480, 2, 4) + gop +
+           SequenceHeader(720, 480, 2, 3),
+       SequenceHeader(720, 480, 3, 0) + gop + SequenceHeader(720, 480, 3, 4) + gop +
+           SequenceHeader(720, 480, 3, 4),
+       3},
+      {"already 16:9: written again", SequenceHeader(720, 480, 3, 3) + gop,
+       SequenceHeader(720, 480, 3, 3) + gop, 1},
+      {"00 00 00 01 B3", Bytes({0x00}) + SequenceHeader(720, 576, 2, 3),
+       Bytes({0x00}) + SequenceHeader(720, 576, 3, 3), 1},
+      {"no sequence header", gop + SequenceDisplayExtension(540, 480),
+       gop + SequenceDisplayExtension(540, 480), 0},
       {"ends two bytes after a start code",
        SequenceHeader(720, 480, 2, 4) + gop + Bytes({0x00, 0x00, 0x01, 0xB3, 0x2D, 0x01}),
        SequenceHeader(720, 480, 3, 4) + gop + Bytes({0x00, 0x00, 0x01, 0xB3, 0x2D, 0x01}), 1},
@@ -67,7 +76,8 @@ TEST(PatchSequenceHeaders, Cases) {
   for (const auto& c : cases) {
     std::string path = dir.Write("MOV001001.MPG", c.before);
     std::vector<int> percents;
-    PatchOutcome outcome = PatchSequenceHeaders(path, [&](int p) { percents.push_back(p); }, nullptr);
+    PatchOutcome outcome = PatchSequenceHeaders(
+        path, [&](int p) { percents.push_back(p); }, nullptr);
     EXPECT_TRUE(outcome.opened) << c.note;
     EXPECT_EQ(outcome.headersWritten, c.headers) << c.note;
     EXPECT_FALSE(outcome.writeFailed) << c.note;
@@ -82,26 +92,29 @@ TEST(PatchSequenceHeaders, Cases) {
 TEST(PatchSequenceHeaders, ProgressAndCutOffFile) {
   TempDir dir;
   // Headers at 0 and 1000 of 2000 bytes, then one cut off after its start code.
-  std::string data = SequenceHeader(720, 480, 2, 4) + Payload(988) + SequenceHeader(720, 480, 2, 4) +
-                     Payload(988);
+  std::string data =
+      SequenceHeader(720, 480, 2, 4) + Payload(988) + SequenceHeader(720, 480, 2, 4) + Payload(988);
   std::vector<int> percents;
-  PatchSequenceHeaders(dir.Write("a.mpg", data), [&](int p) { percents.push_back(p); }, nullptr);
+  PatchSequenceHeaders(
+      dir.Write("a.mpg", data), [&](int p) { percents.push_back(p); }, nullptr);
   EXPECT_EQ(percents, (std::vector<int>{0, 0, 50, 0}));
 
   percents.clear();
   data += Bytes({0x00, 0x00, 0x01, 0xB3, 0x2D});
-  PatchSequenceHeaders(dir.Write("b.mpg", data), [&](int p) { percents.push_back(p); }, nullptr);
+  PatchSequenceHeaders(
+      dir.Write("b.mpg", data), [&](int p) { percents.push_back(p); }, nullptr);
   EXPECT_EQ(percents, (std::vector<int>{0, 0, 50, 99})) << "the bar keeps its last percent";
 }
 
 TEST(PatchSequenceHeaders, Cancel) {
   TempDir dir;
-  const std::string data = SequenceHeader(720, 480, 2, 4) + Payload(100) + SequenceHeader(720, 480, 2, 4);
+  const std::string data =
+      SequenceHeader(720, 480, 2, 4) + Payload(100) + SequenceHeader(720, 480, 2, 4);
   CancelFlag cancel{1};
   std::vector<int> percents;
   std::string path = dir.Write("before.mpg", data);
-  const PatchOutcome before =
-      PatchSequenceHeaders(path, [&](int p) { percents.push_back(p); }, &cancel);
+  const PatchOutcome before = PatchSequenceHeaders(
+      path, [&](int p) { percents.push_back(p); }, &cancel);
   EXPECT_TRUE(before.cancelled);
   EXPECT_EQ(before.headersWritten, 0u);
   EXPECT_EQ(percents, (std::vector<int>{0, 0}));
@@ -110,7 +123,13 @@ TEST(PatchSequenceHeaders, Cancel) {
   // Cancelled once the first header has been found: nothing is written, not even it.
   cancel = 0;
   path = dir.Write("during.mpg", data);
-  PatchOutcome outcome = PatchSequenceHeaders(path, [&](int p) { if (p == 0) return; cancel = 1; }, &cancel);
+  PatchOutcome outcome = PatchSequenceHeaders(
+      path,
+      [&](int p) {
+        if (p == 0) return;
+        cancel = 1;
+      },
+      &cancel);
   EXPECT_TRUE(outcome.cancelled);
   EXPECT_EQ(outcome.headersWritten, 0u);
   EXPECT_EQ(test::ReadFile(path), data);
@@ -119,21 +138,24 @@ TEST(PatchSequenceHeaders, Cancel) {
 TEST(PatchSequenceHeaders, MissingOrReadOnlyFileIsLeftAlone) {
   TempDir dir;
   int calls = 0;
-  const PatchOutcome missing =
-      PatchSequenceHeaders(dir.Path("missing.mpg"), [&](int) { ++calls; }, nullptr);
+  const PatchOutcome missing = PatchSequenceHeaders(
+      dir.Path("missing.mpg"), [&](int) { ++calls; }, nullptr);
   EXPECT_FALSE(missing.opened);
   EXPECT_EQ(calls, 0);
 
   const std::string data = SequenceHeader(720, 480, 2, 4) + Payload(100);
   std::string path = dir.Write("MOV001.MOD", data);
-  std::filesystem::permissions(path, std::filesystem::perms::owner_write | std::filesystem::perms::group_write |
-                                         std::filesystem::perms::others_write,
+  std::filesystem::permissions(path,
+                               std::filesystem::perms::owner_write |
+                                   std::filesystem::perms::group_write |
+                                   std::filesystem::perms::others_write,
                                std::filesystem::perm_options::remove);
   if (std::FILE* f = std::fopen(path.c_str(), "r+b")) {
     std::fclose(f);
     GTEST_SKIP() << "this user may write read-only files (root)";
   }
-  const PatchOutcome readOnly = PatchSequenceHeaders(path, [&](int) { ++calls; }, nullptr);
+  const PatchOutcome readOnly = PatchSequenceHeaders(
+      path, [&](int) { ++calls; }, nullptr);
   EXPECT_FALSE(readOnly.opened);
   EXPECT_EQ(readOnly.headersWritten, 0u);
   EXPECT_EQ(calls, 0);

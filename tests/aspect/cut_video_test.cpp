@@ -92,8 +92,9 @@ TEST(CutVideo, EverySearchGivesTheByteByByteAnswer) {
         for (PrefixSearch search : searches) {
           ChoosePrefixSearch(search);
           const Answer answer = TestAndPatch(dir, bytes);
-          const std::string where = std::string(fixture) + " cut at " + std::to_string(cut) + ", reads of " +
-                                    std::to_string(blockSize) + ", search " + std::to_string(static_cast<int>(search));
+          const std::string where = std::string(fixture) + " cut at " + std::to_string(cut) +
+                                    ", reads of " + std::to_string(blockSize) + ", search " +
+                                    std::to_string(static_cast<int>(search));
           ASSERT_EQ(answer.widescreen, expected.widescreen) << where;
           ASSERT_EQ(answer.headersWritten, expected.headersWritten) << where;
           ASSERT_EQ(answer.writeFailed, expected.writeFailed) << where;

@@ -28,9 +28,9 @@ struct RepairCase {
 // KiB, whose headers are written while the search goes on.
 TEST(RepairInPlace, EndsAsTheCopysRepairAndASecondFindsNothingToDo) {
   const RepairCase cases[] = {
-      {"aspect/ps_4x3.mpg", 4},         // display extensions with colour description
-      {"aspect/dvd_4x3.mpg", 3},        // 2048-byte packs, AC-3 in private stream 1
-      {"aspect/small_packets.mpg", 25}, // headers split by packets
+      {"aspect/ps_4x3.mpg", 4},          // display extensions with colour description
+      {"aspect/dvd_4x3.mpg", 3},         // 2048-byte packs, AC-3 in private stream 1
+      {"aspect/small_packets.mpg", 25},  // headers split by packets
   };
   for (const int parts : {1, 7}) {
     SCOPED_TRACE(parts);
@@ -43,7 +43,8 @@ TEST(RepairInPlace, EndsAsTheCopysRepairAndASecondFindsNothingToDo) {
       const PatchOutcome patched = PatchSequenceHeaders(copy, nullptr, nullptr);
       ASSERT_TRUE(patched.headersWritten > 0 && !patched.writeFailed && !patched.readFailed);
       const std::string video = dir.Write("video.mpg", original);
-      platform::FileTimes times{.creation = 0, .lastAccess = 126227808000000000,
+      platform::FileTimes times{.creation = 0,
+                                .lastAccess = 126227808000000000,
                                 .lastWrite = 126227808000000000};  // 2001-01-01
       ASSERT_TRUE(platform::WriteTimes(video, times));
 

@@ -35,9 +35,10 @@ struct Split {
 
 std::string Describe(const SequenceHeaderSearch& s) {
   std::ostringstream out;
-  out << "opened " << s.read.opened << " readFailed " << s.read.readFailed << " cancelled " << s.cancelled
-      << " cutShort " << s.cutShort << " headers";
-  for (const SequenceHeaderAt& h : s.headers) out << " " << h.valueOffset << "/" << h.byte3Offset << "=" << int{h.byte3};
+  out << "opened " << s.read.opened << " readFailed " << s.read.readFailed << " cancelled "
+      << s.cancelled << " cutShort " << s.cutShort << " headers";
+  for (const SequenceHeaderAt& h : s.headers)
+    out << " " << h.valueOffset << "/" << h.byte3Offset << "=" << int{h.byte3};
   return out.str();
 }
 
@@ -81,7 +82,8 @@ TEST(SplitSearch, EveryJoinGivesTheOneWalksAnswer) {
                   FindSequenceHeaders(dir.Write("b.mpg", ps4x3), nullptr, nullptr).headers.size());
   }
   Split four(4);
-  const SequenceHeaderSearch dvd = FindSequenceHeaders(test::FixturePath("aspect/dvd_4x3.mpg"), nullptr, nullptr);
+  const SequenceHeaderSearch dvd =
+      FindSequenceHeaders(test::FixturePath("aspect/dvd_4x3.mpg"), nullptr, nullptr);
   EXPECT_EQ(dvd.parts, 4);
   EXPECT_FALSE(dvd.headers.empty());
 }
@@ -97,8 +99,10 @@ TEST(SplitSearch, DamagedAndCutFilesGiveTheOneWalksAnswer) {
     const char* note;
     std::string data;
   } cases[] = {
-      {"a program end code between packs", dvd.substr(0, 20 * 2048) + test::ProgramEndCode() + dvd.substr(20 * 2048)},
-      {"junk between packs", dvd.substr(0, 30 * 2048) + std::string(3000, '\xFF') + dvd.substr(30 * 2048)},
+      {"a program end code between packs",
+       dvd.substr(0, 20 * 2048) + test::ProgramEndCode() + dvd.substr(20 * 2048)},
+      {"junk between packs",
+       dvd.substr(0, 30 * 2048) + std::string(3000, '\xFF') + dvd.substr(30 * 2048)},
       {"a pack cut short", dvd.substr(0, 25 * 2048 + 700) + dvd.substr(26 * 2048)},
       {"cut inside a header", small.substr(0, header + 6)},
       {"cut inside a pack", dvd.substr(0, dvd.size() - 1000)},
@@ -115,7 +119,8 @@ std::string FakePackStream() {
   std::string video;
   for (int gop = 0; gop < 4; ++gop) {
     video += Bytes({0x00, 0x00, 0x01, 0xB3, 0x2D, 0x01, 0xE0, 0x24, 0xFF, 0xFF, 0xE0, 0x00});
-    for (int slice = 1; slice <= 30; ++slice) video += Bytes({0x00, 0x00, 0x01, slice}) + std::string(60, '\x55');
+    for (int slice = 1; slice <= 30; ++slice)
+      video += Bytes({0x00, 0x00, 0x01, slice}) + std::string(60, '\x55');
   }
   const std::string fakePack = Bytes({0x00, 0x00, 0x01, 0xBA, 0x44, 0x00, 0x04, 0x00, 0x04, 0x01});
   constexpr std::size_t kVideoPerPack = 500, kPacks = 17;
@@ -124,7 +129,8 @@ std::string FakePackStream() {
   for (std::size_t p = 0; p < kPacks; ++p) {
     packStarts.push_back(data.size());
     const std::string piece = video.substr(p * kVideoPerPack % video.size(), kVideoPerPack);
-    data += test::Mpeg2PackHeader() + test::Mpeg2Pes(0xE0, piece) + test::SubstreamPes(0x80, std::string(400, '\x11'));
+    data += test::Mpeg2PackHeader() + test::Mpeg2Pes(0xE0, piece) +
+            test::SubstreamPes(0x80, std::string(400, '\x11'));
   }
   const std::size_t packSize = packStarts[1];
   const std::size_t audio = packStarts[8] + packSize - 400 + 100;
@@ -203,9 +209,11 @@ TEST(SplitSearch, EarlyHeadersAreInTheAnswerOrAllTakenBack) {
       for (std::size_t part = 0; part < early.taken.size(); ++part) {
         if (part > 0) takenPastTheFirstPart += early.taken[part].size();
         for (std::int64_t offset : early.taken[part]) {
-          EXPECT_TRUE(std::any_of(found.headers.begin(), found.headers.end(),
-                                  [&](const SequenceHeaderAt& h) { return h.byte3Offset == offset; }))
-              << "part " << part << " handed on a header at " << offset << " that is not in the answer";
+          EXPECT_TRUE(
+              std::any_of(found.headers.begin(), found.headers.end(),
+                          [&](const SequenceHeaderAt& h) { return h.byte3Offset == offset; }))
+              << "part " << part << " handed on a header at " << offset
+              << " that is not in the answer";
         }
       }
     }

@@ -319,12 +319,8 @@ TEST(VideoStream, DamagedStreamsGiveTheSameHeadersWhateverTheReadSize) {
       for (unsigned k = random() % 40; k > 0; --k) {
         const std::size_t at = random() % data.size();
         switch (random() % 3) {
-          case 0:
-            data[at] = static_cast<char>(random());
-            break;
-          case 1:
-            data.erase(at, random() % 50);
-            break;
+          case 0: data[at] = static_cast<char>(random()); break;
+          case 1: data.erase(at, random() % 50); break;
           default:
             data.insert(at,
                         Bytes({0x00, 0x00, 0x01, static_cast<std::uint8_t>(0xB0 + random() % 16)}));
@@ -364,11 +360,12 @@ class Recorder final : public HeaderHandler {
 };
 
 TEST(VideoStream, StartCodesAndHeadersSplitAnywhereAreFoundWhole) {
-  const std::string stream = Bytes({0x00, 0x00, 0x00, 0x01, 0xB3, 0x16, 0x00, 0x90, 0x23}) +
-                             Bytes({0x00, 0x00, 0x01, 0xB5, 0x14, 0x8A, 0x00}) +  // sequence extension
-                             Bytes({0x00, 0x00, 0x01, 0x00, 0x00, 0x01, 0xB3}) +  // 00 is the value byte
-                             Bytes({0x01, 0x00, 0x00, 0x00, 0x00, 0x01, 0xB8, 0x00}) +
-                             Bytes({0x00, 0x00, 0x01, 0xB3, 0x16, 0x00});  // cut short
+  const std::string stream =
+      Bytes({0x00, 0x00, 0x00, 0x01, 0xB3, 0x16, 0x00, 0x90, 0x23}) +
+      Bytes({0x00, 0x00, 0x01, 0xB5, 0x14, 0x8A, 0x00}) +  // sequence extension
+      Bytes({0x00, 0x00, 0x01, 0x00, 0x00, 0x01, 0xB3}) +  // 00 is the value byte
+      Bytes({0x01, 0x00, 0x00, 0x00, 0x00, 0x01, 0xB8, 0x00}) +
+      Bytes({0x00, 0x00, 0x01, 0xB3, 0x16, 0x00});  // cut short
   const auto* bytes = reinterpret_cast<const std::uint8_t*>(stream.data());
   Recorder whole;
   VideoHeaderScanner wholeScan(whole);
@@ -380,7 +377,8 @@ TEST(VideoStream, StartCodesAndHeadersSplitAnywhereAreFoundWhole) {
     Recorder split;
     VideoHeaderScanner scan(split);
     for (std::size_t at = 0; at < stream.size(); at += piece) {
-      scan.Feed(std::span(bytes + at, std::min(piece, stream.size() - at)), 1000 + static_cast<std::int64_t>(at));
+      scan.Feed(std::span(bytes + at, std::min(piece, stream.size() - at)),
+                1000 + static_cast<std::int64_t>(at));
     }
     scan.End();
     EXPECT_EQ(split.events, whole.events) << "pieces of " << piece;

@@ -31,36 +31,58 @@ TEST(IsMislabelledWidescreen, Cases) {
   // Colour bytes that read as a 720 width if they were not passed over.
   const std::string colour720 = Bytes({0x0B, 0x42, 0x05});
   const WidescreenCase cases[] = {
-      {"4:3 header, narrower display", SequenceHeader(720, 480, 2, 4) + SequenceExtension() +
-           SequenceDisplayExtension(540, 480) + stream, true},
-      {"4:3 header, same display width", SequenceHeader(720, 480, 2, 4) + SequenceExtension() +
-           SequenceDisplayExtension(720, 480) + stream, false},
-      {"16:9 header", SequenceHeader(720, 480, 3, 4) + SequenceDisplayExtension(540, 480) + stream, false},
-      {"square pixels", SequenceHeader(720, 480, 1, 4) + SequenceDisplayExtension(540, 480) + stream, false},
-      {"2.21:1", SequenceHeader(720, 480, 4, 4) + SequenceDisplayExtension(540, 480) + stream, false},
-      {"colour description passed over", SequenceHeader(720, 576, 2, 3) +
-           SequenceDisplayExtension(540, 576, true, colour720) + stream, true},
-      {"colour description, same width", SequenceHeader(720, 576, 2, 3) +
-           SequenceDisplayExtension(720, 576, true, Bytes({0x05, 0x01, 0x01})) + stream, false},
-      {"other extensions first", SequenceHeader(720, 480, 2, 4) + SequenceExtension() +
+      {"4:3 header, narrower display",
+       SequenceHeader(720, 480, 2, 4) + SequenceExtension() + SequenceDisplayExtension(540, 480) +
+           stream,
+       true},
+      {"4:3 header, same display width",
+       SequenceHeader(720, 480, 2, 4) + SequenceExtension() + SequenceDisplayExtension(720, 480) +
+           stream,
+       false},
+      {"16:9 header", SequenceHeader(720, 480, 3, 4) + SequenceDisplayExtension(540, 480) + stream,
+       false},
+      {"square pixels",
+       SequenceHeader(720, 480, 1, 4) + SequenceDisplayExtension(540, 480) + stream, false},
+      {"2.21:1", SequenceHeader(720, 480, 4, 4) + SequenceDisplayExtension(540, 480) + stream,
+       false},
+      {"colour description passed over",
+       SequenceHeader(720, 576, 2, 3) + SequenceDisplayExtension(540, 576, true, colour720) +
+           stream,
+       true},
+      {"colour description, same width",
+       SequenceHeader(720, 576, 2, 3) +
+           SequenceDisplayExtension(720, 576, true, Bytes({0x05, 0x01, 0x01})) + stream,
+       false},
+      {"other extensions first",
+       SequenceHeader(720, 480, 2, 4) + SequenceExtension() +
            Bytes({0x00, 0x00, 0x01, 0xB5, 0x80, 0x00, 0x00, 0x00}) +  // identifier 8
-           SequenceDisplayExtension(720, 480) + stream, false},
-      {"display extension after pictures and a later header", SequenceHeader(720, 480, 2, 4) + stream +
-           SequenceHeader(720, 480, 3, 4) + stream + SequenceDisplayExtension(540, 480) + stream, true},
-      {"only the first display extension counts", SequenceHeader(720, 480, 2, 4) +
-           SequenceDisplayExtension(720, 480) + stream + SequenceDisplayExtension(540, 480), false},
-      {"no display extension, 4:3", SequenceHeader(720, 480, 2, 4) + SequenceExtension() + stream, true},
+           SequenceDisplayExtension(720, 480) + stream,
+       false},
+      {"display extension after pictures and a later header",
+       SequenceHeader(720, 480, 2, 4) + stream + SequenceHeader(720, 480, 3, 4) + stream +
+           SequenceDisplayExtension(540, 480) + stream,
+       true},
+      {"only the first display extension counts",
+       SequenceHeader(720, 480, 2, 4) + SequenceDisplayExtension(720, 480) + stream +
+           SequenceDisplayExtension(540, 480),
+       false},
+      {"no display extension, 4:3", SequenceHeader(720, 480, 2, 4) + SequenceExtension() + stream,
+       true},
       {"no display extension, 16:9", SequenceHeader(720, 480, 3, 4) + stream, false},
       {"no display extension, width 0", SequenceHeader(0, 480, 2, 4) + stream, false},
-      {"no sequence header", SequenceExtension() + SequenceDisplayExtension(540, 480) + stream, false},
+      {"no sequence header", SequenceExtension() + SequenceDisplayExtension(540, 480) + stream,
+       false},
       {"empty file", "", false},
-      {"ends two bytes after the start code", Payload(10) + Bytes({0x00, 0x00, 0x01, 0xB3, 0x2D, 0x01}), false},
-      {"00 00 00 01 B3 is a start code", Bytes({0x00}) + SequenceHeader(720, 480, 2, 4) + stream, true},
+      {"ends two bytes after the start code",
+       Payload(10) + Bytes({0x00, 0x00, 0x01, 0xB3, 0x2D, 0x01}), false},
+      {"00 00 00 01 B3 is a start code", Bytes({0x00}) + SequenceHeader(720, 480, 2, 4) + stream,
+       true},
       {"a search starts after the previous value byte",
-           Bytes({0x00, 0x00, 0x01, 0x00, 0x00, 0x01, 0xB3, 0x2D, 0x01, 0xE0, 0x24}) + Payload(20) +
-           SequenceHeader(720, 480, 3, 4) + stream, false},
+       Bytes({0x00, 0x00, 0x01, 0x00, 0x00, 0x01, 0xB3, 0x2D, 0x01, 0xE0, 0x24}) + Payload(20) +
+           SequenceHeader(720, 480, 3, 4) + stream,
+       false},
       {"ends inside the display extension",  // the work area still holds the header's bytes
-           SequenceHeader(720, 480, 2, 4) + Bytes({0x00, 0x00, 0x01, 0xB5, 0x24, 0x0B}), true},
+       SequenceHeader(720, 480, 2, 4) + Bytes({0x00, 0x00, 0x01, 0xB5, 0x24, 0x0B}), true},
   };
   TempDir dir;
   for (const auto& c : cases) {
@@ -148,16 +170,27 @@ TEST(IsMislabelledWidescreen, SameAnswerAsByteByByteSearch) {
   const std::uint32_t seed = std::random_device{}();
   std::mt19937 random(seed);
   const std::string pieces[] = {
-      Bytes({0x00}), Bytes({0x00, 0x00, 0x01}), Bytes({0xB3}), Bytes({0xB5}), Bytes({0x21}),
-      Bytes({0x23}), Bytes({0x2B}), Bytes({0x0B, 0x42}), Payload(3),
-      SequenceHeader(720, 480, 2, 4), SequenceHeader(720, 480, 3, 4),
-      SequenceDisplayExtension(720, 480), SequenceDisplayExtension(540, 480, true), SequenceExtension(),
+      Bytes({0x00}),
+      Bytes({0x00, 0x00, 0x01}),
+      Bytes({0xB3}),
+      Bytes({0xB5}),
+      Bytes({0x21}),
+      Bytes({0x23}),
+      Bytes({0x2B}),
+      Bytes({0x0B, 0x42}),
+      Payload(3),
+      SequenceHeader(720, 480, 2, 4),
+      SequenceHeader(720, 480, 3, 4),
+      SequenceDisplayExtension(720, 480),
+      SequenceDisplayExtension(540, 480, true),
+      SequenceExtension(),
   };
   TempDir dir;
   int yes = 0, no = 0;
   for (int round = 0; round < 500; ++round) {
     std::string data;
-    for (int n = static_cast<int>(random() % 12); n > 0; --n) data += pieces[random() % std::size(pieces)];
+    for (int n = static_cast<int>(random() % 12); n > 0; --n)
+      data += pieces[random() % std::size(pieces)];
     data.resize(data.size() - random() % (data.size() / 4 + 1));
     std::string path = dir.Write("video.mod", data);
     bool expected = ReferenceTest(data);

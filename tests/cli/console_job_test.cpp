@@ -94,7 +94,8 @@ TEST(ConsoleJobTest, RefusalsGoToStandardErrorAsPlainText) {
       console.Close();
       EXPECT_EQ(ReadFile(console.outPath), "");
       std::string expected = RefusalBox(Refusal{kind}).text;
-      for (std::size_t at; (at = expected.find("\r\n")) != std::string::npos;) expected.erase(at, 1);
+      for (std::size_t at; (at = expected.find("\r\n")) != std::string::npos;)
+        expected.erase(at, 1);
       EXPECT_EQ(ReadFile(console.errorsPath), expected + "\n");
     }
   }
@@ -108,23 +109,30 @@ TEST(ProgressTextTest, FileStepSpeedTimeLeftAndTotals) {
   } cases[] = {
       {{"card/SD_VIDEO/PRG001/MOV001.MOD", "Copying", 42, 31.5e6, 12, 3, 24, 1'200'000'000,
         4'000'000'000},
-       81, "MOV001.MOD  Copying   42%  31.5 MB/s  0:12 left  |  3 of 24 files, 1.2 of 4.0 GB"},
+       81,
+       "MOV001.MOD  Copying   42%  31.5 MB/s  0:12 left  |  3 of 24 files, 1.2 of 4.0 GB"},
       // Speed and time left are not known in the first moments of a step.
       {{"C:\\card\\PIC_0001.JPG", "Copying", 1, 0, -1, 0, 2, 500, 900},
-       80, "PIC_0001.JPG  Copying    1%  |  0 of 2 files, 500 of 900 bytes"},
+       80,
+       "PIC_0001.JPG  Copying    1%  |  0 of 2 files, 500 of 900 bytes"},
       {{"MOV00F.MOD", "Fixing Aspect Ratio", 100, 2e9, 3725, 1, 1, 999'999, 1'000'000},
-       200, "MOV00F.MOD  Fixing Aspect Ratio  100%  2000.0 MB/s  1:02:05 left  |  1 of 1 files, "
+       200,
+       "MOV00F.MOD  Fixing Aspect Ratio  100%  2000.0 MB/s  1:02:05 left  |  1 of 1 files, "
        "1.0 of 1.0 MB"},
       // Narrower terminals: the speed goes first, then the time left, then the name's end.
       {{"MOV00F.MOD", "Fixing Aspect Ratio", 50, 2e9, 5, 1, 2, 1'500'000, 2'000'000},
-       81, "MOV00F.MOD  Fixing Aspect Ratio   50%  0:05 left  |  1 of 2 files, 1.5 of 2.0 MB"},
+       81,
+       "MOV00F.MOD  Fixing Aspect Ratio   50%  0:05 left  |  1 of 2 files, 1.5 of 2.0 MB"},
       {{"MOV00F.MOD", "Fixing Aspect Ratio", 50, 2e9, 5, 1, 2, 1'500'000, 2'000'000},
-       80, "MOV00F.MOD  Fixing Aspect Ratio   50%  |  1 of 2 files, 1.5 of 2.0 MB"},
+       80,
+       "MOV00F.MOD  Fixing Aspect Ratio   50%  |  1 of 2 files, 1.5 of 2.0 MB"},
       {{"MOV00F.MOD", "Fixing Aspect Ratio", 50, 2e9, 5, 1, 2, 1'500'000, 2'000'000},
-       66, "MOV...  Fixing Aspect Ratio   50%  |  1 of 2 files, 1.5 of 2.0 MB"},
+       66,
+       "MOV...  Fixing Aspect Ratio   50%  |  1 of 2 files, 1.5 of 2.0 MB"},
       // A long name is cut, so that the line stays on one terminal row.
       {{"a_very_long_name_of_a_recording_file.MOD", "Demultiplexing", 7, 0, -1, 0, 1, 0, 0},
-       200, "a_very_long_name_of_a_rec...  Demultiplexing    7%  |  0 of 1 files, 0 of 0 bytes"},
+       200,
+       "a_very_long_name_of_a_rec...  Demultiplexing    7%  |  0 of 1 files, 0 of 0 bytes"},
   };
   for (const Case& c : cases) {
     std::string text = ProgressText(c.facts, c.width);

@@ -21,7 +21,8 @@ struct KnownDigest {
 TEST(ContentHash, GivesTheDigestsOfTheReferenceTool) {
   const KnownDigest cases[] = {
       {"nothing", "", {0x6001c324468d497fULL, 0x99aa06d3014798d8ULL}},
-      {"the copy fixture", test::ReadFile(test::FixturePath("copy/video.mod")),
+      {"the copy fixture",
+       test::ReadFile(test::FixturePath("copy/video.mod")),
        {0x1e63a2b409d8f139ULL, 0x33327263eda69951ULL}},
   };
   for (const auto& c : cases) {
@@ -36,8 +37,8 @@ TEST(ContentHash, DigestDoesNotDependOnHowTheBytesAreCut) {
   const std::string content = test::ReadFile(test::FixturePath("copy/video.mod"));
   ASSERT_FALSE(content.empty());
   const ContentDigest whole = DigestOf(content.data(), content.size());
-  for (std::size_t piece : {std::size_t{1}, std::size_t{7}, std::size_t{240}, std::size_t{4096},
-                            content.size() - 1}) {
+  for (std::size_t piece :
+       {std::size_t{1}, std::size_t{7}, std::size_t{240}, std::size_t{4096}, content.size() - 1}) {
     ContentHash hash;
     for (std::size_t at = 0; at < content.size(); at += piece) {
       hash.Update(content.data() + at, std::min(piece, content.size() - at));

@@ -14,9 +14,9 @@ namespace camdrop {
 namespace {
 
 namespace fs = std::filesystem;
+using test::ReadFile;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using test::ReadFile;
 using Strings = std::vector<std::string>;
 
 using ChosenEntriesTest = test::CopyJobTest;

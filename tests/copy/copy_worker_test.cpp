@@ -30,11 +30,11 @@
 namespace camdrop {
 namespace {
 
-using ::testing::ElementsAre;
-using ::testing::IsEmpty;
 using test::CopyJobTest;
 using test::ReadFile;
 using test::SampleVideo;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
 using Strings = std::vector<std::string>;
 
 constexpr const char* kStill = "\xFF\xD8\xFF\xE0 a still \xFF\xD9";
@@ -127,8 +127,8 @@ TEST_F(CopyWorkerTest, PreserveTimeGivesTheCopyTheCardFilesTimes) {
                std::chrono::hours(24 * 400);
   fs::last_write_time(catalogue.entries[0].sourcePath, stamp);
   RunJob();
-  EXPECT_EQ(fs::last_write_time(Dest("MOV001001.MPG")), fs::last_write_time(
-                                                             catalogue.entries[0].sourcePath));
+  EXPECT_EQ(fs::last_write_time(Dest("MOV001001.MPG")),
+            fs::last_write_time(catalogue.entries[0].sourcePath));
 }
 
 TEST_F(CopyWorkerTest, PreserveTimeGivesTheStreamFilesTheCardFilesTimes) {
@@ -181,7 +181,8 @@ TEST_F(CopyWorkerTest, AFileThatAppearsUnderAFinalNameIsNotReplaced) {
     AddVideo("PRG001", "MOV001.MOD");
     auto plant = [this, &c] { temp.Write("dest/" + std::string(c.appears), "another program's"); };
     if (c.afterTheCopy) {
-      window.OnStatus(0, "Demultiplexing", [this, plant] { window.OnStatus(0, "Verifying", plant); });
+      window.OnStatus(0, "Demultiplexing",
+                      [this, plant] { window.OnStatus(0, "Verifying", plant); });
     } else {
       window.OnStatus(0, "Verifying", plant);
     }
@@ -207,9 +208,9 @@ TEST_F(CopyWorkerTest, DisablesTheCopyControlsAndRestoresThemWith1015FollowingDe
     AddStill("100JVC", "PIC_0001.JPG", kStill);
     test::CopyWorkerIn(fresh, catalogue, flags);
 
-    const Strings disabled = {"Enable 1003 0", "Enable 1001 0", "Enable 1011 0", "Enable 1007 0",
-                              "Enable 1014 0", "Enable 1015 0", "Enable 1016 0", "Enable 1018 0",
-                              "Enable 1017 0"};
+    const Strings disabled = {"Enable 1003 0", "Enable 1001 0", "Enable 1011 0",
+                              "Enable 1007 0", "Enable 1014 0", "Enable 1015 0",
+                              "Enable 1016 0", "Enable 1018 0", "Enable 1017 0"};
     Strings calls = fresh.Calls();
     ASSERT_GE(calls.size(), disabled.size());
     EXPECT_EQ(Strings(calls.begin(), calls.begin() + disabled.size()), disabled);
@@ -306,7 +307,8 @@ TEST_P(CopyWorkerRefusalTest, ShowsOneBoxAndWritesNothing) {
   EXPECT_EQ(flags.copyInProgress, 0);
   EXPECT_EQ(ReadFile(Dest("MOV001001.MPG")), "earlier");
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(destination),
-                          std::filesystem::directory_iterator()), 1);
+                          std::filesystem::directory_iterator()),
+            1);
   if (!c.destination.empty() && c.destination != "<dest>") {
     EXPECT_FALSE(platform::IsFolder(Destination)) << "the folder was created";
   }
@@ -323,8 +325,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "Rescan."},
         RefusalCase{"no destination chosen", false, "", 1, "Destination Folder",
                     "No destination folder is chosen.\r\n\r\nChoose a folder with Browse."},
-        RefusalCase{"a destination that is not there", false, "not-there", 1,
-                    "Destination Folder",
+        RefusalCase{"a destination that is not there", false, "not-there", 1, "Destination Folder",
                     "The destination folder \"%s\" does not exist.\r\n\r\nChoose another "
                     "folder with Browse."},
         RefusalCase{"a destination that is a file", false, "dest/MOV001001.MPG", 0,
@@ -385,14 +386,9 @@ TEST_F(CopyWorkerTest, ADestinationOnTheCardIsRefusedAndTheCardUnchanged) {
 
 TEST(ReadableSize, OneDecimalInTheLargestUnitBelow1024) {
   const std::pair<std::uint64_t, const char*> cases[] = {
-      {0, "0 bytes"},
-      {1, "1 byte"},
-      {1023, "1023 bytes"},
-      {1024, "1.0 KB"},
-      {1536, "1.5 KB"},
-      {1024 * 1024 - 1, "1.0 MB"},
-      {1288490189, "1.2 GB"},
-      {5ull << 40, "5.0 TB"},
+      {0, "0 bytes"},         {1, "1 byte"},          {1023, "1023 bytes"},
+      {1024, "1.0 KB"},       {1536, "1.5 KB"},       {1024 * 1024 - 1, "1.0 MB"},
+      {1288490189, "1.2 GB"}, {5ull << 40, "5.0 TB"},
   };
   for (const auto& [bytes, text] : cases) EXPECT_EQ(ReadableSize(bytes), text) << bytes;
 }
@@ -474,17 +470,47 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CancelCase{"during the copy of a still", true, false, 0, 1, nullptr, {"Copying"}, false},
         CancelCase{"during the copy of a video", false, false, 1, 1, nullptr, {"Copying"}, false},
-        CancelCase{"during the repair", false, true, 0, 1, "Fixing Aspect Ratio",
-                   {"Copying", "Fixing Aspect Ratio"}, false},
-        CancelCase{"during the read-back of a still", true, false, 0, 1, "Verifying",
-                   {"Copying", "Verifying"}, false},
-        CancelCase{"during demultiplexing, original kept", false, false, 1, 1, "Demultiplexing",
-                   {"Copying", "Verifying", "Demultiplexing"}, true},
+        CancelCase{"during the repair",
+                   false,
+                   true,
+                   0,
+                   1,
+                   "Fixing Aspect Ratio",
+                   {"Copying", "Fixing Aspect Ratio"},
+                   false},
+        CancelCase{"during the read-back of a still",
+                   true,
+                   false,
+                   0,
+                   1,
+                   "Verifying",
+                   {"Copying", "Verifying"},
+                   false},
+        CancelCase{"during demultiplexing, original kept",
+                   false,
+                   false,
+                   1,
+                   1,
+                   "Demultiplexing",
+                   {"Copying", "Verifying", "Demultiplexing"},
+                   true},
         // The stream files are not final, so the copy stays.
-        CancelCase{"during demultiplexing, original dropped", false, false, 1, 0,
-                   "Demultiplexing", {"Copying", "Verifying", "Demultiplexing"}, true},
-        CancelCase{"after a still is done", true, false, 0, 1, "Done",
-                   {"Copying", "Verifying", "Done"}, true}));
+        CancelCase{"during demultiplexing, original dropped",
+                   false,
+                   false,
+                   1,
+                   0,
+                   "Demultiplexing",
+                   {"Copying", "Verifying", "Demultiplexing"},
+                   true},
+        CancelCase{"after a still is done",
+                   true,
+                   false,
+                   0,
+                   1,
+                   "Done",
+                   {"Copying", "Verifying", "Done"},
+                   true}));
 
 TEST_F(CopyWorkerTest, ACancelBeforeTheNextFileKeepsTheFinishedCopy) {
   AddVideo("PRG001", "MOV001.MOD");
@@ -537,7 +563,8 @@ TEST_P(CopyWorkerFailureTest, IsReportedAndTheJobGoesOn) {
     EXPECT_EQ(Boxes(window)[0].second,
               "1 of 3 files could not be copied.\r\nTheir status says \"Failed\".\r\n\r\n"
               "Keep the original files on your camcorder until they have been copied.\r\n"
-              "\r\nMOV001001.MPG: " + std::string(c.reason));
+              "\r\nMOV001001.MPG: " +
+                  std::string(c.reason));
     ASSERT_EQ(summary.failures.size(), 1u);
     EXPECT_EQ(summary.failures[0].name, "MOV001001.MPG");
     EXPECT_EQ(summary.failures[0].reason, c.reason);
@@ -554,16 +581,38 @@ INSTANTIATE_TEST_SUITE_P(
     DamagedVideos, CopyWorkerFailureTest,
     ::testing::Values(
         FailureCase{"demultiplexing fails; the copy stays although it would be dropped",
-                    kDamaged, false, 1, 0, {"Copying", "Verifying", "Demultiplexing", "Failed"},
-                    true, reason::kDamaged},
-        FailureCase{"demultiplexing fails, original kept", kDamaged, false, 1, 1,
-                    {"Copying", "Verifying", "Demultiplexing", "Failed"}, true, reason::kDamaged},
+                    kDamaged,
+                    false,
+                    1,
+                    0,
+                    {"Copying", "Verifying", "Demultiplexing", "Failed"},
+                    true,
+                    reason::kDamaged},
+        FailureCase{"demultiplexing fails, original kept",
+                    kDamaged,
+                    false,
+                    1,
+                    1,
+                    {"Copying", "Verifying", "Demultiplexing", "Failed"},
+                    true,
+                    reason::kDamaged},
         // The copy never gets its final name: it is not what the user asked for.
-        FailureCase{"a marked video without a sequence header can't be repaired", kDamaged,
-                    true, 1, 0, {"Copying", "Fixing Aspect Ratio", "Failed"}, false,
+        FailureCase{"a marked video without a sequence header can't be repaired",
+                    kDamaged,
+                    true,
+                    1,
+                    0,
+                    {"Copying", "Fixing Aspect Ratio", "Failed"},
+                    false,
                     reason::kNoStreams},
-        FailureCase{"without demultiplexing the damage goes unnoticed", kDamaged, false, 0, 1,
-                    {"Copying", "Verifying", "Done"}, true, nullptr}),
+        FailureCase{"without demultiplexing the damage goes unnoticed",
+                    kDamaged,
+                    false,
+                    0,
+                    1,
+                    {"Copying", "Verifying", "Done"},
+                    true,
+                    nullptr}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return CaseName(info.param.note); });
 
 TEST_F(CopyWorkerTest, AVanishedSourceFails) {
@@ -648,8 +697,9 @@ TEST_F(CopyWorkerTest, TheBoxNamesFiveFailuresAndCountsTheRest) {
                   "Copy Incomplete",
                   "6 of 8 files could not be copied.\r\nTheir status says \"Failed\".\r\n\r\n"
                   "Keep the original files on your camcorder until they have been copied.\r\n"
-                  "\r\nMOV001001.MPG" + lines + "MOV001002.MPG" + lines + "MOV001003.MPG" + lines +
-                  "MOV001005.MPG" + lines + "MOV001006.MPG" + lines + "and 1 more")));
+                  "\r\nMOV001001.MPG" +
+                      lines + "MOV001002.MPG" + lines + "MOV001003.MPG" + lines + "MOV001005.MPG" +
+                      lines + "MOV001006.MPG" + lines + "and 1 more")));
 }
 
 // Stream files of an earlier video of the same name: asked about when Demux is on, and on
@@ -691,16 +741,24 @@ TEST_P(CopyWorkerStreamSetTest, IsReplacedWholeOrNotAtAll) {
 
 INSTANTIATE_TEST_SUITE_P(
     EarlierStreams, CopyWorkerStreamSetTest,
-    ::testing::Values(
-        StreamSetCase{"yes replaces the set", 1, true, true,
-                      {{"MOV001001.m2v", "new"}, {"MOV001001.ac3", "new"}}},
-        StreamSetCase{"no touches nothing", 1, false, true,
-                      {{"MOV001001.m2v", "old video"},
-                       {"MOV001001.m2a", "old audio of another kind"}}},
-        StreamSetCase{"without Demux they are not this job's", 0, false, false,
-                      {{"MOV001001.m2v", "old video"},
-                       {"MOV001001.m2a", "old audio of another kind"},
-                       {"MOV001001.MPG", "new"}}}),
+    ::testing::Values(StreamSetCase{"yes replaces the set",
+                                    1,
+                                    true,
+                                    true,
+                                    {{"MOV001001.m2v", "new"}, {"MOV001001.ac3", "new"}}},
+                      StreamSetCase{"no touches nothing",
+                                    1,
+                                    false,
+                                    true,
+                                    {{"MOV001001.m2v", "old video"},
+                                     {"MOV001001.m2a", "old audio of another kind"}}},
+                      StreamSetCase{"without Demux they are not this job's",
+                                    0,
+                                    false,
+                                    false,
+                                    {{"MOV001001.m2v", "old video"},
+                                     {"MOV001001.m2a", "old audio of another kind"},
+                                     {"MOV001001.MPG", "new"}}}),
     [](const ::testing::TestParamInfo<StreamSetCase>& info) { return CaseName(info.param.note); });
 
 TEST_F(CopyWorkerTest, ALeftOverPartialCopyIsReplacedWithoutAQuestion) {

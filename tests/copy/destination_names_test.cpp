@@ -57,7 +57,7 @@ TEST_F(DestinationNames, FromTheCamcordersNumbers) {
       {false, "PRG001", "MOV001.MOD", 1, "MOV001001.MPG"},
       {false, "PRG00A", "MOV00F.MOD", 0, "MOV010015.MOD"},  // hexadecimal in, decimal out
       {false, "PRG3E8", "MOVFFF.MOD", 0, "MOV10004095.MOD"},
-      {true, "100JVC", "PIC_0005.JPG", 1, "PIC_100_005.JPG"},  // stills stay JPG
+      {true, "100JVC", "PIC_0005.JPG", 1, "PIC_100_005.JPG"},     // stills stay JPG
       {true, "100JVCGR", "PIC_1000.JPG", 0, "PIC_100_1000.JPG"},  // no cut to three digits
       {true, "1000JVC", "PIC_12345.JPG", 0, "PIC_1000_12345.JPG"},
       // Numbers that can't be read count as 0, whatever came before.
@@ -121,9 +121,9 @@ TEST_F(DestinationNames, ACardShownInLowerCaseGetsTheUpperCaseCardsNames) {
   }
   ChangeFileExtension = 1;
   RenameVideoUsingTime = RenameImageUsingTime = 0;
-  EXPECT_EQ(names("lower"), (std::vector<std::string>{"MOV001001.MPG", "MOV001002.MPG",
-                                                      "MOV010015.MPG", "PIC_100_001.JPG",
-                                                      "PIC_100_002.JPG", "PIC_100_1000.JPG"}));
+  EXPECT_EQ(names("lower"),
+            (std::vector<std::string>{"MOV001001.MPG", "MOV001002.MPG", "MOV010015.MPG",
+                                      "PIC_100_001.JPG", "PIC_100_002.JPG", "PIC_100_1000.JPG"}));
 }
 
 TEST_F(DestinationNames, ALongNameIsWrittenWhole) {
@@ -145,7 +145,8 @@ TEST_F(DestinationNames, DestinationLosesItsTrailingSeparators) {
   };
   for (const Case& c : cases) {
     Destination = c.destination;
-    FileCatalogue catalogue{{Entry(false, "PRG001", "MOV001.MOD"), Entry(true, "100JVC", "PIC_0001.JPG")}};
+    FileCatalogue catalogue{
+        {Entry(false, "PRG001", "MOV001.MOD"), Entry(true, "100JVC", "PIC_0001.JPG")}};
     AssignDestinationNames(catalogue, CurrentCopyOptions());
     EXPECT_EQ(TrimmedDestination(c.destination), c.expected) << c.destination;
     EXPECT_EQ(catalogue.entries[0].destFolder, c.expected);

@@ -21,8 +21,8 @@
 namespace camdrop {
 namespace {
 
-using test::ReadFile;
 using test::PatternedBytes;
+using test::ReadFile;
 using test::TempDir;
 
 constexpr std::size_t kMiB = 1024 * 1024;
@@ -60,8 +60,10 @@ TEST(CopyFileWithProgress, CopiesInBlocks) {
     std::string source = dir.Write("MOV001.MOD", PatternedBytes(c.size));
     std::string destination = dir.Path("MOV001001.MPG");
     std::vector<int> percents;
-    EXPECT_EQ(CopyFileWithProgress(source, destination, [&](int p) { percents.push_back(p); }, nullptr),
-              CopyResult::Copied) << c.note;
+    EXPECT_EQ(CopyFileWithProgress(
+                  source, destination, [&](int p) { percents.push_back(p); }, nullptr),
+              CopyResult::Copied)
+        << c.note;
     EXPECT_EQ(percents, c.percents) << c.note;
     EXPECT_TRUE(ReadFile(destination) == PatternedBytes(c.size)) << c.note;
     EXPECT_FALSE(platform::FileExists(PartialPath(destination))) << c.note;
@@ -84,7 +86,8 @@ TEST(CopyFileWithProgress, CancelLeavesNoPartialCopy) {
 
   CancelFlag cancel{1};
   std::vector<int> percents;
-  EXPECT_EQ(CopyFileWithProgress(source, destination, [&](int p) { percents.push_back(p); }, &cancel),
+  EXPECT_EQ(CopyFileWithProgress(
+                source, destination, [&](int p) { percents.push_back(p); }, &cancel),
             CopyResult::Cancelled);
   EXPECT_EQ(percents, (std::vector<int>{0, kFirstBlockPercent, 0}))
       << "the first block is copied, then it stops";
@@ -109,14 +112,14 @@ TEST(CopyFileWithProgress, FilesThatCantBeOpenedFail) {
   TempDir dir;
   std::string destination = dir.Write("MOV001001.MPG", "earlier copy");
   int calls = 0;
-  CopyOutcome missing =
-      CopyFileWithProgress(dir.Path("missing.MOD"), destination, [&](int) { ++calls; }, nullptr);
+  CopyOutcome missing = CopyFileWithProgress(
+      dir.Path("missing.MOD"), destination, [&](int) { ++calls; }, nullptr);
   EXPECT_EQ(missing, CopyResult::Failed);
   EXPECT_STREQ(missing.reason, reason::kUnreadable);
   EXPECT_EQ(ReadFile(destination), "earlier copy");
   std::string source = dir.Write("MOV001.MOD", "video");
-  CopyOutcome noFolder = CopyFileWithProgress(source, dir.Path("no folder/MOV001001.MPG"),
-                                              [&](int) { ++calls; }, nullptr);
+  CopyOutcome noFolder = CopyFileWithProgress(
+      source, dir.Path("no folder/MOV001001.MPG"), [&](int) { ++calls; }, nullptr);
   EXPECT_EQ(noFolder, CopyResult::Failed);
   EXPECT_STREQ(noFolder.reason, reason::kUnwritable);
   EXPECT_EQ(calls, 0);

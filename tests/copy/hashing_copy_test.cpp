@@ -13,8 +13,8 @@
 namespace camdrop {
 namespace {
 
-using test::ReadFile;
 using test::PatternedBytes;
+using test::ReadFile;
 using test::TempDir;
 
 constexpr std::size_t kMiB = 1024 * 1024;
@@ -25,7 +25,7 @@ struct CopyRun {
 };
 
 CopyRun CopyBetween(const std::string& source, const std::string& destination,
-                const CancelFlag* cancel = nullptr) {
+                    const CancelFlag* cancel = nullptr) {
   CopyRun run;
   std::FILE* from = platform::OpenFile(source, "rb");
   std::FILE* to = platform::OpenFile(destination, "wb");
@@ -33,7 +33,8 @@ CopyRun CopyBetween(const std::string& source, const std::string& destination,
     ADD_FAILURE() << "can't open " << source << " or " << destination;
   } else {
     std::uint64_t total = platform::FileSizeOnDisk(source).value_or(0);
-    run.copy = CopyAndHash(from, to, total, [&](int p) { run.percents.push_back(p); }, cancel);
+    run.copy = CopyAndHash(
+        from, to, total, [&](int p) { run.percents.push_back(p); }, cancel);
   }
   if (from != nullptr) std::fclose(from);
   if (to != nullptr) std::fclose(to);
@@ -83,9 +84,9 @@ TEST(CopyAndHash, TheBarFollowsWhatHasReachedTheDisk) {
     EXPECT_LE(run.percents[i], static_cast<int>(std::min(size, i * kMiB) * 100 / size)) << i;
   }
 #ifndef _WIN32
-  EXPECT_TRUE(std::any_of(run.percents.begin(), run.percents.end(),
-                          [](int p) { return p > 0 && p < 100; }))
-      << "the bar moved while the copy went on";
+  EXPECT_TRUE(std::any_of(run.percents.begin(), run.percents.end(), [](int p) {
+    return p > 0 && p < 100;
+  })) << "the bar moved while the copy went on";
 #endif
 }
 

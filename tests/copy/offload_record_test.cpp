@@ -24,10 +24,10 @@ namespace camdrop {
 namespace {
 
 namespace fs = std::filesystem;
-using ::testing::ElementsAre;
-using ::testing::SizeIs;
 using test::ReadFile;
 using test::SampleVideo;
+using ::testing::ElementsAre;
+using ::testing::SizeIs;
 
 constexpr const char* kStill = "\xFF\xD8\xFF\xE0 a still \xFF\xD9";
 
@@ -93,7 +93,8 @@ TEST_F(OffloadRecordTest, OnlyWhatTheDiskStillShowsIsAlreadyCopied) {
   const std::vector<Case> cases = {
       {"nothing", [] {}, {true, true, false}},
       {"the still's copy deleted",
-       [this] { fs::remove(Dest("PIC_100_001.JPG")); }, {false, true, false}},
+       [this] { fs::remove(Dest("PIC_100_001.JPG")); },
+       {false, true, false}},
       {"the video's copy cut shorter",
        [this] { fs::resize_file(Dest("MOV001001.MPG"), 1000); },
        {true, false, false}},
@@ -129,8 +130,8 @@ TEST_F(OffloadRecordTest, ADamagedRecordIsReadAroundTheDamageAndTakesNewEntries)
   struct Case {
     const char* damage;
     std::function<void(const std::string& record, const std::string& goodLine)> make;
-    bool firstStillReads;   // the good line before the damage
-    bool newEntriesRead;    // the job's entries afterwards
+    bool firstStillReads;  // the good line before the damage
+    bool newEntriesRead;   // the job's entries afterwards
   };
   std::mt19937 random(7);
   std::string noise(4096, '\0');
@@ -210,11 +211,13 @@ TEST_F(OffloadRecordTest, TheRecordIsNeverWrittenThroughALink) {
   };
   const std::string folder = fs::path(record).parent_path().string();
   const std::vector<Case> cases = {
-      {"the record a link", [&] {
+      {"the record a link",
+       [&] {
          fs::create_directories(folder);
          fs::create_symlink(elsewhere, record);
        }},
-      {"its folder a link", [&] {
+      {"its folder a link",
+       [&] {
          fs::create_directories(temp.Path("other-folder"));
          fs::create_directories(fs::path(folder).parent_path());
          fs::create_directory_symlink(temp.Path("other-folder"), folder);

@@ -18,7 +18,9 @@ using test::TempDir;
 
 constexpr std::size_t kMiB = 1024 * 1024;
 
-ContentDigest DigestOfText(const std::string& bytes) { return DigestOf(bytes.data(), bytes.size()); }
+ContentDigest DigestOfText(const std::string& bytes) {
+  return DigestOf(bytes.data(), bytes.size());
+}
 
 std::string WithPatches(std::string bytes, const std::vector<BytePatch>& patches) {
   for (const BytePatch& p : patches) bytes[p.offset] = static_cast<char>(p.written);
@@ -52,12 +54,17 @@ TEST(ReadBackAndCompare, FindsEveryDifferenceFromWhatWasWritten) {
       {"one byte more", original + "x", {}, ReadBackResult::Differs},
       {"empty", "", {}, ReadBackResult::Differs},
       {"patched on both sides of a block edge and in the last block",
-       WithPatches(original, {atEdge, pastEdge, inLast}), {atEdge, pastEdge, inLast},
+       WithPatches(original, {atEdge, pastEdge, inLast}),
+       {atEdge, pastEdge, inLast},
        ReadBackResult::Same},
       {"a patch that never reached the disk", original, {pastEdge}, ReadBackResult::Differs},
-      {"a patched byte that was not asked for", WithPatches(original, {atEdge}), {},
+      {"a patched byte that was not asked for",
+       WithPatches(original, {atEdge}),
+       {},
        ReadBackResult::Differs},
-      {"a patch past the end of the file", original, {{original.size() + 2, 0, 1}},
+      {"a patch past the end of the file",
+       original,
+       {{original.size() + 2, 0, 1}},
        ReadBackResult::Differs},
   };
   TempDir dir;

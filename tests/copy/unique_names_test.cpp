@@ -19,7 +19,8 @@ class UniqueNames : public ::testing::Test {
   void TearDown() override { ResetOptions(); }
 };
 
-FileCatalogue CatalogueOf(const std::vector<std::string>& names, const std::string& folder = "dest") {
+FileCatalogue CatalogueOf(const std::vector<std::string>& names,
+                          const std::string& folder = "dest") {
   FileCatalogue catalogue;
   for (const auto& name : names) {
     FileEntry entry;
@@ -45,26 +46,45 @@ struct Case {
 
 TEST_F(UniqueNames, NumbersOnlyTheLaterOfCollidingNames) {
   const Case cases[] = {
-      {"no collision: untouched", 0, {"MOV001001.MPG", "PIC_100_001.JPG"},
+      {"no collision: untouched",
+       0,
+       {"MOV001001.MPG", "PIC_100_001.JPG"},
        {"MOV001001.MPG", "PIC_100_001.JPG"}},
-      {"two camcorders", 0, {"MOV001001.MPG", "MOV001001.MPG", "MOV001001.MPG"},
+      {"two camcorders",
+       0,
+       {"MOV001001.MPG", "MOV001001.MPG", "MOV001001.MPG"},
        {"MOV001001.MPG", "MOV001001_2.MPG", "MOV001001_3.MPG"}},
-      {"stills in one second", 0, {"PIC_20060901_120000.JPG", "PIC_20060901_120000.JPG"},
+      {"stills in one second",
+       0,
+       {"PIC_20060901_120000.JPG", "PIC_20060901_120000.JPG"},
        {"PIC_20060901_120000.JPG", "PIC_20060901_120000_2.JPG"}},
-      {"a number never takes a later entry's own name", 0, {"A.MPG", "A.MPG", "A_2.MPG"},
+      {"a number never takes a later entry's own name",
+       0,
+       {"A.MPG", "A.MPG", "A_2.MPG"},
        {"A.MPG", "A_3.MPG", "A_2.MPG"}},
-      {"nor an earlier entry's number", 0, {"A.MPG", "A.MPG", "A_2.MPG", "A_2.MPG", "A.MPG"},
+      {"nor an earlier entry's number",
+       0,
+       {"A.MPG", "A.MPG", "A_2.MPG", "A_2.MPG", "A.MPG"},
        {"A.MPG", "A_3.MPG", "A_2.MPG", "A_2_2.MPG", "A_4.MPG"}},
       {"letter case does not tell copies apart", 0, {"A.MPG", "a.mpg"}, {"A.MPG", "a_2.mpg"}},
       {"no extension", 0, {"NAME", "NAME"}, {"NAME", "NAME_2"}},
-      {"only the last dot starts the extension", 0, {"A.B.MPG", "a.b.mpg"}, {"A.B.MPG", "a.b_2.mpg"}},
+      {"only the last dot starts the extension",
+       0,
+       {"A.B.MPG", "a.b.mpg"},
+       {"A.B.MPG", "a.b_2.mpg"}},
       {"other extensions do not collide", 0, {"A.MPG", "A.JPG"}, {"A.MPG", "A.JPG"}},
       // Demultiplexed, A.MPG also writes A.m2v and A.ac3: names without extensions collide.
-      {"stream files collide with a same-named entry", 1, {"A.MPG", "A.JPG", "a"},
+      {"stream files collide with a same-named entry",
+       1,
+       {"A.MPG", "A.JPG", "a"},
        {"A.MPG", "A_2.JPG", "a_3"}},
-      {"stream files: a number skips every stem in use", 1, {"A.MPG", "A.MOD", "A_2.JPG"},
+      {"stream files: a number skips every stem in use",
+       1,
+       {"A.MPG", "A.MOD", "A_2.JPG"},
        {"A.MPG", "A_3.MOD", "A_2.JPG"}},
-      {"stream files: distinct stems stay", 1, {"MOV001001.MPG", "MOV001002.MPG", "PIC_1.JPG"},
+      {"stream files: distinct stems stay",
+       1,
+       {"MOV001001.MPG", "MOV001002.MPG", "PIC_1.JPG"},
        {"MOV001001.MPG", "MOV001002.MPG", "PIC_1.JPG"}},
   };
   for (const Case& c : cases) {
@@ -84,11 +104,13 @@ TEST_F(UniqueNames, FoldersArePartOfThePath) {
 
 TEST_F(UniqueNames, TwentyThousandStillsOfOneSecond) {
   constexpr int kStills = 20000;
-  FileCatalogue catalogue = CatalogueOf(std::vector<std::string>(kStills, "PIC_20060901_120000.JPG"));
+  FileCatalogue catalogue =
+      CatalogueOf(std::vector<std::string>(kStills, "PIC_20060901_120000.JPG"));
   MakeDestinationNamesUnique(catalogue, false);
   EXPECT_EQ(catalogue.entries[0].destName, "PIC_20060901_120000.JPG");
   for (int i = 1; i < kStills; ++i) {
-    ASSERT_EQ(catalogue.entries[i].destName, "PIC_20060901_120000_" + std::to_string(i + 1) + ".JPG");
+    ASSERT_EQ(catalogue.entries[i].destName,
+              "PIC_20060901_120000_" + std::to_string(i + 1) + ".JPG");
   }
 }
 
@@ -120,9 +142,9 @@ std::vector<std::string> CountingFromTwo(FileCatalogue catalogue, bool byStem) {
 }
 
 TEST_F(UniqueNames, SameNamesAsCountingFromTwoEachTime) {
-  const std::vector<std::string> pool = {"A.MPG", "a.mpg", "A_2.MPG", "A_3.MPG", "A_2_2.MPG",
-                                         "A.JPG", "A_2.JPG", "A",     "a_2",     "A.B.MPG",
-                                         "A.B_2.MPG", ".MPG",  "_2.MPG", "B.MPG"};
+  const std::vector<std::string> pool = {"A.MPG",     "a.mpg",   "A_2.MPG", "A_3.MPG", "A_2_2.MPG",
+                                         "A.JPG",     "A_2.JPG", "A",       "a_2",     "A.B.MPG",
+                                         "A.B_2.MPG", ".MPG",    "_2.MPG",  "B.MPG"};
   const unsigned seed = std::random_device{}();
   std::mt19937 random(seed);
   for (int round = 0; round < 300; ++round) {

@@ -43,11 +43,13 @@ inline std::string InChild(const std::function<std::string()>& body) {
   close(pipeEnds[1]);
   std::string report;
   char chunk[4096];
-  for (ssize_t n; (n = read(pipeEnds[0], chunk, sizeof chunk)) > 0;) report.append(chunk, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = read(pipeEnds[0], chunk, sizeof chunk)) > 0;)
+    report.append(chunk, static_cast<std::size_t>(n));
   close(pipeEnds[0]);
   int status = 0;
   EXPECT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child ended with status " << status;
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "the child ended with status " << status;
   return report;
 }
 #endif
@@ -63,7 +65,8 @@ inline std::string Listing(const std::string& folder) {
       continue;
     }
     std::string content = ReadFile(entry.path().string());
-    lines.push_back(name + ": " + (content.size() <= 40 ? content : std::to_string(content.size()) + " bytes"));
+    lines.push_back(name + ": " +
+                    (content.size() <= 40 ? content : std::to_string(content.size()) + " bytes"));
   }
   std::sort(lines.begin(), lines.end());
   std::string listing;

@@ -62,7 +62,8 @@ TEST(Demultiplex, FindsTheNextPackAfterAShift) {
       {"two bytes more", input.substr(0, damaged) + "\x55\x66" + input.substr(damaged)},
       {"three bytes more", input.substr(0, damaged) + "\x55\x66\x77" + input.substr(damaged)},
       {"one byte less", input.substr(0, damaged) + input.substr(damaged + 1)},
-      {"a byte changed in a pack header", input.substr(0, 8 * 2048 + 3) + "\xBB" + input.substr(8 * 2048 + 4)},
+      {"a byte changed in a pack header",
+       input.substr(0, 8 * 2048 + 3) + "\xBB" + input.substr(8 * 2048 + 4)},
   };
   TempDir dir;
   for (const Case& c : cases) {
@@ -102,7 +103,8 @@ std::string Junk(std::size_t size, unsigned seed) {
 }
 
 bool EndsWith(const std::string& whole, const std::string& tail) {
-  return tail.size() <= whole.size() && whole.compare(whole.size() - tail.size(), tail.size(), tail) == 0;
+  return tail.size() <= whole.size() &&
+         whole.compare(whole.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 // A stream is found where it is, whatever comes before it, and only there.
@@ -116,23 +118,38 @@ TEST(Demultiplex, FindsStreamsOnlyWhereTheyAre) {
   struct Case {
     const char* note;
     std::string input;
-    const char* kind;  // "Program", "Transport", or null for an error
-    Outputs references;  // output name -> reference the output ends with
+    const char* kind;      // "Program", "Transport", or null for an error
+    Outputs references;    // output name -> reference the output ends with
     std::size_t lost = 0;  // bytes of each stream that a cut may cost (its first pack or PES)
     std::string error;
   } cases[] = {
-      {"program stream cut inside its first pack", dvd.substr(1000), "Program",
-       {{"clip.m2v", "dvd.ref.m2v"}, {"clip.ac3", "dvd.ref.ac3"}}, 2048},
-      {"MPEG-1 program stream cut inside a pack", mpeg1.substr(777), "Program",
-       {{"clip.m2v", "mpeg1.ref.m1v"}, {"clip.m2a", "mpeg1.ref.mp2"}}, 16384},  // its first pack
-      {"transport stream cut inside a packet", ts.substr(100), "Transport",
-       {{"clip.m2v", "ts.ref.m2v"}, {"clip.m2a", "ts.ref.mp2"}, {"clip.mpg", "ts.ref.ac3"}}, 16384},
-      {"a megabyte of junk and sync bytes before a program stream", Junk(block + 5000, 1) + fourSyncs + dvd,
-       "Program", {{"clip.m2v", "dvd.ref.m2v"}, {"clip.ac3", "dvd.ref.ac3"}}},
-      {"a pack start code across the end of the first block", Junk(block - 2, 2) + dvd, "Program",
+      {"program stream cut inside its first pack",
+       dvd.substr(1000),
+       "Program",
+       {{"clip.m2v", "dvd.ref.m2v"}, {"clip.ac3", "dvd.ref.ac3"}},
+       2048},
+      {"MPEG-1 program stream cut inside a pack",
+       mpeg1.substr(777),
+       "Program",
+       {{"clip.m2v", "mpeg1.ref.m1v"}, {"clip.m2a", "mpeg1.ref.mp2"}},
+       16384},  // its first pack
+      {"transport stream cut inside a packet",
+       ts.substr(100),
+       "Transport",
+       {{"clip.m2v", "ts.ref.m2v"}, {"clip.m2a", "ts.ref.mp2"}, {"clip.mpg", "ts.ref.ac3"}},
+       16384},
+      {"a megabyte of junk and sync bytes before a program stream",
+       Junk(block + 5000, 1) + fourSyncs + dvd,
+       "Program",
        {{"clip.m2v", "dvd.ref.m2v"}, {"clip.ac3", "dvd.ref.ac3"}}},
-      {"a transport stream's run of sync bytes across a block end", noSync.substr(0, 2000) + Junk(block - 2300, 3) + ts,
-       "Transport", {{"clip.m2v", "ts.ref.m2v"}, {"clip.m2a", "ts.ref.mp2"}, {"clip.mpg", "ts.ref.ac3"}}},
+      {"a pack start code across the end of the first block",
+       Junk(block - 2, 2) + dvd,
+       "Program",
+       {{"clip.m2v", "dvd.ref.m2v"}, {"clip.ac3", "dvd.ref.ac3"}}},
+      {"a transport stream's run of sync bytes across a block end",
+       noSync.substr(0, 2000) + Junk(block - 2300, 3) + ts,
+       "Transport",
+       {{"clip.m2v", "ts.ref.m2v"}, {"clip.m2a", "ts.ref.mp2"}, {"clip.mpg", "ts.ref.ac3"}}},
       {"a JPEG still", Fixture("still.jpg"), nullptr, {}, 0, "Unknown file type.\n"},
       {"random bytes", Junk(3 * block + 11, 4), nullptr, {}, 0, "Unknown file type.\n"},
       {"four sync bytes only", fourSyncs + "\x46", nullptr, {}, 0, "Unknown file type.\n"},
@@ -148,8 +165,8 @@ TEST(Demultiplex, FindsStreamsOnlyWhereTheyAre) {
       continue;
     }
     ASSERT_FALSE(run.error) << *run.error;
-    EXPECT_NE(run.messages.find(std::string("MPEG-") + (c.input == mpeg1.substr(777) ? "1 " : "2 ") +
-                                c.kind + " Stream"),
+    EXPECT_NE(run.messages.find(std::string("MPEG-") +
+                                (c.input == mpeg1.substr(777) ? "1 " : "2 ") + c.kind + " Stream"),
               std::string::npos)
         << run.messages;
     ASSERT_EQ(run.outputs.size(), c.references.size());
@@ -230,16 +247,33 @@ TEST(Demultiplex, SplitsJoinedClipsWhole) {
 TEST(ExistingStreamFiles, ListsEveryNameARunCouldWrite) {
   TempDir dir;
   const char* present[] = {
-      "clip.m2v", "clip.ac3", "clip.mpg", "clip-bd.mpg", "clip-bd81.ac3", "clip-bd8f.dts",
-      "clip-bda3.pcm", "clip-bd90.mpg", "clip-e0.m2v", "clip-c0.m2a",
+      "clip.m2v",
+      "clip.ac3",
+      "clip.mpg",
+      "clip-bd.mpg",
+      "clip-bd81.ac3",
+      "clip-bd8f.dts",
+      "clip-bda3.pcm",
+      "clip-bd90.mpg",
+      "clip-e0.m2v",
+      "clip-c0.m2a",
       // never written by a run
-      "clip.m2v.part", "clip-bd81.m2v", "clip-bd7f.mpg", "clip-e1.mpg", "clip-zz.mpg",
-      "clip.txt", "clipper.m2v", "clip-BD81.ac3x", "other.m2v", "clip.mod",
+      "clip.m2v.part",
+      "clip-bd81.m2v",
+      "clip-bd7f.mpg",
+      "clip-e1.mpg",
+      "clip-zz.mpg",
+      "clip.txt",
+      "clipper.m2v",
+      "clip-BD81.ac3x",
+      "other.m2v",
+      "clip.mod",
   };
   for (const char* name : present) dir.Write(name, "x");
   std::vector<std::string> found = ExistingStreamFiles(dir.Path("clip.mod"));
   std::vector<std::string> names;
-  for (const std::string& path : found) names.push_back(std::filesystem::path(path).filename().string());
+  for (const std::string& path : found)
+    names.push_back(std::filesystem::path(path).filename().string());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"clip-bd.mpg", "clip-bd81.ac3", "clip-bd8f.dts",
                                              "clip-bd90.mpg", "clip-bda3.pcm", "clip-c0.m2a",
@@ -309,7 +343,6 @@ TEST(Demultiplex, LongStreamsAreWrittenWholeAndInOrder) {
   ASSERT_GT(video.size(), 2u * 1024 * 1024);
   EXPECT_TRUE(run.outputs["clip.m2v"] == video);
 }
-
 
 }  // namespace
 }  // namespace camdrop::test

@@ -54,7 +54,8 @@ std::string Outcome(const std::string& folder, const CancelFlag* cancel,
                     const std::function<void(int)>& onProgress) {
   std::string result;
   try {
-    DemuxResult run = Demultiplex(platform::JoinPath(folder, "clip.mod"), onProgress, cancel, nullptr);
+    DemuxResult run =
+        Demultiplex(platform::JoinPath(folder, "clip.mod"), onProgress, cancel, nullptr);
     result = "files: " + std::to_string(run.files.size()) + "\n";
   } catch (const DemuxError& error) {
     result = Failure(error.what(), error.reason());
@@ -63,8 +64,8 @@ std::string Outcome(const std::string& folder, const CancelFlag* cancel,
 }
 
 std::string Untouched(std::size_t inputSize, const char* video = "clip.m2v: earlier video\n") {
-  return std::string("clip.ac3: earlier audio\n") + video + "clip.mod: " + std::to_string(inputSize) +
-         " bytes\n";
+  return std::string("clip.ac3: earlier audio\n") + video +
+         "clip.mod: " + std::to_string(inputSize) + " bytes\n";
 }
 
 #ifndef _WIN32
@@ -74,7 +75,8 @@ std::string MountTinyDisk(const std::string& folder, std::size_t size) {
   if (unshare(CLONE_NEWNS) != 0) {
     uid_t uid = getuid();
     gid_t gid = getgid();
-    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return std::string("unshare: ") + std::strerror(errno);
+    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+      return std::string("unshare: ") + std::strerror(errno);
     std::ofstream("/proc/self/setgroups") << "deny";
     std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
     std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
@@ -98,12 +100,13 @@ struct FaultCase {
   bool inChild;  // the fault must not reach the test program (a limit, a mount)
   std::function<std::string(const std::string& folder, const std::string& input)> setup;
   std::function<std::string(const std::string& folder)> expected;  // the failure, or "files: 0\n"
-  const char* video = "clip.m2v: earlier video\n";                // its line in the listing
+  const char* video = "clip.m2v: earlier video\n";                 // its line in the listing
   bool cancelHalfway = false;
 };
 
 std::string OutputFailure(const std::string& folder, const char* why) {
-  return Failure("Error writing to output file " + platform::JoinPath(folder, "clip.m2v") + ".", why);
+  return Failure("Error writing to output file " + platform::JoinPath(folder, "clip.m2v") + ".",
+                 why);
 }
 
 const FaultCase kFaults[] = {
@@ -139,7 +142,8 @@ const FaultCase kFaults[] = {
        // The video's final name is a folder with something in it: that file can't be written.
        platform::RemoveFile(platform::JoinPath(folder, "clip.m2v"));
        std::filesystem::create_directories(platform::JoinPath(folder, "clip.m2v"));
-       std::ofstream(platform::JoinPath(platform::JoinPath(folder, "clip.m2v"), "kept")) << "inside";
+       std::ofstream(platform::JoinPath(platform::JoinPath(folder, "clip.m2v"), "kept"))
+           << "inside";
        return std::string();
      },
      [](const std::string& folder) {
@@ -152,7 +156,8 @@ const FaultCase kFaults[] = {
        Prepare(folder, input);
        return std::string();
      },
-     [](const std::string&) { return std::string("files: 0\n"); }, "clip.m2v: earlier video\n", true},
+     [](const std::string&) { return std::string("files: 0\n"); }, "clip.m2v: earlier video\n",
+     true},
 };
 
 TEST(DemuxFaults, NoFaultTouchesTheEarlierFilesOrLeavesATemporary) {

@@ -34,7 +34,8 @@ struct DemuxSetup {
   std::function<void(int)> onProgress;  // called after each recorded percentage
 };
 
-inline DemuxRun RunDemux(const TempDir& dir, const std::string& bytes, const DemuxSetup& setup = {}) {
+inline DemuxRun RunDemux(const TempDir& dir, const std::string& bytes,
+                         const DemuxSetup& setup = {}) {
   DemuxRun run;
   run.inputPath = dir.Write(setup.inputName, bytes);
   std::string messagesPath = dir.Path("messages.txt");
@@ -47,8 +48,10 @@ inline DemuxRun RunDemux(const TempDir& dir, const std::string& bytes, const Dem
     };
   }
   try {
-    for (const std::string& file : Demultiplex(run.inputPath, progress, setup.cancelFlag, messages).files) {
-      run.files.push_back(std::filesystem::path(file).lexically_relative(dir.path()).generic_string());
+    for (const std::string& file :
+         Demultiplex(run.inputPath, progress, setup.cancelFlag, messages).files) {
+      run.files.push_back(
+          std::filesystem::path(file).lexically_relative(dir.path()).generic_string());
     }
   } catch (const DemuxError& error) {
     run.error = error.what();

@@ -14,15 +14,14 @@ TEST(ProgramStream, SplitsAnMpeg2StreamByStreamAndSubstream) {
   std::string v1 = Pattern(300, 1), v2 = Pattern(40, 2), v3 = Pattern(500, 3);
   std::string ac3 = Pattern(100, 4), pcm = Pattern(90, 5), dts = Pattern(80, 6);
   std::string other = Pattern(70, 7), audio = Pattern(60, 8);
-  std::string input = Mpeg2PackHeader(7) + SystemHeader({0xE0, 0xC0, 0xBD}) +
-                      Mpeg2Pes(0xE0, v1, {.ptsDtsFlags = 3}) + SubstreamPes(0x80, ac3) +
-                      SubstreamPes(0xA0, pcm) + SubstreamPes(0x20, Pattern(50, 9)) +
-                      SubstreamPes(0x88, dts) + SubstreamPes(0x90, other) +
-                      Mpeg2Pes(0xC0, audio) + Mpeg2Pes(0xC1, Pattern(30, 10)) +
-                      Mpeg2Pes(0xE1, Pattern(30, 11)) + PlainPes(0xBE, std::string(40, '\xFF')) +
-                      PlainPes(0xBF, Pattern(30, 12)) + Mpeg2PackHeader() + Mpeg2Pes(0xE0, v2) +
-                      Mpeg2PackHeader(3) + Mpeg2Pes(0xE0, v3) + ProgramEndCode() +
-                      Mpeg2Pes(0xE0, Pattern(20, 13));  // after the end code: not read
+  std::string input =
+      Mpeg2PackHeader(7) + SystemHeader({0xE0, 0xC0, 0xBD}) +
+      Mpeg2Pes(0xE0, v1, {.ptsDtsFlags = 3}) + SubstreamPes(0x80, ac3) + SubstreamPes(0xA0, pcm) +
+      SubstreamPes(0x20, Pattern(50, 9)) + SubstreamPes(0x88, dts) + SubstreamPes(0x90, other) +
+      Mpeg2Pes(0xC0, audio) + Mpeg2Pes(0xC1, Pattern(30, 10)) + Mpeg2Pes(0xE1, Pattern(30, 11)) +
+      PlainPes(0xBE, std::string(40, '\xFF')) + PlainPes(0xBF, Pattern(30, 12)) +
+      Mpeg2PackHeader() + Mpeg2Pes(0xE0, v2) + Mpeg2PackHeader(3) + Mpeg2Pes(0xE0, v3) +
+      ProgramEndCode() + Mpeg2Pes(0xE0, Pattern(20, 13));  // after the end code: not read
   TempDir dir;
   DemuxRun run = RunDemux(dir, input);
   EXPECT_FALSE(run.error);
@@ -55,8 +54,15 @@ TEST(ProgramStream, PassesOverEveryOptionalHeaderField) {
       {"extension, counter and P-STD", {.extensionFlags = 0x30}},
       {"extension 2", {.extensionFlags = 0x01, .extensionFieldLength = 5}},
       {"everything",
-       {.ptsDtsFlags = 3, .escr = true, .esRate = true, .trickMode = true, .copyInfo = true,
-        .crc = true, .extensionFlags = 0xB1, .extensionFieldLength = 127, .stuffing = 2}},
+       {.ptsDtsFlags = 3,
+        .escr = true,
+        .esRate = true,
+        .trickMode = true,
+        .copyInfo = true,
+        .crc = true,
+        .extensionFlags = 0xB1,
+        .extensionFieldLength = 127,
+        .stuffing = 2}},
   };
   TempDir dir;
   std::string payload = Pattern(200, 20), tail = Pattern(50, 21);
@@ -209,11 +215,14 @@ TEST(ProgramStream, ReportsProgressByBlocksAcrossBlockBoundaries) {
 // every output a prefix of the whole, and whole packets whenever the cut falls between
 // packets.
 TEST(ProgramStream, TruncatedFilesKeepEveryWholePacket) {
-  std::vector<std::string> packets = {Mpeg2PackHeader(2), SystemHeader({0xE0, 0xBD}),
+  std::vector<std::string> packets = {Mpeg2PackHeader(2),
+                                      SystemHeader({0xE0, 0xBD}),
                                       Mpeg2Pes(0xE0, Pattern(60, 1), {.ptsDtsFlags = 3}),
                                       SubstreamPes(0x80, Pattern(40, 2)),
-                                      Mpeg2PackHeader(), Mpeg2Pes(0xE0, Pattern(50, 3)),
-                                      SubstreamPes(0xA0, Pattern(30, 4)), ProgramEndCode()};
+                                      Mpeg2PackHeader(),
+                                      Mpeg2Pes(0xE0, Pattern(50, 3)),
+                                      SubstreamPes(0xA0, Pattern(30, 4)),
+                                      ProgramEndCode()};
   std::string input;
   std::vector<std::size_t> boundaries;
   for (const std::string& p : packets) {
@@ -230,7 +239,9 @@ TEST(ProgramStream, TruncatedFilesKeepEveryWholePacket) {
       continue;
     }
     EXPECT_EQ(run.error.value_or(""),
-              run.outputs.empty() ? "No video or audio stream found in file " + run.inputPath + ".\n" : "");
+              run.outputs.empty()
+                  ? "No video or audio stream found in file " + run.inputPath + ".\n"
+                  : "");
     for (const auto& [name, content] : run.outputs) {
       ASSERT_TRUE(whole.outputs.count(name)) << name;
       EXPECT_EQ(whole.outputs[name].substr(0, content.size()), content) << name;
@@ -267,11 +278,13 @@ TEST(ProgramStream, PassesOverPacketsWhoseLengthsDoNotAddUp) {
       {"flags announce more than the header length",
        Mpeg2Pes(0xE0, payload, {.ptsDtsFlags = 3, .headerDataLength = 5}), payload},
       {"extension field past the packet",
-       Mpeg2Pes(0xE0, "", {.ptsDtsFlags = 0, .extensionFlags = 0x01, .extensionFieldLength = 100,
-                           .packetLength = 10}),
+       Mpeg2Pes(0xE0, "",
+                {.ptsDtsFlags = 0,
+                 .extensionFlags = 0x01,
+                 .extensionFieldLength = 100,
+                 .packetLength = 10}),
        ""},
-      {"substream header past the packet",
-       Mpeg2Pes(0xBD, "\x80\x01", {.ptsDtsFlags = 0}), ""},
+      {"substream header past the packet", Mpeg2Pes(0xBD, "\x80\x01", {.ptsDtsFlags = 0}), ""},
       {"length ends inside the time stamps", Mpeg2Pes(0xE0, payload, {.packetLength = 6}), ""},
   };
   TempDir dir;

@@ -24,7 +24,8 @@ ContentDigest DigestOfFile(const std::string& path) {
 
 TEST(StreamCheck, SeesEachFlushedTemporaryWithTheDigestOfItsBytes) {
   TempDir dir;
-  const std::string input = dir.Write("MOV001001.MPG", ReadFile(test::FixturePath("demux/dvd.mpg")));
+  const std::string input =
+      dir.Write("MOV001001.MPG", ReadFile(test::FixturePath("demux/dvd.mpg")));
   std::vector<WrittenStream> seen;
   std::vector<ContentDigest> onDisk;
   auto check = [&](const std::vector<WrittenStream>& files) -> const char* {
@@ -45,7 +46,8 @@ TEST(StreamCheck, SeesEachFlushedTemporaryWithTheDigestOfItsBytes) {
 
 TEST(StreamCheck, AFailedCheckFailsTheRunAndLeavesTheEarlierFiles) {
   TempDir dir;
-  const std::string input = dir.Write("MOV001001.MPG", ReadFile(test::FixturePath("demux/dvd.mpg")));
+  const std::string input =
+      dir.Write("MOV001001.MPG", ReadFile(test::FixturePath("demux/dvd.mpg")));
   const std::string earlier = dir.Write("MOV001001.m2v", "earlier stream file");
   auto check = [](const std::vector<WrittenStream>&) { return reason::kDiffers; };
   try {

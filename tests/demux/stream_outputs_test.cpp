@@ -29,9 +29,10 @@ TEST(StreamOutputs, ExtensionsByStreamKind) {
     int slot;
     const char* extension;
   } cases[] = {
-      {0xE0, "m2v"}, {0xC0, "m2a"}, {0xE1, "mpg"}, {0xC1, "mpg"}, {0xBD, "mpg"},
-      {256 + 0x80, "ac3"}, {256 + 0x87, "ac3"}, {256 + 0x88, "dts"}, {256 + 0x8F, "dts"},
-      {256 + 0xA0, "pcm"}, {256 + 0xAF, "pcm"}, {256 + 0x90, "mpg"}, {256 + 0xFF, "mpg"},
+      {0xE0, "m2v"},       {0xC0, "m2a"},       {0xE1, "mpg"},       {0xC1, "mpg"},
+      {0xBD, "mpg"},       {256 + 0x80, "ac3"}, {256 + 0x87, "ac3"}, {256 + 0x88, "dts"},
+      {256 + 0x8F, "dts"}, {256 + 0xA0, "pcm"}, {256 + 0xAF, "pcm"}, {256 + 0x90, "mpg"},
+      {256 + 0xFF, "mpg"},
   };
   for (const Case& c : cases) EXPECT_STREQ(OutputExtension(c.slot), c.extension) << c.slot;
 }
@@ -102,7 +103,8 @@ TEST(StreamOutputs, OnlyStreamsWithDataReplaceFiles) {
   ResetOutputs(outputs);
   SetOutputBase(outputs, dir.Path("clip.mod"));
   WriteStreamByte(outputs, 0xE0, 'v');
-  for (int id = 0; id < 0x80; ++id) WriteStreamByte(outputs, 256 + id, 's');  // subpictures and such
+  for (int id = 0; id < 0x80; ++id)
+    WriteStreamByte(outputs, 256 + id, 's');  // subpictures and such
   CommitOutputs(outputs);
   EXPECT_EQ(ReadFile(dir.Path("clip.m2v")), "v");
   EXPECT_EQ(ReadFile(dir.Path("clip.m2a")), "older audio");
@@ -136,7 +138,8 @@ TEST(StreamOutputs, ReportsAnOutputThatCannotBeCreated) {
     WriteStreamByte(outputs, 0xE0, 1);
     FAIL() << "no error";
   } catch (const DemuxError& error) {
-    EXPECT_EQ(std::string(error.what()), "Unable to open " + dir.Path("clip.m2v") + " for output\n");
+    EXPECT_EQ(std::string(error.what()),
+              "Unable to open " + dir.Path("clip.m2v") + " for output\n");
     EXPECT_STREQ(error.reason(), reason::kUnwritable);
   }
   EXPECT_FALSE(platform::FileExists(dir.Path("clip.m2v")));
@@ -154,7 +157,8 @@ TEST(StreamOutputs, UncommittedOutputsLeaveNothing) {
       ResetOutputs(outputs);
       SetOutputBase(outputs, dir.Path("clip.mod"));
       std::string block(kOutputBufferSize + 5, 'v');
-      WriteStreamBytes(outputs, 0xE0, {reinterpret_cast<const std::uint8_t*>(block.data()), block.size()});
+      WriteStreamBytes(outputs, 0xE0,
+                       {reinterpret_cast<const std::uint8_t*>(block.data()), block.size()});
       WriteStreamByte(outputs, 256 + 0x80, 'a');
       CloseOutput(outputs, 256 + 0x80);
       ASSERT_TRUE(platform::FileExists(dir.Path("clip.m2v.part")));
@@ -242,7 +246,8 @@ TEST(StreamOutputs, AWriterThreadThatCannotStartFailsTheStream) {
     StreamOutputs outputs;
     ResetOutputs(outputs);
     SetOutputBase(outputs, dir.Path("clip.mod"));
-    WriteStreamByte(outputs, 0xE0, 'v');  // its buffer is there; the thread starts with the first block
+    WriteStreamByte(outputs, 0xE0,
+                    'v');  // its buffer is there; the thread starts with the first block
     std::string block(kOutputHalfSize, 'v');
     // Threads that ended earlier in the test program left their stacks for reuse: these
     // take them, so that the writer's thread needs a new one.
@@ -254,7 +259,8 @@ TEST(StreamOutputs, AWriterThreadThatCannotStartFailsTheStream) {
     test::LimitAddressSpaceGrowth(1u << 20);
     std::string result = "no error";
     try {
-      WriteStreamBytes(outputs, 0xE0, {reinterpret_cast<const std::uint8_t*>(block.data()), block.size()});
+      WriteStreamBytes(outputs, 0xE0,
+                       {reinterpret_cast<const std::uint8_t*>(block.data()), block.size()});
       CommitOutputs(outputs);
     } catch (const DemuxError& error) {
       result = std::string(error.what()) + " / " + error.reason();
@@ -265,7 +271,8 @@ TEST(StreamOutputs, AWriterThreadThatCannotStartFailsTheStream) {
     DiscardOutputs(outputs);
     return result + "\n" + test::Listing(dir.path());
   });
-  EXPECT_EQ(report, "Error writing to output file " + dir.Path("clip.m2v") + ". / " + reason::kUnwritable + "\n");
+  EXPECT_EQ(report, "Error writing to output file " + dir.Path("clip.m2v") + ". / " +
+                        reason::kUnwritable + "\n");
 #endif
 }
 

@@ -10,14 +10,13 @@ namespace {
 TEST(TransportStream, FollowsPesPacketsPerPid) {
   std::string video = Pattern(500, 1), audio = Pattern(300, 2), more = Pattern(200, 3);
   std::string input =
-      TsPacket(0x1011, Pattern(184, 4)) +                           // before any PES start: skipped
+      TsPacket(0x1011, Pattern(184, 4)) +  // before any PES start: skipped
       TsPacket(0x0000, Bytes({0x00, 0x00, 0xB0, 0x0D}), {.payloadUnitStart = true}) +  // PAT
-      TsPackets(0x1011, TsPesStart(0xE0, video)) +
-      TsPackets(0x1100, TsPesStart(0xC0, audio, 0)) +
-      TsPacket(0x1FFF, Pattern(184, 5)) +                           // null packet
+      TsPackets(0x1011, TsPesStart(0xE0, video)) + TsPackets(0x1100, TsPesStart(0xC0, audio, 0)) +
+      TsPacket(0x1FFF, Pattern(184, 5)) +  // null packet
       TsPackets(0x1011, TsPesStart(0xE0, more, 10)) +
-      TsPackets(0x1200, TsPesStart(0xC1, Pattern(100, 6))) +         // other audio: nothing
-      TsPackets(0x1300, TsPesStart(0xBE, Pattern(100, 7)));          // padding: nothing
+      TsPackets(0x1200, TsPesStart(0xC1, Pattern(100, 6))) +  // other audio: nothing
+      TsPackets(0x1300, TsPesStart(0xBE, Pattern(100, 7)));   // padding: nothing
   TempDir dir;
   DemuxRun run = RunDemux(dir, input, {.inputName = "clip.ts"});
   EXPECT_FALSE(run.error);
@@ -44,8 +43,9 @@ TEST(TransportStream, SplitsPrivateStream1LessItsSubstreamHeader) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.note);
     std::string continuation = Pattern(184, 9);
-    DemuxRun run = RunDemux(dir, TsLeadIn() + TsPackets(0x44, TsPesStart(0xBD, c.start)) +
-                                     TsPacket(0x44, continuation), {.inputName = "clip.ts"});
+    DemuxRun run = RunDemux(
+        dir, TsLeadIn() + TsPackets(0x44, TsPesStart(0xBD, c.start)) + TsPacket(0x44, continuation),
+        {.inputName = "clip.ts"});
     EXPECT_EQ(run.outputs, (Outputs{{"clip.mpg", c.written + continuation}}));
   }
 }
@@ -62,7 +62,8 @@ TEST(TransportStream, ReadsPacketLayoutsAndRecoversSync) {
       {"adaptation field only", TsPacket(0x100, "", {.adaptationFieldControl = 2}), ""},
       {"adaptation field of 183 and payload flag",
        TsPacket(0x100, "", {.adaptationFieldControl = 3}), ""},
-      {"adaptation field and payload", TsPacket(0x100, cont2, {.adaptationFieldControl = 3}), cont2},
+      {"adaptation field and payload", TsPacket(0x100, cont2, {.adaptationFieldControl = 3}),
+       cont2},
       {"no adaptation field, no payload: the rest is searched for a sync byte",
        Bytes({0x47, 0x01, 0x00, 0x00}) + std::string(184, '\x11'), ""},
       {"4-byte prefix before each packet",
@@ -72,7 +73,8 @@ TEST(TransportStream, ReadsPacketLayoutsAndRecoversSync) {
        TsPacket(0x100, cont1, {.payloadUnitStart = true}), cont1},
       {"PES start on PID 15 is not one", TsPackets(15, TsPesStart(0xE0, Pattern(50, 5))), ""},
       {"adaptation field longer than the packet",
-       TsPacket(0x100, Pattern(150, 6), {.adaptationFieldControl = 3, .adaptationFieldLength = 200}),
+       TsPacket(0x100, Pattern(150, 6),
+                {.adaptationFieldControl = 3, .adaptationFieldLength = 200}),
        ""},
       {"PES header longer than the packet: the PID waits for its next start",
        TsPacket(0x100, TsPesStart(0xE0, "", 190).substr(0, 184), {.payloadUnitStart = true}) +
@@ -86,8 +88,9 @@ TEST(TransportStream, ReadsPacketLayoutsAndRecoversSync) {
   TempDir dir;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.note);
-    DemuxRun run = RunDemux(dir, TsLeadIn() + TsPackets(0x100, start) + c.middle + TsPacket(0x100, cont1),
-                            {.inputName = "clip.ts"});
+    DemuxRun run =
+        RunDemux(dir, TsLeadIn() + TsPackets(0x100, start) + c.middle + TsPacket(0x100, cont1),
+                 {.inputName = "clip.ts"});
     EXPECT_FALSE(run.error);
     EXPECT_EQ(run.outputs, (Outputs{{"clip.m2v", video + c.written + cont1}}));
   }
@@ -95,8 +98,9 @@ TEST(TransportStream, ReadsPacketLayoutsAndRecoversSync) {
 
 TEST(TransportStream, TwoPidsOfOneStreamShareItsOutput) {
   std::string a = Pattern(100, 1), b = Pattern(100, 2), c = Pattern(184, 3), d = Pattern(184, 4);
-  std::string input = TsLeadIn() + TsPackets(0x100, TsPesStart(0xE0, a)) + TsPackets(0x200, TsPesStart(0xE0, b)) +
-                      TsPacket(0x100, c) + TsPacket(0x200, d);
+  std::string input = TsLeadIn() + TsPackets(0x100, TsPesStart(0xE0, a)) +
+                      TsPackets(0x200, TsPesStart(0xE0, b)) + TsPacket(0x100, c) +
+                      TsPacket(0x200, d);
   TempDir dir;
   EXPECT_EQ(RunDemux(dir, input, {.inputName = "clip.ts"}).outputs,
             (Outputs{{"clip.m2v", a + b + c + d}}));

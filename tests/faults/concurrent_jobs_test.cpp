@@ -37,7 +37,8 @@ TEST(ConcurrentJobs, ASecondJobIntoTheSameFolderIsRefusedAndWritesNothing) {
                              std::filesystem::copy_options::overwrite_existing);
   const std::string reference = temp.Path("reference");
   std::filesystem::create_directory(reference);
-  ASSERT_EQ(RunCli("copy --card " + cardA + " --to " + reference + " " + kJobOptions).exitStatus, 0);
+  ASSERT_EQ(RunCli("copy --card " + cardA + " --to " + reference + " " + kJobOptions).exitStatus,
+            0);
 
   const std::string dest = temp.Path("dest");
   std::filesystem::create_directory(dest);
@@ -45,14 +46,13 @@ TEST(ConcurrentJobs, ASecondJobIntoTheSameFolderIsRefusedAndWritesNothing) {
   const auto names = CopyNames(cardA, dest);
   auto first = std::async(std::launch::async, [&] {
     return RunCli("copy --card " + cardA + " --to " + dest + " --no-overwrite " + kJobOptions,
-                  "CAMDROP_FAULTS='rename,MOV001001.MPG.part,0,hold," + gate + "' LD_PRELOAD=" +
-                      CAMDROP_FAULT_INJECT,
+                  "CAMDROP_FAULTS='rename,MOV001001.MPG.part,0,hold," + gate +
+                      "' LD_PRELOAD=" + CAMDROP_FAULT_INJECT,
                   names);
   });
   ASSERT_TRUE(WaitForFile(gate + ".held")) << "the first job never reached its rename";
 
-  CliRun second =
-      RunCli("copy --card " + cardB + " --to " + dest + " --overwrite " + kJobOptions);
+  CliRun second = RunCli("copy --card " + cardB + " --to " + dest + " --overwrite " + kJobOptions);
   std::filesystem::create_directory(gate);
   CliRun firstRun = first.get();
 

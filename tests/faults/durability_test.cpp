@@ -119,9 +119,9 @@ TEST_P(DurabilityTest, EveryDoneFileIsWholeAfterAPowerCut) {
   const std::string dest = mountPoint + "/dest";
   std::filesystem::create_directory(dest);
   const auto names = CopyNames(card, dest);
-  CliRun job = RunCli("copy --card " + card + " --to " + dest + " --no-overwrite " + kJobOptions +
-                          " " + c.options,
-                      {}, names);
+  CliRun job = RunCli(
+      "copy --card " + card + " --to " + dest + " --no-overwrite " + kJobOptions + " " + c.options,
+      {}, names);
   ASSERT_TRUE(PowerCut()) << "the file system could not be shut down and mounted again";
 
   SCOPED_TRACE(job.output);
@@ -133,8 +133,8 @@ TEST_P(DurabilityTest, EveryDoneFileIsWholeAfterAPowerCut) {
   for (const auto& [name, bytes] : expected) {
     auto found = after.find(name);
     ASSERT_NE(found, after.end()) << name << " is lost";
-    EXPECT_TRUE(found->second == bytes) << name << " is not whole: " << found->second.size()
-                                        << " of " << bytes.size() << " bytes";
+    EXPECT_TRUE(found->second == bytes)
+        << name << " is not whole: " << found->second.size() << " of " << bytes.size() << " bytes";
   }
   // Every file of a row carries its card file's time (--preserve-time), on the disk too.
   for (const auto& [source, copy] : names) {
@@ -152,9 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PowerCutCase{"copies kept and split", ""},
                       PowerCutCase{"split, copies dropped", "--no-keep-original"},
                       PowerCutCase{"copies only", "--no-demux"}),
-    [](const ::testing::TestParamInfo<PowerCutCase>& info) {
-      return std::to_string(info.index);
-    });
+    [](const ::testing::TestParamInfo<PowerCutCase>& info) { return std::to_string(info.index); });
 
 struct RepairCutCase {
   const char* note;
@@ -195,10 +193,10 @@ TEST_P(RepairPowerCutTest, TheFileIsRepairedOrPartRepairedAndARerunFinishesIt) {
     out << original;
   }
   ASSERT_TRUE(Shell("sync"));
-  const std::string environment =
-      *c.faults == '\0' ? std::string()
-                        : "CAMDROP_FAULTS='" + Replace(c.faults, "{disk}", mountPoint) +
-                              "' LD_PRELOAD=" + CAMDROP_FAULT_INJECT;
+  const std::string environment = *c.faults == '\0' ? std::string()
+                                                    : "CAMDROP_FAULTS='" +
+                                                          Replace(c.faults, "{disk}", mountPoint) +
+                                                          "' LD_PRELOAD=" + CAMDROP_FAULT_INJECT;
   const CliRun run = RunCli("fix-aspect " + video, environment);
   ASSERT_TRUE(PowerCut()) << "the file system could not be shut down and mounted again";
 
@@ -240,9 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RepairCutCase{"at the first flush", "fsync,video.mpg,0,cut,{disk}"},
                       RepairCutCase{"at the last flush", "fsync,video.mpg,1,cut,{disk}"},
                       RepairCutCase{"at the read-back's flush", "fsync,video.mpg,2,cut,{disk}"}),
-    [](const ::testing::TestParamInfo<RepairCutCase>& info) {
-      return std::to_string(info.index);
-    });
+    [](const ::testing::TestParamInfo<RepairCutCase>& info) { return std::to_string(info.index); });
 
 }  // namespace
 }  // namespace camdrop::test

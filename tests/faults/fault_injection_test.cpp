@@ -25,13 +25,14 @@ struct FaultCase {
   std::map<std::string, const char*> failures;  // copy name -> reason; every other row "Done"
   bool destinationGone = false;                 // the faults move the folder to "<dest>.gone"
   const char* options = "";                     // besides kJobOptions
-  std::vector<std::string> kept = {};  // whole copies that failed rows must leave
+  std::vector<std::string> kept = {};           // whole copies that failed rows must leave
 
   friend void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.note; }
 };
 
 std::string Replace(std::string text, const std::string& from, const std::string& to) {
-  for (std::size_t at; (at = text.find(from)) != std::string::npos;) text.replace(at, from.size(), to);
+  for (std::size_t at; (at = text.find(from)) != std::string::npos;)
+    text.replace(at, from.size(), to);
   return text;
 }
 
@@ -45,7 +46,8 @@ class FaultInjectionTest : public ::testing::TestWithParam<FaultCase> {
     cardBefore = new FileTree(ReadTree(card));
     const std::string folder = temp->Path("reference");
     std::filesystem::create_directory(folder);
-    CliRun run = RunCli("copy --card " + card + " --to " + folder + " --no-overwrite " + kJobOptions);
+    CliRun run =
+        RunCli("copy --card " + card + " --to " + folder + " --no-overwrite " + kJobOptions);
     ASSERT_EQ(run.exitStatus, 0) << run.output;
     reference = new FileTree(ReadTree(folder));
   }
@@ -89,8 +91,8 @@ TEST_P(FaultInjectionTest, NothingDoneIsWrongAndNothingEarlierIsLost) {
   ASSERT_EQ(names.size(), 6u);
 
   CliRun job = RunCli("copy --card " + card + " --to " + dest + " --overwrite " + options,
-                      "CAMDROP_FAULTS='" + Replace(c.faults, "{dest}", dest) + "' LD_PRELOAD=" +
-                          CAMDROP_FAULT_INJECT,
+                      "CAMDROP_FAULTS='" + Replace(c.faults, "{dest}", dest) +
+                          "' LD_PRELOAD=" + CAMDROP_FAULT_INJECT,
                       names);
 
   SCOPED_TRACE(job.output);
@@ -138,46 +140,66 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FaultCase{"no faults", "", {}},
         FaultCase{"a read error in the middle of a video (after the scan read it once)",
-                  "read,MOV002.MOD,40000,EIO", {{"MOV001002.MPG", reason::kUnreadable}}},
-        FaultCase{"a source that shrinks during the copy", "read,MOV001.MOD,40000,eof",
+                  "read,MOV002.MOD,40000,EIO",
+                  {{"MOV001002.MPG", reason::kUnreadable}}},
+        FaultCase{"a source that shrinks during the copy",
+                  "read,MOV001.MOD,40000,eof",
                   {{"MOV001001.MPG", reason::kUnreadable}}},
-        FaultCase{"a still that can't be read at all", "read,PIC_0002.JPG,0,EIO",
+        FaultCase{"a still that can't be read at all",
+                  "read,PIC_0002.JPG,0,EIO",
                   {{"PIC_100_002.JPG", reason::kUnreadable}}},
         FaultCase{"the disk fills up in the middle of a copy",
                   "write,MOV010015.MPG.part,10000,ENOSPC",
                   {{"MOV010015.MPG", reason::kDiskFull}}},
-        FaultCase{"a quota that is used up", "write,PIC_100_1000.JPG.part,0,EDQUOT",
+        FaultCase{"a quota that is used up",
+                  "write,PIC_100_1000.JPG.part,0,EDQUOT",
                   {{"PIC_100_1000.JPG", reason::kDiskFull}}},
-        FaultCase{"a short write, then a write error", "write,MOV001001.MPG.part,1000,EIO",
+        FaultCase{"a short write, then a write error",
+                  "write,MOV001001.MPG.part,1000,EIO",
                   {{"MOV001001.MPG", reason::kUnwritable}}},
         FaultCase{"the repair's write fails after the copy was written",
                   "write,MOV001002.MPG.part,30720,EIO",
                   {{"MOV001002.MPG", reason::kUnwritable}}},
-        FaultCase{"a failing flush of a copy", "fsync,PIC_100_001.JPG.part,0,EIO",
+        FaultCase{"a failing flush of a copy",
+                  "fsync,PIC_100_001.JPG.part,0,EIO",
                   {{"PIC_100_001.JPG", reason::kUnwritable}}},
-        FaultCase{"a full disk that the flush finds", "fsync,MOV001001.MPG.part,0,ENOSPC",
+        FaultCase{"a full disk that the flush finds",
+                  "fsync,MOV001001.MPG.part,0,ENOSPC",
                   {{"MOV001001.MPG", reason::kDiskFull}}},
-        FaultCase{"a failing rename to the final name", "rename,MOV010015.MPG.part,0,EIO",
+        FaultCase{"a failing rename to the final name",
+                  "rename,MOV010015.MPG.part,0,EIO",
                   {{"MOV010015.MPG", reason::kUnwritable}}},
-        FaultCase{"a stream file that can't be flushed", "fsync,MOV001002.m2v,0,EIO",
+        FaultCase{"a stream file that can't be flushed",
+                  "fsync,MOV001002.m2v,0,EIO",
                   {{"MOV001002.MPG", reason::kUnwritable}}},
         FaultCase{"the disk fills up while a stream file is written",
-                  "write,MOV001001.m2v.part,1000,ENOSPC", {{"MOV001001.MPG", reason::kDiskFull}}},
+                  "write,MOV001001.m2v.part,1000,ENOSPC",
+                  {{"MOV001001.MPG", reason::kDiskFull}}},
         FaultCase{"a stream file that can't get its final name",
-                  "rename,MOV010015.ac3.part,0,EIO", {{"MOV010015.MPG", reason::kUnwritable}}},
+                  "rename,MOV010015.ac3.part,0,EIO",
+                  {{"MOV010015.MPG", reason::kUnwritable}}},
         FaultCase{"a stream file that can't be flushed keeps the copy that would go",
-                  "fsync,MOV001001.m2v,0,EIO", {{"MOV001001.MPG", reason::kUnwritable}}, false,
-                  "--no-keep-original", {"MOV001001.MPG"}},
-        FaultCase{"a full disk while the copies would go", "write,MOV010015.MPG.part,0,ENOSPC",
-                  {{"MOV010015.MPG", reason::kDiskFull}}, false, "--no-keep-original"},
+                  "fsync,MOV001001.m2v,0,EIO",
+                  {{"MOV001001.MPG", reason::kUnwritable}},
+                  false,
+                  "--no-keep-original",
+                  {"MOV001001.MPG"}},
+        FaultCase{"a full disk while the copies would go",
+                  "write,MOV010015.MPG.part,0,ENOSPC",
+                  {{"MOV010015.MPG", reason::kDiskFull}},
+                  false,
+                  "--no-keep-original"},
         FaultCase{"a temporary's name that can't be cleared before the copy",
-                  "unlink,PIC_100_002.JPG.part,0,EIO", {{"PIC_100_002.JPG", reason::kUnwritable}}},
+                  "unlink,PIC_100_002.JPG.part,0,EIO",
+                  {{"PIC_100_002.JPG", reason::kUnwritable}}},
         FaultCase{"a stream file's name that can't be cleared before the split",
-                  "unlink,MOV001002.ac3.part,0,EIO", {{"MOV001002.MPG", reason::kUnwritable}}},
-        FaultCase{"the kernel copy is refused between these files",
-                  "copy_file_range,.MOD,0,EXDEV", {}},
+                  "unlink,MOV001002.ac3.part,0,EIO",
+                  {{"MOV001002.MPG", reason::kUnwritable}}},
+        FaultCase{
+            "the kernel copy is refused between these files", "copy_file_range,.MOD,0,EXDEV", {}},
         FaultCase{"the kernel copy fails where read and write work",
-                  "copy_file_range,MOV001.MOD,0,EIO", {}},
+                  "copy_file_range,MOV001.MOD,0,EIO",
+                  {}},
         FaultCase{"the destination disappears in the middle of a job",
                   "write,MOV001002.MPG.part,10000,vanish,{dest}",
                   {{"MOV001002.MPG", reason::kUnwritable},

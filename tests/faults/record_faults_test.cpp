@@ -16,7 +16,7 @@ namespace {
 
 struct RecordFault {
   const char* note;
-  const char* faults;  // CAMDROP_FAULTS
+  const char* faults;      // CAMDROP_FAULTS
   std::size_t remembered;  // entries of the faulty job that the record holds afterwards
 };
 
@@ -40,8 +40,8 @@ TEST_P(RecordFaultsTest, TheCopyIsDoneAndTheRecordStaysReadable) {
   ASSERT_EQ(ReadOffloadRecord(record).size(), 6u);
 
   const std::string dest = temp.Path("dest");
-  CliRun job = copyInto(dest, "CAMDROP_FAULTS='" + std::string(c.faults) + "' LD_PRELOAD=" +
-                                  CAMDROP_FAULT_INJECT);
+  CliRun job = copyInto(
+      dest, "CAMDROP_FAULTS='" + std::string(c.faults) + "' LD_PRELOAD=" + CAMDROP_FAULT_INJECT);
   SCOPED_TRACE(job.output);
   EXPECT_EQ(job.exitStatus, 0);
   ASSERT_EQ(job.statuses.size(), 6u);

@@ -19,17 +19,23 @@ struct RemovalCase {
   const char* note;
   const char* faults;
   const char* options;
-  const char* reason;  // of row MOV001001, the only one to fail
+  const char* reason;              // of row MOV001001, the only one to fail
   std::vector<std::string> stays;  // files the failed removal leaves, whole
 };
 
 TEST(RemovalFaults, ARemovalThatFailsFailsTheRow) {
   const RemovalCase cases[] = {
-      {"an earlier set's audio of another kind can't be removed", "unlink,MOV001001.m2a,0,EIO",
-       "", reason::kEarlierStays, {"MOV001001.m2a"}},
+      {"an earlier set's audio of another kind can't be removed",
+       "unlink,MOV001001.m2a,0,EIO",
+       "",
+       reason::kEarlierStays,
+       {"MOV001001.m2a"}},
       // The first unlink of the name is the left-over temporary's, before the copy.
-      {"the copy that is not kept can't be removed", "unlink,MOV001001.MPG,1,EIO",
-       "--no-keep-original", reason::kCopyStays, {"MOV001001.MPG"}},
+      {"the copy that is not kept can't be removed",
+       "unlink,MOV001001.MPG,1,EIO",
+       "--no-keep-original",
+       reason::kCopyStays,
+       {"MOV001001.MPG"}},
   };
   TempDir temp;
   const std::string card = temp.Path("card");
@@ -40,11 +46,9 @@ TEST(RemovalFaults, ARemovalThatFailsFailsTheRow) {
     const std::string dest = run.Path("dest");
     run.Write("dest/MOV001001.m2a", "day A's audio");
     const auto names = CopyNames(card, dest);
-    CliRun job = RunCli("copy --card " + card + " --to " + dest + " --overwrite " + kJobOptions +
-                            " " + c.options,
-                        "CAMDROP_FAULTS='" + std::string(c.faults) + "' LD_PRELOAD=" +
-                            CAMDROP_FAULT_INJECT,
-                        names);
+    CliRun job = RunCli(
+        "copy --card " + card + " --to " + dest + " --overwrite " + kJobOptions + " " + c.options,
+        "CAMDROP_FAULTS='" + std::string(c.faults) + "' LD_PRELOAD=" + CAMDROP_FAULT_INJECT, names);
     SCOPED_TRACE(job.output);
     EXPECT_EQ(job.exitStatus, 1);
     for (const auto& [source, name] : names) {

@@ -84,8 +84,8 @@ void CheckTimeName(std::string_view digits) {
   }
   const std::string name = camdrop::TimeName("MOV", time, "MOD");
   // "MOV_" YYYY(+) MMDD "_" HHMMSS ".MOD"
-  if (!name.empty() && (name.size() < 23 || name.rfind("MOV_", 0) != 0 ||
-                        name.substr(name.size() - 4) != ".MOD")) {
+  if (!name.empty() &&
+      (name.size() < 23 || name.rfind("MOV_", 0) != 0 || name.substr(name.size() - 4) != ".MOD")) {
     Fail("time name " + name);
   }
 }
@@ -101,8 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool* flags[] = {&options.changeFileExtension, &options.demux, &options.renameVideoUsingTime,
                    &options.renameImageUsingTime};
   for (std::size_t i = 0; i < 4; ++i) *flags[i] = i < optionLine.size() && optionLine[i] == '1';
-  options.destination =
-      optionLine.size() > 5 ? std::string(optionLine.substr(5)) : std::string();
+  options.destination = optionLine.size() > 5 ? std::string(optionLine.substr(5)) : std::string();
 
   FileCatalogue catalogue;
   std::vector<std::pair<std::size_t, std::string>> rawNames;
@@ -138,9 +137,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool byStem = options.demux;
   // Counting from 2 each time is quadratic: only small catalogues are compared with it.
   constexpr std::size_t kCompared = 1000;
-  const std::vector<std::string> expected =
-      catalogue.entries.size() <= kCompared ? CountingFromTwo(catalogue, byStem)
-                                            : std::vector<std::string>();
+  const std::vector<std::string> expected = catalogue.entries.size() <= kCompared
+                                                ? CountingFromTwo(catalogue, byStem)
+                                                : std::vector<std::string>();
   camdrop::MakeDestinationNamesUnique(catalogue, options.demux);
 
   std::set<std::string> keys;

@@ -30,8 +30,7 @@ inline const std::filesystem::path& WorkFolder(const char* target) {
     const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", error)
                                            ? std::filesystem::path("/dev/shm")
                                            : std::filesystem::temp_directory_path();
-    auto path = base /
-                ("camdrop-" + std::string(target) + "-" + std::to_string(getpid()));
+    auto path = base / ("camdrop-" + std::string(target) + "-" + std::to_string(getpid()));
     std::filesystem::create_directories(path);
     return path;
   }();
@@ -40,7 +39,8 @@ inline const std::filesystem::path& WorkFolder(const char* target) {
 
 // Writes the bytes over the file's (the same path for every input); its path, or empty
 // when it could not be written.
-inline std::string WriteInput(const std::filesystem::path& path, const std::uint8_t* data, std::size_t size) {
+inline std::string WriteInput(const std::filesystem::path& path, const std::uint8_t* data,
+                              std::size_t size) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) return {};
   bool ok = std::fwrite(data, 1, size, file) == size;

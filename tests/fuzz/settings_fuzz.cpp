@@ -17,8 +17,8 @@ namespace {
 
 // Made for each input and removed after it: libFuzzer ends without running atexit.
 const std::filesystem::path& WorkFolder() {
-  static const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("camdrop-settings-fuzz-" + std::to_string(getpid()));
+  static const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                              ("camdrop-settings-fuzz-" + std::to_string(getpid()));
   return folder;
 }
 

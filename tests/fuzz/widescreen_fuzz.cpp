@@ -10,7 +10,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace camdrop;
   const PrefixSearch program = fuzz::ProgramSearch();
-  const std::string path = fuzz::WriteInput(fuzz::WorkFolder("widescreen-fuzz") / "input.mod", data, size);
+  const std::string path =
+      fuzz::WriteInput(fuzz::WorkFolder("widescreen-fuzz") / "input.mod", data, size);
   if (path.empty()) return 0;
   const std::uint32_t pick = fuzz::InputPick(data, size);
   SetVideoReadBlockSize(fuzz::ReadBlockSizeFor(size, pick));

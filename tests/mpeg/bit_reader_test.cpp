@@ -31,7 +31,8 @@ std::uint32_t BitsAt(const std::string& data, std::int64_t pos, int n, bool* fit
     std::int64_t bit = pos + i;
     int b = 0;
     if (bit < static_cast<std::int64_t>(data.size()) * 8) {
-      b = (static_cast<unsigned char>(data[static_cast<std::size_t>(bit / 8)]) >> (7 - bit % 8)) & 1;
+      b = (static_cast<unsigned char>(data[static_cast<std::size_t>(bit / 8)]) >> (7 - bit % 8)) &
+          1;
     }
     value = (value << 1) | static_cast<std::uint32_t>(b);
   }
@@ -59,7 +60,8 @@ TEST(BitReader, AgreesWithTheFileBitForBitAcrossBlocks) {
         ASSERT_EQ(ReadBits(reader, n), BitsAt(data, pos, n)) << "read " << n << " at bit " << pos;
         pos += n;
       } else if (op < 6) {
-        ASSERT_EQ(ReadBits(reader, 8 * (n % 5)), BitsAt(data, pos, 8 * (n % 5))) << "at bit " << pos;
+        ASSERT_EQ(ReadBits(reader, 8 * (n % 5)), BitsAt(data, pos, 8 * (n % 5)))
+            << "at bit " << pos;
         pos += 8 * (n % 5);
       } else if (op < 8) {
         bool fits = false;
@@ -75,8 +77,9 @@ TEST(BitReader, AgreesWithTheFileBitForBitAcrossBlocks) {
       }
       ASSERT_EQ(ReaderAtEnd(reader), pos >= totalBits) << "at bit " << pos;
       std::int64_t blocksLoaded = pos >= totalBits ? 3 : pos / 8 / kBlock + 1;
-      ASSERT_EQ(ReaderPosition(reader), std::min<std::int64_t>(blocksLoaded * kBlock,
-                                                               static_cast<std::int64_t>(data.size())));
+      ASSERT_EQ(
+          ReaderPosition(reader),
+          std::min<std::int64_t>(blocksLoaded * kBlock, static_cast<std::int64_t>(data.size())));
     }
     EXPECT_EQ(ReaderSize(reader), static_cast<std::int64_t>(data.size()));
     EXPECT_EQ(ReadBit(reader), 0);
@@ -94,7 +97,7 @@ TEST(BitReader, FileOfExactlyOneBlockEndsWithItsLastByte) {
   OpenReader(reader, dir.Write("block.bin", data));
   SkipBytes(reader, kBlock - 2);
   EXPECT_EQ(PeekBits(reader, 16), BitsAt(data, 8 * (kBlock - 2), 16));  // ends on the last bit
-  EXPECT_EQ(PeekBits(reader, 17), 0u);                                   // one bit too many
+  EXPECT_EQ(PeekBits(reader, 17), 0u);                                  // one bit too many
   ReadBits(reader, 8);
   EXPECT_FALSE(ReaderAtEnd(reader));
   ReadBits(reader, 8);
@@ -155,12 +158,14 @@ TEST(BitReader, PeeksAheadIntoLaterBlocksOfAnySize) {
                                      std::int64_t{block} + 1, size - from - 1}) {
       std::uint8_t byte = 0;
       ASSERT_TRUE(PeekByteAhead(reader, ahead, byte)) << ahead;
-      EXPECT_EQ(byte, static_cast<std::uint8_t>(data[static_cast<std::size_t>(from + ahead)])) << ahead;
+      EXPECT_EQ(byte, static_cast<std::uint8_t>(data[static_cast<std::size_t>(from + ahead)]))
+          << ahead;
     }
     std::uint8_t past = 0;
     EXPECT_FALSE(PeekByteAhead(reader, size - from, past));
     for (std::int64_t at = from; at < size; ++at) {
-      ASSERT_EQ(ReadBits(reader, 8), static_cast<std::uint8_t>(data[static_cast<std::size_t>(at)])) << at;
+      ASSERT_EQ(ReadBits(reader, 8), static_cast<std::uint8_t>(data[static_cast<std::size_t>(at)]))
+          << at;
     }
     EXPECT_TRUE(ReaderAtEnd(reader));
   }

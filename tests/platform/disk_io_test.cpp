@@ -22,8 +22,8 @@
 namespace camdrop::platform {
 namespace {
 
-using test::ReadFile;
 using test::PatternedBytes;
+using test::ReadFile;
 using test::TempDir;
 
 constexpr std::size_t kMiB = 1024 * 1024;
@@ -48,9 +48,13 @@ TEST(ReadBackFile, ReadsTheWholeFileWhateverItsLength) {
     std::size_t block;
   };
   const Case cases[] = {
-      {0, kReadBackUnit},     {1, kReadBackUnit},    {kReadBackUnit - 1, kReadBackUnit},
-      {kReadBackUnit, kReadBackUnit}, {kReadBackUnit + 1, kReadBackUnit},
-      {kMiB + 3, 64 * 1024}, {3 * kMiB, kMiB},
+      {0, kReadBackUnit},
+      {1, kReadBackUnit},
+      {kReadBackUnit - 1, kReadBackUnit},
+      {kReadBackUnit, kReadBackUnit},
+      {kReadBackUnit + 1, kReadBackUnit},
+      {kMiB + 3, 64 * 1024},
+      {3 * kMiB, kMiB},
   };
   TempDir dir;
   for (const auto& c : cases) {

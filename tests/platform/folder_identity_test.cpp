@@ -60,8 +60,8 @@ TEST(IsWithinFolder, TheFolderAndWhatLiesBelowIt) {
   cases.push_back({"a link to it", dir.Path("link-to-card"), card, true});
   cases.push_back({"below a link to it", dir.Path("link-to-card/SD_VIDEO"), card, true});
   cases.push_back({"a link from elsewhere into it", dir.Path("other/link-to-prg"), card, true});
-  cases.push_back({"the root given as a link", dir.Path("card/SD_VIDEO"),
-                   dir.Path("link-to-card"), true});
+  cases.push_back(
+      {"the root given as a link", dir.Path("card/SD_VIDEO"), dir.Path("link-to-card"), true});
   cases.push_back({"a link in it that leads out", dir.Path("card/out"), card, false});
 #endif
   for (const Case& c : cases) {

@@ -21,7 +21,8 @@ TEST(SyncFolder, FlushesFoldersOnly) {
       {dir.Path("sub/file.txt"), false},
       {dir.Path("missing"), false},
   };
-  for (const Case& c : cases) EXPECT_EQ(platform::SyncFolder(c.path), c.synced) << "'" << c.path << "'";
+  for (const Case& c : cases)
+    EXPECT_EQ(platform::SyncFolder(c.path), c.synced) << "'" << c.path << "'";
 }
 
 }  // namespace

@@ -12,7 +12,8 @@ TEST(UserDirs, DesktopFolder) {
     std::optional<std::string> desktop;
   };
   const Case cases[] = {
-      {"relative to home", "XDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\nXDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n",
+      {"relative to home",
+       "XDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\nXDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n",
        "/home/u/Schreibtisch"},
       {"home itself", "XDG_DESKTOP_DIR=\"$HOME\"\n", "/home/u"},
       {"absolute", "XDG_DESKTOP_DIR=\"/data/desk top\"\r\n", "/data/desk top"},

@@ -31,7 +31,8 @@ QStringList Statuses(Program& program) {
 
 // Replaces the scanned catalogue with `count` videos of `megabytes` each, so that a job
 // lasts long enough to be closed while it runs.
-void UseLargeVideos(Program& program, const camdrop::test::TempDir& source, int count, int megabytes) {
+void UseLargeVideos(Program& program, const camdrop::test::TempDir& source, int count,
+                    int megabytes) {
   program.catalogue().entries.clear();
   const std::string block(1 << 20, '\x5a');
   for (int i = 1; i <= count; ++i) {
@@ -78,7 +79,8 @@ class CopyJobTest final : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(program.dialog().focusWidget(), copy, kJobTimeoutMs);
     QVERIFY(program.dialog().Control(IDC_RESCAN)->isEnabled());
     QCOMPARE(boxes.Seen().size(), std::size_t{1});
-    QVERIFY(boxes.Seen()[0].text.startsWith(QStringLiteral("Files have been copied successfully.\n")));
+    QVERIFY(
+        boxes.Seen()[0].text.startsWith(QStringLiteral("Files have been copied successfully.\n")));
     QCOMPARE(Statuses(program), QStringList(rows, QStringLiteral("Done")));
     QCOMPARE(program.flags().copyInProgress.load(), 0);
     for (int id : {IDC_COPY, IDC_BROWSE, IDC_CHANGE_EXTENSION, IDC_DEMUX, IDC_PRESERVE_TIME}) {
@@ -124,7 +126,8 @@ class CopyJobTest final : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(boxes.Seen().size(), std::size_t{4}, kJobTimeoutMs);
     QCOMPARE(boxes.Seen()[2].caption, QStringLiteral("Confirm Overwrite"));
     QCOMPARE(boxes.Seen()[3].caption, QStringLiteral("Success"));
-    QCOMPARE(Statuses(program), QStringList(List(program).topLevelItemCount(), QStringLiteral("Done")));
+    QCOMPARE(Statuses(program),
+             QStringList(List(program).topLevelItemCount(), QStringLiteral("Done")));
   }
 
   // The rows' check boxes by keyboard: Space unchecks the selected row, whose file the job
@@ -200,8 +203,8 @@ class CopyJobTest final : public QObject {
     QCOMPARE(boxes.Seen()[0].caption, QStringLiteral("Destination Folder"));
     QCOMPARE(boxes.Seen()[0].text, QStringLiteral("The destination folder is on the camcorder's "
                                                   "card.\n\nChoose a folder on your computer."));
-    QCOMPARE(Statuses(program), QStringList(List(program).topLevelItemCount(),
-                                            QStringLiteral("On Camera")));
+    QCOMPARE(Statuses(program),
+             QStringList(List(program).topLevelItemCount(), QStringLiteral("On Camera")));
     QStringList names;
     for (const auto& file : std::filesystem::directory_iterator(videos)) {
       names << QString::fromStdString(file.path().filename().string());
@@ -223,7 +226,8 @@ class CopyJobTest final : public QObject {
     program.dialog().close();
     QVERIFY(!boxes.Seen().empty());
     QCOMPARE(boxes.Seen()[0].caption, QStringLiteral("Confirm Exit"));
-    QCOMPARE(boxes.Seen()[0].text, QStringLiteral("There is a copy in Progress.\nWould you still like to exit?"));
+    QCOMPARE(boxes.Seen()[0].text,
+             QStringLiteral("There is a copy in Progress.\nWould you still like to exit?"));
     QVERIFY(!program.window().QuitRequested());
     QTRY_VERIFY_WITH_TIMEOUT(boxes.SawCaption(QStringLiteral("Success")), kJobTimeoutMs);
     QCOMPARE(Statuses(program), QStringList(6, QStringLiteral("Done")));

@@ -42,7 +42,8 @@ class CopyOutcomeTest final : public QObject {
     QCOMPARE(boxes.Seen().size(), std::size_t{1});
     QCOMPARE(boxes.Seen()[0].caption, QStringLiteral("Nothing to Copy"));
     QCOMPARE(boxes.Seen()[0].text,
-             QStringLiteral("No camcorder files were found.\n\nConnect the camcorder and click Rescan."));
+             QStringLiteral(
+                 "No camcorder files were found.\n\nConnect the camcorder and click Rescan."));
     QVERIFY(program.dialog().Control(IDC_COPY)->isEnabled());
     QVERIFY(std::filesystem::is_empty(destination.path()));
   }
@@ -67,11 +68,11 @@ class CopyOutcomeTest final : public QObject {
     QTest::mouseClick(program.dialog().Control(IDC_COPY), Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(boxes.SawCaption(QStringLiteral("Copy Incomplete")), kJobTimeoutMs);
     const FileEntry& copied = program.catalogue().entries.at(0);
-    const QString reasonLine =
-        QString::fromStdString(copied.destName + ": " + reason::kDamaged);
+    const QString reasonLine = QString::fromStdString(copied.destName + ": " + reason::kDamaged);
     QVERIFY2(boxes.Seen().back().text.endsWith(QStringLiteral("\n\n") + reasonLine),
              qPrintable(boxes.Seen().back().text));
-    QVERIFY(boxes.Seen().back().text.startsWith(QStringLiteral("1 of 1 files could not be copied.")));
+    QVERIFY(
+        boxes.Seen().back().text.startsWith(QStringLiteral("1 of 1 files could not be copied.")));
     QCOMPARE(List(program).topLevelItem(0)->text(2), QStringLiteral("Failed"));
     QCOMPARE(camdrop::test::ReadFile(destination.Path(copied.destName)), damaged);
   }

@@ -18,7 +18,8 @@ class FolderPickerTest final : public QObject {
   void opensAtTheGivenFolderOrAtHome() {
     camdrop::test::TempDir folder;
     auto atFolder = MakeFolderDialog(nullptr, folder.path());
-    QCOMPARE(QDir(atFolder->directory()).canonicalPath(), QDir(QString::fromStdString(folder.path())).canonicalPath());
+    QCOMPARE(QDir(atFolder->directory()).canonicalPath(),
+             QDir(QString::fromStdString(folder.path())).canonicalPath());
     QCOMPARE(atFolder->fileMode(), QFileDialog::Directory);
     QVERIFY(atFolder->testOption(QFileDialog::ShowDirsOnly));
     QVERIFY2(!atFolder->testOption(QFileDialog::DontUseNativeDialog), "the desktop's own picker");
@@ -57,7 +58,8 @@ class FolderPickerTest final : public QObject {
     QMetaObject::invokeMethod(dialog.get(), "accept", Qt::DirectConnection);
     QCOMPARE(dialog->result() == QDialog::Accepted, accepted);
     if (accepted) {
-      QCOMPARE(dialog->selectedFiles().value(0), QString::fromStdString(folder.Path(choice.toStdString())));
+      QCOMPARE(dialog->selectedFiles().value(0),
+               QString::fromStdString(folder.Path(choice.toStdString())));
     }
   }
 };

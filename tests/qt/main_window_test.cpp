@@ -50,12 +50,15 @@ const ExpectedControl kExpected[] = {
     {1011, "QPushButton", "&Rescan", 330, 205, 56, 14},
 };
 
-const int kTabOrder[] = {1003, 1004, 1000, 1001, 1002, 1007, 1014, 1015, 1016, 1010, 1017, 1018, 1011};
+const int kTabOrder[] = {1003, 1004, 1000, 1001, 1002, 1007, 1014,
+                         1015, 1016, 1010, 1017, 1018, 1011};
 
 QRect Pixels(const QWidget& dialog, int x, int y, int width, int height) {
   const QFontMetrics metrics(dialog.font());
-  const int average = (metrics.horizontalAdvance(QStringLiteral(
-                           "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) + 26) / 52;
+  const int average = (metrics.horizontalAdvance(
+                           QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) +
+                       26) /
+                      52;
   const int lineHeight = metrics.height();
   auto scale = [](int units, int base, int divisor) {
     return static_cast<int>((static_cast<long long>(units) * base * 2 + divisor) / (2 * divisor));
@@ -97,7 +100,8 @@ class MainWindowTest final : public QObject {
       QVERIFY2(widget != nullptr, qPrintable(QString::number(control.id)));
       QCOMPARE(widget->metaObject()->className(), control.className);
       if (control.text != nullptr) QCOMPARE(WidgetText(widget), QString::fromUtf8(control.text));
-      QCOMPARE(widget->geometry(), Pixels(dialog, control.x, control.y, control.width, control.height));
+      QCOMPARE(widget->geometry(),
+               Pixels(dialog, control.x, control.y, control.width, control.height));
     }
     QVERIFY(qobject_cast<QPushButton*>(dialog.Control(IDC_COPY))->isDefault());
     QVERIFY(qobject_cast<QLineEdit*>(dialog.Control(IDC_DESTINATION))->isReadOnly());
@@ -113,8 +117,9 @@ class MainWindowTest final : public QObject {
     const auto boxes = dialog.findChildren<QGroupBox*>();
     QCOMPARE(boxes.size(), 3);
     for (const Frame& frame : frames) {
-      auto found = std::find_if(boxes.begin(), boxes.end(),
-                                [&](QGroupBox* box) { return box->title() == QLatin1String(frame.title); });
+      auto found = std::find_if(boxes.begin(), boxes.end(), [&](QGroupBox* box) {
+        return box->title() == QLatin1String(frame.title);
+      });
       QVERIFY2(found != boxes.end(), frame.title);
       QCOMPARE((*found)->geometry(), Pixels(dialog, frame.x, frame.y, frame.width, frame.height));
     }
@@ -137,13 +142,16 @@ class MainWindowTest final : public QObject {
     for (std::size_t i = 1; i <= std::size(kTabOrder); ++i) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
       const int expected = kTabOrder[i % std::size(kTabOrder)];
-      QVERIFY2(QApplication::focusWidget() == dialog.Control(expected), qPrintable(QString::number(expected)));
+      QVERIFY2(QApplication::focusWidget() == dialog.Control(expected),
+               qPrintable(QString::number(expected)));
     }
     for (std::size_t i = std::size(kTabOrder); i-- > 0;) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-      QVERIFY2(QApplication::focusWidget() == dialog.Control(kTabOrder[i]), qPrintable(QString::number(kTabOrder[i])));
+      QVERIFY2(QApplication::focusWidget() == dialog.Control(kTabOrder[i]),
+               qPrintable(QString::number(kTabOrder[i])));
     }
-    if (qEnvironmentVariableIsEmpty("QT_FONT_DPI")) test::SaveScreenshot(dialog, QStringLiteral("main-window-linux"));
+    if (qEnvironmentVariableIsEmpty("QT_FONT_DPI"))
+      test::SaveScreenshot(dialog, QStringLiteral("main-window-linux"));
   }
 
   void listShowsTheSampleCardBesideTheProgram() {
@@ -165,14 +173,16 @@ class MainWindowTest final : public QObject {
     };
     const QFontMetrics metrics(list->font());
     const int average = Pixels(program.dialog(), 4, 0, 0, 0).x();
-    const int margin = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+    const int margin =
+        2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
     int total = 0;
     for (int column = 0; column < 3; ++column) {
       const Column& expected = columns[column];
       QCOMPARE(list->headerItem()->text(column), QString::fromLatin1(expected.heading));
       QCOMPARE(list->columnWidth(column), (expected.width * average * 2 + 6) / 12);
       for (const QString& text : expected.texts) {
-        QVERIFY2(metrics.horizontalAdvance(text) + margin <= list->columnWidth(column), qPrintable(text));
+        QVERIFY2(metrics.horizontalAdvance(text) + margin <= list->columnWidth(column),
+                 qPrintable(text));
       }
       total += list->columnWidth(column);
     }
@@ -184,19 +194,22 @@ class MainWindowTest final : public QObject {
     bool sawWide = false;
     for (int row = 0; row < list->topLevelItemCount(); ++row) {
       QTreeWidgetItem* item = list->topLevelItem(row);
-      const QString expectedPath =
-          QString::fromStdString(test::ProgramFolder() + "/" + layout[static_cast<std::size_t>(row)].path);
+      const QString expectedPath = QString::fromStdString(
+          test::ProgramFolder() + "/" + layout[static_cast<std::size_t>(row)].path);
       QCOMPARE(item->text(0), expectedPath);
       const bool image = expectedPath.endsWith(QStringLiteral(".JPG"), Qt::CaseInsensitive);
-      if (image) QCOMPARE(item->text(1), QStringLiteral("Image"));
-      else QVERIFY(item->text(1) == "Video (4:3)" || item->text(1) == "Video (16:9*)");
+      if (image)
+        QCOMPARE(item->text(1), QStringLiteral("Image"));
+      else
+        QVERIFY(item->text(1) == "Video (4:3)" || item->text(1) == "Video (16:9*)");
       sawWide = sawWide || item->text(1) == "Video (16:9*)";
       QCOMPARE(item->text(2), QStringLiteral("On Camera"));
     }
     QVERIFY(sawWide);
-    QCOMPARE(qobject_cast<QLabel*>(program.dialog().Control(IDC_NOTE))->text(),
-             QStringLiteral("* 16:9 video files will be fixed to display the aspect ratio properly. "
-                            "Some players may still ignore it."));
+    QCOMPARE(
+        qobject_cast<QLabel*>(program.dialog().Control(IDC_NOTE))->text(),
+        QStringLiteral("* 16:9 video files will be fixed to display the aspect ratio properly. "
+                       "Some players may still ignore it."));
 
     // Rescan: the same rows again, the columns not a second time.
     QTest::mouseClick(program.dialog().Control(IDC_RESCAN), Qt::LeftButton);
@@ -231,7 +244,7 @@ class MainWindowTest final : public QObject {
     QTest::mouseClick(dialog.Control(IDC_CHANGE_EXTENSION), Qt::LeftButton);  // now off
     dialog.close();
     QVERIFY(program.window().QuitRequested());
-    QVERIFY(dialog.isVisible());  // the window is not destroyed by closing
+    QVERIFY(dialog.isVisible());       // the window is not destroyed by closing
     QCOMPARE(ChangeFileExtension, 0);  // read back from its control on closing
   }
 

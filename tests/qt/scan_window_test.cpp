@@ -53,7 +53,8 @@ class ScanWindowTest final : public QObject {
     bool sawText = false, sawPicture = false;
     for (QLabel* label : window.findChildren<QLabel*>()) {
       if (!label->pixmap().isNull()) sawPicture = true;
-      if (label->text() == QStringLiteral("Retrieving the file list from the \ncamcorder.")) sawText = true;
+      if (label->text() == QStringLiteral("Retrieving the file list from the \ncamcorder."))
+        sawText = true;
     }
     QVERIFY(sawText);
     QVERIFY(sawPicture);
@@ -87,9 +88,9 @@ class ScanWindowTest final : public QObject {
     if (ScanWindow* window = OpenScanWindow()) lastPosition = window->Bar()->value();
     QVERIFY(served);
     QVERIFY(windowShown);
-    QCOMPARE(lastPosition, 0);       // closed: no window is left showing
+    QCOMPARE(lastPosition, 0);  // closed: no window is left showing
     QVERIFY(port.QuitRequested());
-    QCOMPARE(quits, 1);              // kept during the scan, carried out once after it
+    QCOMPARE(quits, 1);  // kept during the scan, carried out once after it
   }
 
   void scanDoneBeforeTheWindowShowsStillReturns() {

@@ -66,11 +66,16 @@ class TooltipTest final : public QObject {
     QTest::addColumn<QPoint>("cursor");
     QTest::addColumn<QPoint>("expected");  // the tip's top left
     const QSize tip(300, 60);
-    QTest::newRow("middle: below, from the mouse") << QRect(100, 100, 200, 16) << QPoint(150, 108) << QPoint(150, 118);
-    QTest::newRow("at the bottom: above") << QRect(100, 1000, 200, 16) << QPoint(150, 1008) << QPoint(150, 938);
-    QTest::newRow("at the right edge: moved left") << QRect(1100, 100, 180, 16) << QPoint(1270, 108) << QPoint(980, 118);
-    QTest::newRow("bottom right corner") << QRect(1100, 1000, 180, 16) << QPoint(1270, 1008) << QPoint(980, 938);
-    QTest::newRow("full height: beside") << QRect(100, 0, 200, 1024) << QPoint(150, 500) << QPoint(302, 500);
+    QTest::newRow("middle: below, from the mouse")
+        << QRect(100, 100, 200, 16) << QPoint(150, 108) << QPoint(150, 118);
+    QTest::newRow("at the bottom: above")
+        << QRect(100, 1000, 200, 16) << QPoint(150, 1008) << QPoint(150, 938);
+    QTest::newRow("at the right edge: moved left")
+        << QRect(1100, 100, 180, 16) << QPoint(1270, 108) << QPoint(980, 118);
+    QTest::newRow("bottom right corner")
+        << QRect(1100, 1000, 180, 16) << QPoint(1270, 1008) << QPoint(980, 938);
+    QTest::newRow("full height: beside")
+        << QRect(100, 0, 200, 1024) << QPoint(150, 500) << QPoint(302, 500);
   }
 
   void placedBesideOrBelowOnTheScreen() {

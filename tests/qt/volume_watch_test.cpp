@@ -50,13 +50,15 @@ std::string DeviceOf(const std::string& mountPoint) {
 QStringList Paths(Program& program) {
   auto* list = qobject_cast<QTreeWidget*>(program.dialog().Control(IDC_FILE_LIST));
   QStringList paths;
-  for (int row = 0; row < list->topLevelItemCount(); ++row) paths << list->topLevelItem(row)->text(0);
+  for (int row = 0; row < list->topLevelItemCount(); ++row)
+    paths << list->topLevelItem(row)->text(0);
   return paths;
 }
 
 int CountUnder(const QStringList& paths, const std::string& folder) {
   const QString prefix = QString::fromStdString(folder + "/");
-  return static_cast<int>(std::count_if(paths.begin(), paths.end(), [&](const QString& p) { return p.startsWith(prefix); }));
+  return static_cast<int>(std::count_if(paths.begin(), paths.end(),
+                                        [&](const QString& p) { return p.startsWith(prefix); }));
 }
 
 }  // namespace
@@ -73,8 +75,10 @@ class VolumeWatchTest final : public QObject {
     }
     ResetOptions();
     camdrop::test::TempDir work;
-    const std::string card = work.Path("card"), media = work.Path("media/CARD"), sys = work.Path("sys");
-    for (const std::string& folder : {card, media, sys + "/dev/block"}) fs::create_directories(folder);
+    const std::string card = work.Path("card"), media = work.Path("media/CARD"),
+                      sys = work.Path("sys");
+    for (const std::string& folder : {card, media, sys + "/dev/block"})
+      fs::create_directories(folder);
     QVERIFY(Run("mount", {"-t", "tmpfs", "camdrop-card", QString::fromStdString(card)}));
     std::string error;
     QVERIFY2(sample::WriteSampleCard(card, error), error.c_str());
@@ -91,12 +95,14 @@ class VolumeWatchTest final : public QObject {
       QCOMPARE(CountUnder(Paths(program), work.path()), 0);
 
       // The card's device becomes a USB disk, and the card appears at a second place.
-      const fs::path usbDisk = fs::path(sys) / "devices/pci0000:00/0000:00:14.0/usb1/1-1/1-1:1.0/block/sdz";
+      const fs::path usbDisk =
+          fs::path(sys) / "devices/pci0000:00/0000:00:14.0/usb1/1-1/1-1:1.0/block/sdz";
       fs::create_directories(usbDisk / "sdz1");
       std::ofstream(usbDisk / "removable") << "1\n";
       std::ofstream(usbDisk / "sdz1" / "partition") << "1\n";
       fs::create_directory_symlink(usbDisk / "sdz1", fs::path(sys) / "dev/block" / device);
-      QVERIFY(Run("mount", {"--bind", QString::fromStdString(card), QString::fromStdString(media)}));
+      QVERIFY(
+          Run("mount", {"--bind", QString::fromStdString(card), QString::fromStdString(media)}));
       QTRY_COMPARE_WITH_TIMEOUT(CountUnder(Paths(program), media), cardFiles, kRescanTimeoutMs);
       QCOMPARE(CountUnder(Paths(program), card), cardFiles);
       QCOMPARE(static_cast<int>(Paths(program).size()), besideProgram + 2 * cardFiles);

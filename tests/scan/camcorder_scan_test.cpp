@@ -68,20 +68,21 @@ TEST(ScanCamcorder, ProgramOnTheCardRecordsEachFileOnceUnderTheFirstSteps) {
 
 TEST(ScanCamcorder, OnlyFilesOneLevelBelowMatchingFolders) {
   TempDir dir;
-  WriteFiles(dir, "card", {
-      "SD_VIDEO/MOV000.MOD",             // directly in SD_VIDEO
-      "SD_VIDEO/PRG001/SUB/MOV009.MOD",  // one level too deep
-      "SD_VIDEO/PRG001/MOV001.MOD",
-      "SD_VIDEO/PRG001/MOV001.MOI",      // other extension
-      "SD_VIDEO/PRG002/MOV002.MODX",
-      "SD_VIDEO/prg003/mov003.mod",      // letters match without regard to case
-      "SD_VIDEO/PRG004/MOV004.moi",      // only files of other kinds
-      "SD_VIDEO/MISC/MOV005.MOD",        // folder not named PRG*
-      "DCIM/PIC_0000.JPG",
-      "DCIM/100jvc/PIC_0001.jpg",
-      "DCIM/100CANON/PIC_0002.JPG",
-      "DCIM/XJVC/SUB/PIC_0003.JPG",
-  });
+  WriteFiles(dir, "card",
+             {
+                 "SD_VIDEO/MOV000.MOD",             // directly in SD_VIDEO
+                 "SD_VIDEO/PRG001/SUB/MOV009.MOD",  // one level too deep
+                 "SD_VIDEO/PRG001/MOV001.MOD",
+                 "SD_VIDEO/PRG001/MOV001.MOI",  // other extension
+                 "SD_VIDEO/PRG002/MOV002.MODX",
+                 "SD_VIDEO/prg003/mov003.mod",  // letters match without regard to case
+                 "SD_VIDEO/PRG004/MOV004.moi",  // only files of other kinds
+                 "SD_VIDEO/MISC/MOV005.MOD",    // folder not named PRG*
+                 "DCIM/PIC_0000.JPG",
+                 "DCIM/100jvc/PIC_0001.jpg",
+                 "DCIM/100CANON/PIC_0002.JPG",
+                 "DCIM/XJVC/SUB/PIC_0003.JPG",
+             });
   // A plain file named like a folder is searched like one and yields nothing.
   dir.Write("card/SD_VIDEO/PRG999", "not a folder");
   dir.Write("card/DCIM/200JVC", "not a folder");
@@ -100,8 +101,9 @@ TEST(ScanCamcorder, OnlyFilesOneLevelBelowMatchingFolders) {
 TEST(ScanCamcorder, FoldersAndFilesInSearchOrder) {
   if (platform::kHasDriveLetters) GTEST_SKIP() << "FindFirstFileW's order is the file system's";
   TempDir dir;
-  WriteFiles(dir, "card", {"SD_VIDEO/PRG00A/MOV001.MOD", "SD_VIDEO/PRG001/MOV002.MOD",
-                           "SD_VIDEO/PRG001/MOV001.MOD", "SD_VIDEO/PRG001/MOV00B.MOD"});
+  WriteFiles(dir, "card",
+             {"SD_VIDEO/PRG00A/MOV001.MOD", "SD_VIDEO/PRG001/MOV002.MOD",
+              "SD_VIDEO/PRG001/MOV001.MOD", "SD_VIDEO/PRG001/MOV00B.MOD"});
   FileCatalogue catalogue;
   ScanCamcorder(catalogue, {{}, {dir.Path("card")}});
   EXPECT_THAT(RelativePaths(catalogue, dir.Path("card")),
@@ -117,11 +119,8 @@ bool Make(const TempDir& dir, const std::string& path, Kind kind) {
   namespace fs = std::filesystem;
   std::error_code error;
   switch (kind) {
-    case Kind::Regular:
-      dir.Write(path, "bytes");
-      return true;
-    case Kind::Folder:
-      return fs::create_directories(dir.Path(path), error);
+    case Kind::Regular: dir.Write(path, "bytes"); return true;
+    case Kind::Folder: return fs::create_directories(dir.Path(path), error);
     case Kind::LinkToFile:
       dir.Write("elsewhere/MOV.MOD", "bytes");
       fs::create_symlink(dir.Path("elsewhere/MOV.MOD"), dir.Path(path), error);
@@ -130,16 +129,12 @@ bool Make(const TempDir& dir, const std::string& path, Kind kind) {
       fs::create_symlink(dir.Path("gone/MOV.MOD"), dir.Path(path), error);
       return !error;
 #ifndef _WIN32
-    case Kind::Fifo:
-      return mkfifo(dir.Path(path).c_str(), 0600) == 0;
+    case Kind::Fifo: return mkfifo(dir.Path(path).c_str(), 0600) == 0;
     case Kind::Device:  // a second /dev/null; needs the right to make device nodes
       return mknod(dir.Path(path).c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
-    case Kind::LinkToNull:
-      fs::create_symlink("/dev/null", dir.Path(path), error);
-      return !error;
+    case Kind::LinkToNull: fs::create_symlink("/dev/null", dir.Path(path), error); return !error;
 #endif
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -232,12 +227,10 @@ TEST(ScanCamcorder, ACardShownInLowerCaseIsScannedUnderItsOwnNames) {
 
   std::vector<std::string> paths = RelativePaths(catalogue, dir.path());
   std::sort(paths.begin(), paths.end());
-  EXPECT_THAT(paths, ElementsAre("card/dcim/100jvcgr/pic_0001.jpg",
-                                 "card/dcim/100jvcgr/pic_0002.jpg",
-                                 "card/dcim/100jvcgr/pic_1000.jpg",
-                                 "card/sd_video/prg001/mov001.mod",
-                                 "card/sd_video/prg001/mov002.mod",
-                                 "card/sd_video/prg00a/mov00f.mod"));
+  EXPECT_THAT(paths,
+              ElementsAre("card/dcim/100jvcgr/pic_0001.jpg", "card/dcim/100jvcgr/pic_0002.jpg",
+                          "card/dcim/100jvcgr/pic_1000.jpg", "card/sd_video/prg001/mov001.mod",
+                          "card/sd_video/prg001/mov002.mod", "card/sd_video/prg00a/mov00f.mod"));
   for (const FileEntry& entry : catalogue.entries) {
     EXPECT_TRUE(platform::FileExists(entry.sourcePath)) << entry.sourcePath;
     const std::string base =
@@ -246,7 +239,8 @@ TEST(ScanCamcorder, ACardShownInLowerCaseIsScannedUnderItsOwnNames) {
               platform::JoinPath(platform::JoinPath(base, entry.folderName), entry.fileName));
   }
   EXPECT_EQ(std::count_if(catalogue.entries.begin(), catalogue.entries.end(),
-                          [](const FileEntry& entry) { return entry.needsAspectFix; }), 2);
+                          [](const FileEntry& entry) { return entry.needsAspectFix; }),
+            2);
   EXPECT_TRUE(LooksLikeCardRoot(dir.Path("card")));
 }
 
@@ -322,9 +316,12 @@ TEST(ScanCamcorder, LongNamesAndPathsAreKeptWhole) {
   const std::string name = "MOV" + std::string(193, '2') + ".MOD";
   std::error_code error;
   fs::create_directories(fs::path(base) / "SD_VIDEO" / folder, error);
-  std::FILE* file = error ? nullptr
-                          : platform::OpenFile(platform::JoinPath(platform::JoinPath(
-                                platform::JoinPath(base, "SD_VIDEO"), folder), name), "wb");
+  std::FILE* file =
+      error ? nullptr
+            : platform::OpenFile(
+                  platform::JoinPath(
+                      platform::JoinPath(platform::JoinPath(base, "SD_VIDEO"), folder), name),
+                  "wb");
   if (file == nullptr) GTEST_SKIP() << "the file system takes no path this long";
   std::fclose(file);
 
@@ -349,10 +346,10 @@ TEST(ScanCamcorder, SampleCardMarksTheWidescreenVideos) {
     rows.push_back(entry.folderName + "/" + entry.fileName + " " + FileTypeText(entry));
   }
   std::sort(rows.begin(), rows.end());
-  EXPECT_THAT(rows, ElementsAre("100JVCGR/PIC_0001.JPG Image", "100JVCGR/PIC_0002.JPG Image",
-                                "100JVCGR/PIC_1000.JPG Image", "PRG001/MOV001.MOD Video (4:3)",
-                                "PRG001/MOV002.MOD Video (16:9*)",
-                                "PRG00A/MOV00F.MOD Video (16:9*)"));
+  EXPECT_THAT(rows,
+              ElementsAre("100JVCGR/PIC_0001.JPG Image", "100JVCGR/PIC_0002.JPG Image",
+                          "100JVCGR/PIC_1000.JPG Image", "PRG001/MOV001.MOD Video (4:3)",
+                          "PRG001/MOV002.MOD Video (16:9*)", "PRG00A/MOV00F.MOD Video (16:9*)"));
 }
 
 TEST(ScanFolderSet, RelativeBaseIsBelowTheProgramFolderAndSkipsKnownPaths) {

@@ -20,7 +20,7 @@ TEST(ParseMountInfo, ReadsFieldsAroundTheOptionalOnesAndUndoesEscapes) {
       "40 22 8:17 / /media/u/MY\\040CARD rw,nosuid shared:7 master:2 - vfat /dev/sdb1 rw\n"
       "41 22 0:50 / /mnt/nas rw - nfs4 server:/export rw\n"
       "broken line\n"
-      "42 22 8:33 / /mnt/x rw shared:9\n"  // no separator
+      "42 22 8:33 / /mnt/x rw shared:9\n"                        // no separator
       "43 22 179:1 / /media/u/SD rw - exfat /dev/mmcblk0p1 rw";  // no final newline
   const std::vector<MountEntry> mounts = ParseMountInfo(text);
   ASSERT_EQ(mounts.size(), 4u);
@@ -43,7 +43,8 @@ class CamcorderMounts : public ::testing::Test {
     fs::create_directories(device);
     sys_.Write((disk / "removable").lexically_relative(sys_.path()).string(),
                removable ? "1\n" : "0\n");
-    if (partition) sys_.Write((device / "partition").lexically_relative(sys_.path()).string(), "1\n");
+    if (partition)
+      sys_.Write((device / "partition").lexically_relative(sys_.path()).string(), "1\n");
     for (const char* links : {"dev", "class"}) {
       fs::create_directories(fs::path(sys_.path()) / links / "block");
     }
@@ -73,13 +74,23 @@ TEST_F(CamcorderMounts, RemovableUsbAndCardMountsWithReadableRootsInMountPointOr
   // sysfs is Linux's; Wine's directory symbolic links don't resolve like the kernel's.
   if (kHasDriveLetters) GTEST_SKIP() << "no sysfs on Windows";
   try {
-    AddDisk("8:1", "pci0000:00/0000:00:17.0/ata1/host0/target0:0:0/0:0:0:0/block/sda/sda1", false, true);
-    AddDisk("8:17", "pci0000:00/0000:00:14.0/usb1/1-2/1-2:1.0/host6/target6:0:0/6:0:0:0/block/sdb/sdb1", false, true);
-    AddDisk("179:1", "platform/fe320000.mmc/mmc_host/mmc0/mmc0:aaaa/block/mmcblk0/mmcblk0p1", false, true);
-    AddDisk("8:32", "pci0000:00/0000:00:17.0/ata2/host1/target1:0:0/1:0:0:0/block/sdc", true, false);
-    AddDisk("8:49", "pci0000:00/0000:00:14.0/usb2/2-1/2-1:1.0/host7/target7:0:0/7:0:0:0/block/sdd/sdd1", false, true);
-    AddDisk("8:65", "pci0000:00/0000:00:14.0/usb3/3-1/3-1:1.0/host8/target8:0:0/8:0:0:0/block/sde/sde1", false, true);
-    AddDisk("8:2", "pci0000:00/0000:00:17.0/ata1/host0/target0:0:0/0:0:0:0/block/sda/sda2", false, true);
+    AddDisk("8:1", "pci0000:00/0000:00:17.0/ata1/host0/target0:0:0/0:0:0:0/block/sda/sda1", false,
+            true);
+    AddDisk("8:17",
+            "pci0000:00/0000:00:14.0/usb1/1-2/1-2:1.0/host6/target6:0:0/6:0:0:0/block/sdb/sdb1",
+            false, true);
+    AddDisk("179:1", "platform/fe320000.mmc/mmc_host/mmc0/mmc0:aaaa/block/mmcblk0/mmcblk0p1", false,
+            true);
+    AddDisk("8:32", "pci0000:00/0000:00:17.0/ata2/host1/target1:0:0/1:0:0:0/block/sdc", true,
+            false);
+    AddDisk("8:49",
+            "pci0000:00/0000:00:14.0/usb2/2-1/2-1:1.0/host7/target7:0:0/7:0:0:0/block/sdd/sdd1",
+            false, true);
+    AddDisk("8:65",
+            "pci0000:00/0000:00:14.0/usb3/3-1/3-1:1.0/host8/target8:0:0/8:0:0:0/block/sde/sde1",
+            false, true);
+    AddDisk("8:2", "pci0000:00/0000:00:17.0/ata1/host0/target0:0:0/0:0:0:0/block/sda/sda2", false,
+            true);
   } catch (const fs::filesystem_error& error) {
     GTEST_SKIP() << "no symbolic links here: " << error.what();
   }
@@ -98,8 +109,8 @@ TEST_F(CamcorderMounts, RemovableUsbAndCardMountsWithReadableRootsInMountPointOr
       {"0:50", "network", true, "nfs4", "server:/export"},
       {"8:49", "unreadable", false, "vfat", "/dev/sdd1"},  // root can't be read
       {"7:0", "unknown device", true, "squashfs", "/dev/loop0"},
-      {"0:61", "fuse card", true, "fuseblk", "/dev/sde1"},  // FUSE's own numbers
-      {"0:62", "fuse disk", true, "fuseblk", "/dev/sda2"},  // a fixed disk through FUSE
+      {"0:61", "fuse card", true, "fuseblk", "/dev/sde1"},        // FUSE's own numbers
+      {"0:62", "fuse disk", true, "fuseblk", "/dev/sda2"},        // a fixed disk through FUSE
       {"0:63", "fuse network", true, "fuse.sshfs", "/dev/sde1"},  // not a block device mount
   };
   std::string table;

@@ -15,8 +15,8 @@ TEST(MatchesWildcard, Table) {
   };
   const Case cases[] = {
       {"PRG*", "PRG001", true},
-      {"PRG*", "prg00a", true},       // letters without regard to case
-      {"PRG*", "PRG", true},          // '*' also matches nothing
+      {"PRG*", "prg00a", true},  // letters without regard to case
+      {"PRG*", "PRG", true},     // '*' also matches nothing
       {"PRG*", "XPRG001", false},
       {"*JVC*", "100JVCGR", true},
       {"*JVC*", "JVC", true},
@@ -26,7 +26,7 @@ TEST(MatchesWildcard, Table) {
       {"*.MOD", "MOV001.mod", true},
       {"*.MOD", "MOV001.MODX", false},
       {"*.MOD", "MOV001MOD", false},
-      {"*.MOD", "A.MOD.MOD", true},   // backtracks past the first ".MOD"
+      {"*.MOD", "A.MOD.MOD", true},  // backtracks past the first ".MOD"
       {"*.JPG", ".JPG", true},
       {"?", "", false},
       {"P?C_*", "PIC_0001.JPG", true},

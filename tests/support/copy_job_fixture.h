@@ -23,8 +23,7 @@ class CopyJobTest : public ::testing::Test {
   ~CopyJobTest() override;
 
   // Adds a still DCIM/<folder>/<file> (e.g. "100JVC", "PIC_0005.JPG") holding `bytes`.
-  FileEntry& AddStill(const std::string& folder, const std::string& file,
-                      const std::string& bytes);
+  FileEntry& AddStill(const std::string& folder, const std::string& file, const std::string& bytes);
   // Adds a video SD_VIDEO/<folder>/<file> holding `bytes` (the sample video when empty).
   FileEntry& AddVideo(const std::string& folder, const std::string& file,
                       const std::string& bytes = {}, bool needsAspectFix = false);

@@ -46,7 +46,8 @@ std::string SystemHeader(const std::vector<int>& streamIds) {
 
 std::string Mpeg2Pes(int streamId, std::string_view payload, const PesFields& fields) {
   std::string optional;
-  if (fields.ptsDtsFlags >= 2) optional += Bytes({0x21 | (fields.ptsDtsFlags == 3 ? 0x10 : 0), 0x00, 0x01, 0x00, 0x01});
+  if (fields.ptsDtsFlags >= 2)
+    optional += Bytes({0x21 | (fields.ptsDtsFlags == 3 ? 0x10 : 0), 0x00, 0x01, 0x00, 0x01});
   if (fields.ptsDtsFlags == 3) optional += Bytes({0x11, 0x00, 0x01, 0x00, 0x01});
   if (fields.escr) optional += Bytes({0x04, 0x00, 0x04, 0x00, 0x04, 0x01});
   if (fields.esRate) optional += Bytes({0x80, 0x00, 0x01});
@@ -80,7 +81,8 @@ std::string Mpeg2Pes(int streamId, std::string_view payload, const PesFields& fi
 
 std::string SubstreamHeader(int substreamId) {
   if (substreamId >= 0x80 && substreamId <= 0x8F) return Bytes({0x01, 0x00, 0x01});
-  if (substreamId >= 0xA0 && substreamId <= 0xAF) return Bytes({0x01, 0x00, 0x04, 0x00, 0x00, 0x80});
+  if (substreamId >= 0xA0 && substreamId <= 0xAF)
+    return Bytes({0x01, 0x00, 0x04, 0x00, 0x00, 0x80});
   return {};
 }
 
@@ -101,7 +103,8 @@ std::string Mpeg1Packet(int streamId, std::string_view payload, const Mpeg1Field
   std::string header(static_cast<std::size_t>(fields.stuffing), '\xFF');
   if (fields.stdBuffer) header += Bytes({0x60, 0x2E});
   if (fields.timeStamps == 2) header += Bytes({0x21, 0x00, 0x01, 0x00, 0x01});
-  if (fields.timeStamps == 3) header += Bytes({0x31, 0x00, 0x01, 0x00, 0x01, 0x11, 0x00, 0x01, 0x00, 0x01});
+  if (fields.timeStamps == 3)
+    header += Bytes({0x31, 0x00, 0x01, 0x00, 0x01, 0x11, 0x00, 0x01, 0x00, 0x01});
   if (fields.timeStamps == 0) header += static_cast<char>(fields.markerByte.value_or(0x0F));
   std::string out = StartCode(streamId);
   Put16(out, fields.packetLength.value_or(static_cast<int>(header.size() + payload.size())));
@@ -111,11 +114,11 @@ std::string Mpeg1Packet(int streamId, std::string_view payload, const Mpeg1Field
 std::string TsPacket(int pid, std::string_view payload, const TsFields& fields) {
   int control = fields.adaptationFieldControl;
   if (control == 0) control = payload.size() >= 184 ? 1 : 3;
-  std::string out = Bytes({0x47, (fields.payloadUnitStart ? 0x40 : 0) | ((pid >> 8) & 0x1F),
-                           pid & 0xFF, control << 4});
+  std::string out = Bytes(
+      {0x47, (fields.payloadUnitStart ? 0x40 : 0) | ((pid >> 8) & 0x1F), pid & 0xFF, control << 4});
   if (control & 2) {
-    int length = control == 2 ? 183
-                              : 183 - static_cast<int>(std::min<std::size_t>(payload.size(), 183));
+    int length =
+        control == 2 ? 183 : 183 - static_cast<int>(std::min<std::size_t>(payload.size(), 183));
     int declared = fields.adaptationFieldLength.value_or(length);
     out += static_cast<char>(declared);
     if (length > 0) {
@@ -142,7 +145,10 @@ std::string TsPackets(int pid, std::string_view pes) {
   bool first = true;
   while (!pes.empty()) {
     std::string_view part = pes.substr(0, 184);
-    out += TsPacket(pid, part, TsFields{.payloadUnitStart = first, .adaptationFieldControl = 0, .adaptationFieldLength = {}});
+    out += TsPacket(
+        pid, part,
+        TsFields{
+            .payloadUnitStart = first, .adaptationFieldControl = 0, .adaptationFieldLength = {}});
     pes.remove_prefix(part.size());
     first = false;
   }
@@ -163,19 +169,18 @@ std::string SequenceHeader(unsigned width, unsigned height, unsigned aspect, uns
   return Bytes({0x00, 0x00, 0x01, 0xB3,  // sequence_header_code
                 static_cast<int>(width >> 4),
                 static_cast<int>(((width & 0x0F) << 4) | (height >> 8)),
-                static_cast<int>(height & 0xFF),
-                static_cast<int>((aspect << 4) | frameRate),
-                0x12, 0x34, 0x57, 0xE0});  // bit_rate_value, marker, vbv_buffer_size, flags
+                static_cast<int>(height & 0xFF), static_cast<int>((aspect << 4) | frameRate), 0x12,
+                0x34, 0x57, 0xE0});  // bit_rate_value, marker, vbv_buffer_size, flags
 }
 
 std::string SequenceExtension() {
-  return Bytes({0x00, 0x00, 0x01, 0xB5,  // extension_start_code
+  return Bytes({0x00, 0x00, 0x01, 0xB5,                // extension_start_code
                 0x14, 0x8A, 0x00, 0x01, 0x80, 0x00});  // identifier 1, profile and level, ...
 }
 
 std::string SequenceDisplayExtension(unsigned displayWidth, unsigned displayHeight, bool colour,
                                      std::string colourBytes) {
-  std::string bytes = Bytes({0x00, 0x00, 0x01, 0xB5,  // extension_start_code
+  std::string bytes = Bytes({0x00, 0x00, 0x01, 0xB5,                // extension_start_code
                              0x20 | (2 << 1) | (colour ? 1 : 0)});  // identifier 2, video_format
   if (colour) bytes += colourBytes;
   bytes += Bytes({static_cast<int>(displayWidth >> 6),

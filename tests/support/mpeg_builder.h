@@ -25,20 +25,20 @@ std::string Mpeg1PackHeader();
 std::string SystemHeader(const std::vector<int>& streamIds);
 
 struct PesFields {
-  int ptsDtsFlags = 2;       // 0, 2 (PTS) or 3 (PTS and DTS)
-  bool escr = false;         // 6 bytes
-  bool esRate = false;       // 3 bytes
-  bool trickMode = false;    // 1 byte
-  bool copyInfo = false;     // 1 byte
-  bool crc = false;          // 2 bytes
+  int ptsDtsFlags = 2;     // 0, 2 (PTS) or 3 (PTS and DTS)
+  bool escr = false;       // 6 bytes
+  bool esRate = false;     // 3 bytes
+  bool trickMode = false;  // 1 byte
+  bool copyInfo = false;   // 1 byte
+  bool crc = false;        // 2 bytes
   // PES extension: its flag byte (private data 0x80, pack header field 0x40, sequence
   // counter 0x20, P-STD buffer 0x10, extension 2 0x01) and then the fields it announces;
   // `extensionFieldLength` is N of PES_extension_field_length.
   std::optional<int> extensionFlags;
   int extensionFieldLength = 0;
-  int stuffing = 0;                        // 0xFF bytes after the optional fields
-  std::optional<int> headerDataLength;     // H, when it should not match the fields
-  std::optional<int> packetLength;         // PES_packet_length, when it should not match
+  int stuffing = 0;                     // 0xFF bytes after the optional fields
+  std::optional<int> headerDataLength;  // H, when it should not match the fields
+  std::optional<int> packetLength;      // PES_packet_length, when it should not match
 };
 
 // An MPEG-2 PES packet (ISO/IEC 13818-1) carrying `payload`.
@@ -56,10 +56,10 @@ std::string SubstreamHeader(int substreamId);
 std::string PlainPes(int streamId, std::string_view payload);
 
 struct Mpeg1Fields {
-  int stuffing = 0;      // 0xFF bytes
+  int stuffing = 0;  // 0xFF bytes
   bool stdBuffer = false;
-  int timeStamps = 0;    // 0 (the 0x0F byte), 2 (PTS) or 3 (PTS and DTS)
-  std::optional<int> markerByte;   // replaces 0x0F when timeStamps is 0
+  int timeStamps = 0;             // 0 (the 0x0F byte), 2 (PTS) or 3 (PTS and DTS)
+  std::optional<int> markerByte;  // replaces 0x0F when timeStamps is 0
   std::optional<int> packetLength;
 };
 
@@ -91,7 +91,6 @@ std::string TsPackets(int pid, std::string_view pes);
 std::string Pattern(std::size_t size, int seed = 1);
 
 // --- MPEG-2 video syntax (ISO/IEC 13818-2) -----------------------------------------
-
 
 // 00 00 01 B3 and the whole 8-byte header: sizes, aspect_ratio_information, frame_rate_code,
 // then bit rate and buffer fields that hold no start-code prefix.

@@ -43,8 +43,7 @@ class RecordingWindow final : public Window {
   void ShowMessage(const std::string& caption, const std::string& text) override;
   void AddTooltip(int controlId, const char* text) override;
   std::optional<std::string> BrowseForFolder(const std::string& initialFolder) override;
-  void RunScanWindow(const std::function<void()>& scan,
-                     const std::atomic<int>& scanDone) override;
+  void RunScanWindow(const std::function<void()>& scan, const std::atomic<int>& scanDone) override;
   void Quit() override;
   void ServeEvents(std::chrono::milliseconds duration) override;
 

@@ -17,8 +17,8 @@ TempDir::TempDir() {
   std::random_device random;
   fs::path base = fs::temp_directory_path();
   for (int attempt = 0; attempt < 100; ++attempt) {
-    fs::path candidate = base / ("camdrop-test-" + std::to_string(random()) + "-" +
-                                 std::to_string(counter++));
+    fs::path candidate =
+        base / ("camdrop-test-" + std::to_string(random()) + "-" + std::to_string(counter++));
     std::error_code error;
     if (fs::create_directory(candidate, error)) {
       path_ = candidate.string();

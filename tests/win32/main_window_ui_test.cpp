@@ -58,7 +58,8 @@ class MainWindowUi : public ::testing::Test {
     window_ = std::make_unique<Win32Window>();
     logic_ = std::make_unique<MainWindow>(*window_, catalogue_, flags_);
     logic_->RunScan();
-    INITCOMMONCONTROLSEX classes{sizeof classes, ICC_LISTVIEW_CLASSES | ICC_TREEVIEW_CLASSES | ICC_BAR_CLASSES | ICC_PROGRESS_CLASS};
+    INITCOMMONCONTROLSEX classes{sizeof classes, ICC_LISTVIEW_CLASSES | ICC_TREEVIEW_CLASSES |
+                                                     ICC_BAR_CLASSES | ICC_PROGRESS_CLASS};
     InitCommonControlsEx(&classes);
     context_ = std::make_unique<MainDialogContext>(MainDialogContext{*window_, *logic_});
     dialog_ = CreateMainDialog(*context_);
@@ -77,12 +78,14 @@ class MainWindowUi : public ::testing::Test {
   void RunCopyJob() {
     SetFocus(GetDlgItem(dialog_, IDC_COPY));
     test::Click(dialog_, IDC_COPY);
-    ASSERT_TRUE(test::PumpUntil(dialog_, [&] { return flags_.copyInProgress == 0 && test::IsEnabled(dialog_, IDC_COPY); }));
+    ASSERT_TRUE(test::PumpUntil(
+        dialog_, [&] { return flags_.copyInProgress == 0 && test::IsEnabled(dialog_, IDC_COPY); }));
   }
 
   std::vector<std::string> Column(int column) {
     std::vector<std::string> cells;
-    for (int row = 0; row < test::ListRowCount(dialog_); ++row) cells.push_back(ListCell(dialog_, row, column));
+    for (int row = 0; row < test::ListRowCount(dialog_); ++row)
+      cells.push_back(ListCell(dialog_, row, column));
     return cells;
   }
 
@@ -111,7 +114,8 @@ TEST_F(MainWindowUi, ListsTheCardBesideTheProgramWithTypesAndStatus) {
   for (const auto& file : card_->files()) expected[file.path] = file.type;
   EXPECT_EQ(shown, expected);
   EXPECT_EQ(test::ControlText(dialog_, IDC_NOTE), card_->hasWidescreen() ? kAspectNote : "");
-  EXPECT_EQ(test::ControlText(dialog_, IDC_DESTINATION), platform::JoinPath(profile_.path(), "Desktop"));
+  EXPECT_EQ(test::ControlText(dialog_, IDC_DESTINATION),
+            platform::JoinPath(profile_.path(), "Desktop"));
   char caption[64] = {};
   GetWindowTextA(dialog_, caption, sizeof caption);
   EXPECT_STREQ(caption, "Camdrop 1.5");
@@ -143,7 +147,9 @@ TEST_F(MainWindowUi, ListColumnsScaleWithTheWindowAndFitTheirTexts) {
     EXPECT_EQ(width, MulDiv(columns[column].width, average, 6)) << column;
     for (const char* text : columns[column].texts) {
       // The list view leaves 6 pixels of margin on either side of a cell's text.
-      const int needed = static_cast<int>(SendMessageA(list, LVM_GETSTRINGWIDTHA, 0, reinterpret_cast<LPARAM>(text))) + 12;
+      const int needed = static_cast<int>(SendMessageA(list, LVM_GETSTRINGWIDTHA, 0,
+                                                       reinterpret_cast<LPARAM>(text))) +
+                         12;
       EXPECT_LE(needed, width) << text;
     }
     total += width;
@@ -157,9 +163,11 @@ TEST_F(MainWindowUi, ListColumnsScaleWithTheWindowAndFitTheirTexts) {
 TEST_F(MainWindowUi, TabGoesThroughTheControlsInTemplateOrder) {
   Demux = 1;  // 1015 enabled, so that it takes its turn
   Open();
-  const int order[] = {IDC_COPY, IDC_CANCEL, IDC_DESTINATION, IDC_BROWSE, IDC_FILE_LIST,
-                       IDC_CHANGE_EXTENSION, IDC_DEMUX, IDC_KEEP_ORIGINAL, IDC_PRESERVE_TIME,
-                       IDC_ABOUT, IDC_RENAME_IMAGE, IDC_RENAME_VIDEO, IDC_RESCAN};
+  const int order[] = {IDC_COPY,   IDC_CANCEL,        IDC_DESTINATION,
+                       IDC_BROWSE, IDC_FILE_LIST,     IDC_CHANGE_EXTENSION,
+                       IDC_DEMUX,  IDC_KEEP_ORIGINAL, IDC_PRESERVE_TIME,
+                       IDC_ABOUT,  IDC_RENAME_IMAGE,  IDC_RENAME_VIDEO,
+                       IDC_RESCAN};
   HWND control = GetDlgItem(dialog_, IDC_COPY);
   for (std::size_t i = 1; i <= std::size(order); ++i) {
     control = GetNextDlgTabItem(dialog_, control, FALSE);
@@ -169,8 +177,9 @@ TEST_F(MainWindowUi, TabGoesThroughTheControlsInTemplateOrder) {
 
 TEST_F(MainWindowUi, NoteControlStartsEmpty) {
   // The template as shipped, before anything is filled in.
-  HWND bare = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_MAIN), nullptr,
-                                 [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+  HWND bare = CreateDialogParamA(
+      GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_MAIN), nullptr,
+      [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
   ASSERT_NE(bare, nullptr);
   EXPECT_EQ(test::ControlText(bare, IDC_NOTE), "");
   DestroyWindow(bare);
@@ -205,9 +214,11 @@ TEST_F(MainWindowUi, AVolumeThatComesOrGoesRescans) {
     volume.dbcv_flags = static_cast<WORD>(c.flags);
     SendMessageA(dialog_, WM_DEVICECHANGE, c.event, reinterpret_cast<LPARAM>(&volume));
     if (c.rescans) {
-      EXPECT_TRUE(test::PumpUntil(dialog_, [&] { return test::ListRowCount(dialog_) == before + 1; }));
+      EXPECT_TRUE(
+          test::PumpUntil(dialog_, [&] { return test::ListRowCount(dialog_) == before + 1; }));
     } else {
-      test::PumpUntil(dialog_, [] { return false; }, std::chrono::milliseconds(300));
+      test::PumpUntil(
+          dialog_, [] { return false; }, std::chrono::milliseconds(300));
       EXPECT_EQ(test::ListRowCount(dialog_), before);
       test::Click(dialog_, IDC_RESCAN);  // the next case starts from the card as it is
     }
@@ -216,10 +227,11 @@ TEST_F(MainWindowUi, AVolumeThatComesOrGoesRescans) {
 }
 
 TEST_F(MainWindowUi, OptionControlsFollowTheSettingsFile) {
-  profile_.Write("Camdrop.ini",
-                 "Destination " + destination_.path() +
-                     "\r\nChangeFileExtension 1\r\nDemux 0\r\nDemuxKeepOriginal 1\r\nPreserveTime 0\r\n"
-                     "RenameVideoUsingTime 1\r\nRenameImageUsingTime 0\r\n");
+  profile_.Write(
+      "Camdrop.ini",
+      "Destination " + destination_.path() +
+          "\r\nChangeFileExtension 1\r\nDemux 0\r\nDemuxKeepOriginal 1\r\nPreserveTime 0\r\n"
+          "RenameVideoUsingTime 1\r\nRenameImageUsingTime 0\r\n");
   LoadSettings();
   Open();
   EXPECT_EQ(test::ControlText(dialog_, IDC_DESTINATION), destination_.path());
@@ -247,7 +259,8 @@ TEST_F(MainWindowUi, EscapeClosesNothingAndCloseWithoutJobQuits) {
   SetFocus(GetDlgItem(dialog_, IDC_COPY));
   PostMessageA(GetFocus(), WM_KEYDOWN, VK_ESCAPE, 0);
   PostMessageA(GetFocus(), WM_KEYUP, VK_ESCAPE, 0);
-  test::PumpUntil(dialog_, [] { return false; }, std::chrono::milliseconds(300));
+  test::PumpUntil(
+      dialog_, [] { return false; }, std::chrono::milliseconds(300));
   EXPECT_FALSE(test::TakeQuitMessage());
   EXPECT_TRUE(IsWindowVisible(dialog_));
 
@@ -288,7 +301,8 @@ TEST_F(MainWindowUi, CopyJobThenOverwriteQuestionOnTheSecondJob) {
     EXPECT_NE(success.text().find("copied successfully"), std::string::npos);
   }
   // Copy had the focus when the job disabled it; it has it again, so Enter copies again.
-  EXPECT_TRUE(test::PumpUntil(dialog_, [&] { return GetFocus() == GetDlgItem(dialog_, IDC_COPY); }));
+  EXPECT_TRUE(
+      test::PumpUntil(dialog_, [&] { return GetFocus() == GetDlgItem(dialog_, IDC_COPY); }));
   EXPECT_TRUE(test::IsEnabled(dialog_, IDC_RESCAN));
   for (const std::string& status : Column(2)) EXPECT_EQ(status, "Done");
   // Each copy holds its source; a widescreen video's copy has its aspect code repaired.
@@ -307,7 +321,8 @@ TEST_F(MainWindowUi, CopyJobThenOverwriteQuestionOnTheSecondJob) {
   BoxAnswerer success("Success", IDOK);
   RunCopyJob();
   ASSERT_TRUE(test::PumpUntil(dialog_, [&] { return overwrite.answered(); }));
-  test::PumpUntil(dialog_, [] { return false; }, std::chrono::milliseconds(300));
+  test::PumpUntil(
+      dialog_, [] { return false; }, std::chrono::milliseconds(300));
   EXPECT_FALSE(success.answered());
   const FileEntry& first = catalogue_.entries.at(0);
   EXPECT_NE(test::ReadFile(platform::JoinPath(first.destFolder, first.destName)), "changed");
@@ -359,7 +374,8 @@ TEST_F(MainWindowUi, ClosingDuringAJobAsksAndNoGoesOn) {
   SendMessageA(dialog_, WM_CLOSE, 0, 0);  // the job runs: copyInProgress is set by Copy
   EXPECT_TRUE(confirm.answered());
   EXPECT_EQ(flags_.cancelRequested, 0);
-  ASSERT_TRUE(test::PumpUntil(dialog_, [&] { return success.answered(); }, std::chrono::seconds(60)));
+  ASSERT_TRUE(test::PumpUntil(
+      dialog_, [&] { return success.answered(); }, std::chrono::seconds(60)));
   EXPECT_FALSE(test::TakeQuitMessage());
   for (const std::string& status : Column(2)) EXPECT_EQ(status, "Done");
 }
@@ -376,7 +392,8 @@ TEST_F(MainWindowUi, ClosingDuringAJobWithYesCancelsWaitsAndQuits) {
   EXPECT_EQ(flags_.cancelRequested, 1);
   EXPECT_EQ(flags_.copyInProgress, 0);
   EXPECT_TRUE(test::TakeQuitMessage());
-  test::PumpUntil(dialog_, [] { return false; }, std::chrono::milliseconds(300));
+  test::PumpUntil(
+      dialog_, [] { return false; }, std::chrono::milliseconds(300));
   EXPECT_FALSE(success.answered());
   EXPECT_NE(Column(2).back(), "Done");
   // The large video's copy, partial or whole, is gone.
@@ -405,7 +422,8 @@ void PressKey(HWND dialog, HWND control, WPARAM key, bool withControl = false) {
   if (key == VK_SPACE) PostMessageA(control, WM_CHAR, ' ', 0);
   if (withControl && key == 'A') PostMessageA(control, WM_CHAR, 0x01, 0);
   PostMessageA(control, WM_KEYUP, key, 0);
-  test::PumpUntil(dialog, [] { return false; }, std::chrono::milliseconds(200));
+  test::PumpUntil(
+      dialog, [] { return false; }, std::chrono::milliseconds(200));
   keys[VK_CONTROL] = 0;
   SetKeyboardState(keys);
 }
@@ -478,7 +496,8 @@ TEST_F(MainWindowUi, AVideoThatCantBeSplitFailsWithItsReasonAndKeepsItsCopy) {
   // Neither a pack header nor a transport stream's sync bytes anywhere.
   const std::string damaged = "damaged data, no stream here, only words";
   std::size_t video = 0;
-  while (video < card_->files().size() && card_->files()[video].type.rfind("Video", 0) != 0) ++video;
+  while (video < card_->files().size() && card_->files()[video].type.rfind("Video", 0) != 0)
+    ++video;
   ASSERT_LT(video, card_->files().size());
   card_->Rewrite(video, damaged);
   Destination = destination_.path();

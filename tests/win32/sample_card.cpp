@@ -30,7 +30,7 @@ SampleCard::SampleCard(std::string root) : root_(std::move(root)) {
     const std::string content = file.content;
     std::string path = root_;
     for (const auto& part : fs::path(file.path)) path = platform::JoinPath(path, part.string());
-    files_.push_back({path, content == "wide-4x3.mod"   ? "Video (16:9*)"
+    files_.push_back({path, content == "wide-4x3.mod"    ? "Video (16:9*)"
                             : content == "plain-4x3.mod" ? "Video (4:3)"
                                                          : "Image"});
   }
@@ -43,11 +43,13 @@ SampleCard::~SampleCard() {
 }
 
 bool SampleCard::hasWidescreen() const {
-  return std::any_of(files_.begin(), files_.end(), [](const File& f) { return f.type == "Video (16:9*)"; });
+  return std::any_of(files_.begin(), files_.end(),
+                     [](const File& f) { return f.type == "Video (16:9*)"; });
 }
 
 void SampleCard::AddVideo(const std::string& folder, const std::string& name) {
-  const std::string path = platform::JoinPath(platform::JoinPath(platform::JoinPath(root_, "SD_VIDEO"), folder), name);
+  const std::string path =
+      platform::JoinPath(platform::JoinPath(platform::JoinPath(root_, "SD_VIDEO"), folder), name);
   // A copy of the card's first video.
   fs::create_directories(fs::path(path).parent_path());
   fs::copy_file(files_.at(0).path, path, fs::copy_options::overwrite_existing);
@@ -55,11 +57,14 @@ void SampleCard::AddVideo(const std::string& folder, const std::string& name) {
 }
 
 void SampleCard::AddLargeVideo() {
-  const std::string path = platform::JoinPath(platform::JoinPath(platform::JoinPath(root_, "SD_VIDEO"), "PRG999"), "MOV999.MOD");
+  const std::string path = platform::JoinPath(
+      platform::JoinPath(platform::JoinPath(root_, "SD_VIDEO"), "PRG999"), "MOV999.MOD");
   WriteBytes(path, std::string(96u << 20, '\0'));
   files_.push_back({path, "Video (4:3)"});
 }
 
-void SampleCard::Rewrite(std::size_t index, const std::string& bytes) { WriteBytes(files_.at(index).path, bytes); }
+void SampleCard::Rewrite(std::size_t index, const std::string& bytes) {
+  WriteBytes(files_.at(index).path, bytes);
+}
 
 }  // namespace camdrop::test

@@ -43,7 +43,8 @@ std::map<int, Tip> TooltipsByControl() {
         tool.lpszText = text;
         if (!SendMessageA(window, TTM_ENUMTOOLSA, 0, reinterpret_cast<LPARAM>(&tool))) return TRUE;
         Tip tip;
-        tip.delayAutopop = static_cast<int>(SendMessageA(window, TTM_GETDELAYTIME, TTDT_AUTOPOP, 0));
+        tip.delayAutopop =
+            static_cast<int>(SendMessageA(window, TTM_GETDELAYTIME, TTDT_AUTOPOP, 0));
         tip.maxWidth = static_cast<int>(SendMessageA(window, TTM_GETMAXTIPWIDTH, 0, 0));
         tip.toolCount = static_cast<int>(SendMessageA(window, TTM_GETTOOLCOUNT, 0, 0));
         // TTM_ENUMTOOLS copies at most 80 characters; TTM_GETTEXT takes the buffer's size
@@ -61,10 +62,12 @@ std::map<int, Tip> TooltipsByControl() {
 }
 
 TEST(Tooltip, EachOptionControlGetsOneToolWithItsTextAndTimes) {
-  HWND owner = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+  HWND owner = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr,
+                               nullptr);
   for (const OptionEntry* row = OptionTable; row->key != nullptr; ++row) {
-    HWND control = CreateWindowExA(0, "BUTTON", row->key, WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, owner,
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(row->controlId)), nullptr, nullptr);
+    HWND control = CreateWindowExA(
+        0, "BUTTON", row->key, WS_CHILD | WS_VISIBLE, 0, 0, 100, 20, owner,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(row->controlId)), nullptr, nullptr);
     AddTooltip(control, row->tooltip);
   }
   const auto tips = TooltipsByControl();
@@ -77,7 +80,8 @@ TEST(Tooltip, EachOptionControlGetsOneToolWithItsTextAndTimes) {
     EXPECT_EQ(tip.delayAutopop, 20000);
     EXPECT_EQ(tip.maxWidth, 500);
     const std::string expected = row->tooltip != nullptr ? row->tooltip : "";
-    EXPECT_EQ(tip.text, expected.substr(0, std::max(tip.text.size(), std::min<std::size_t>(expected.size(), 79))));
+    EXPECT_EQ(tip.text, expected.substr(0, std::max(tip.text.size(),
+                                                    std::min<std::size_t>(expected.size(), 79))));
   }
   DestroyWindow(owner);
   EXPECT_TRUE(TooltipsByControl().empty());  // the tips went with their controls
@@ -110,7 +114,9 @@ TEST(FolderPicker, OpensAtTheDesktopWithOkEnabledWithoutAnInitialFolder) {
           [](HWND window, LPARAM found) -> BOOL {
             DWORD process = 0;
             GetWindowThreadProcessId(window, &process);
-            if (process != GetCurrentProcessId() || !IsWindowVisible(window) || FindTreeView(window) == nullptr) return TRUE;
+            if (process != GetCurrentProcessId() || !IsWindowVisible(window) ||
+                FindTreeView(window) == nullptr)
+              return TRUE;
             *reinterpret_cast<HWND*>(found) = window;
             return FALSE;
           },

@@ -31,7 +31,9 @@ bool TakeQuitMessage() {
   return PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != 0;
 }
 
-void Click(HWND dialog, int controlId) { SendMessageA(GetDlgItem(dialog, controlId), BM_CLICK, 0, 0); }
+void Click(HWND dialog, int controlId) {
+  SendMessageA(GetDlgItem(dialog, controlId), BM_CLICK, 0, 0);
+}
 
 std::string ControlText(HWND dialog, int controlId) {
   char text[4096] = {};
@@ -39,9 +41,13 @@ std::string ControlText(HWND dialog, int controlId) {
   return text;
 }
 
-bool IsChecked(HWND dialog, int controlId) { return IsDlgButtonChecked(dialog, controlId) == BST_CHECKED; }
+bool IsChecked(HWND dialog, int controlId) {
+  return IsDlgButtonChecked(dialog, controlId) == BST_CHECKED;
+}
 
-bool IsEnabled(HWND dialog, int controlId) { return IsWindowEnabled(GetDlgItem(dialog, controlId)) != FALSE; }
+bool IsEnabled(HWND dialog, int controlId) {
+  return IsWindowEnabled(GetDlgItem(dialog, controlId)) != FALSE;
+}
 
 int ListRowCount(HWND dialog) {
   return static_cast<int>(SendDlgItemMessageA(dialog, 1002, LVM_GETITEMCOUNT, 0, 0));
@@ -58,7 +64,8 @@ std::string ListCell(HWND dialog, int row, int column) {
   item.iSubItem = column;
   item.pszText = text;
   item.cchTextMax = sizeof text;
-  SendDlgItemMessageA(dialog, 1002, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+  SendDlgItemMessageA(dialog, 1002, LVM_GETITEMTEXTA, static_cast<WPARAM>(row),
+                      reinterpret_cast<LPARAM>(&item));
   return text;
 }
 
@@ -69,7 +76,8 @@ namespace {
 std::string TextOf(HWND window) {
   char text[2048] = {};
   DWORD_PTR copied = 0;
-  SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 100, &copied);
+  SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text),
+                      SMTO_ABORTIFHUNG, 100, &copied);
   return text;
 }
 
@@ -84,8 +92,8 @@ BOOL CALLBACK FindBox(HWND window, LPARAM data) {
   GetWindowThreadProcessId(window, &process);
   char className[64] = {};
   GetClassNameA(window, className, sizeof className);
-  if (process == GetCurrentProcessId() && std::string(className) == "#32770" && IsWindowVisible(window) &&
-      TextOf(window) == *search->caption) {
+  if (process == GetCurrentProcessId() && std::string(className) == "#32770" &&
+      IsWindowVisible(window) && TextOf(window) == *search->caption) {
     search->found = window;
     return FALSE;
   }
@@ -94,7 +102,8 @@ BOOL CALLBACK FindBox(HWND window, LPARAM data) {
 
 }  // namespace
 
-BoxAnswerer::BoxAnswerer(std::string caption, int button) : caption_(std::move(caption)), button_(button) {
+BoxAnswerer::BoxAnswerer(std::string caption, int button)
+    : caption_(std::move(caption)), button_(button) {
   thread_ = std::thread([this] {
     while (!stop_) {
       BoxSearch search{&caption_};

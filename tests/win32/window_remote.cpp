@@ -38,11 +38,13 @@ std::string ListCell(HWND window, int row, int column) {
   HWND list = GetDlgItem(window, 1002);
   DWORD process = 0;
   GetWindowThreadProcessId(list, &process);
-  HANDLE target = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process);
+  HANDLE target =
+      OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, process);
   if (target == nullptr) return {};
   // The list view reads and writes the item description in its own process.
   constexpr SIZE_T kText = 1024;
-  char* remote = static_cast<char*>(VirtualAllocEx(target, nullptr, sizeof(LVITEMA) + kText, MEM_COMMIT, PAGE_READWRITE));
+  char* remote = static_cast<char*>(
+      VirtualAllocEx(target, nullptr, sizeof(LVITEMA) + kText, MEM_COMMIT, PAGE_READWRITE));
   LVITEMA item{};
   item.iSubItem = column;
   item.pszText = remote + sizeof(LVITEMA);
@@ -67,7 +69,8 @@ BOOL CALLBACK FindWindowWithText(HWND window, LPARAM data) {
   char className[64] = {};
   GetClassNameA(window, className, sizeof className);
   if (std::strcmp(className, "#32770") != 0) return TRUE;
-  for (HWND child = GetWindow(window, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+  for (HWND child = GetWindow(window, GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
     char text[256] = {};
     GetWindowTextA(child, text, sizeof text);
     if (std::strstr(text, search->text) != nullptr) {
@@ -111,7 +114,8 @@ int main(int argc, char** argv) {
   if (command == "answer") {
     HWND box = FindByCaption(caption, true);
     while (IsWindow(box)) {
-      PostMessageA(box, WM_COMMAND, MAKEWPARAM(number(3), BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, number(3))));
+      PostMessageA(box, WM_COMMAND, MAKEWPARAM(number(3), BN_CLICKED),
+                   reinterpret_cast<LPARAM>(GetDlgItem(box, number(3))));
       Sleep(200);
     }
     return 0;
@@ -127,7 +131,8 @@ int main(int argc, char** argv) {
   } else if (command == "cell") {
     std::printf("%s\n", ListCell(window, number(3), number(4)).c_str());
   } else if (command == "rows") {
-    std::printf("%d\n", static_cast<int>(SendDlgItemMessageA(window, 1002, LVM_GETITEMCOUNT, 0, 0)));
+    std::printf("%d\n",
+                static_cast<int>(SendDlgItemMessageA(window, 1002, LVM_GETITEMCOUNT, 0, 0)));
   } else if (command == "rect") {
     PrintRect(window);
   } else {

@@ -98,12 +98,9 @@ bool ParseRule(const std::string& text, Rule& rule) {
     start = comma + 1;
   }
   if (fields.size() < 4) return false;
-  static const std::pair<const char*, Op> ops[] = {{"read", Op::Read},
-                                                   {"write", Op::Write},
-                                                   {"copy_file_range", Op::CopyFileRange},
-                                                   {"fsync", Op::Fsync},
-                                                   {"rename", Op::Rename},
-                                                   {"unlink", Op::Unlink}};
+  static const std::pair<const char*, Op> ops[] = {
+      {"read", Op::Read},   {"write", Op::Write},   {"copy_file_range", Op::CopyFileRange},
+      {"fsync", Op::Fsync}, {"rename", Op::Rename}, {"unlink", Op::Unlink}};
   bool known = false;
   for (const auto& [name, op] : ops) {
     if (fields[0] == name) rule.op = op, known = true;
@@ -113,7 +110,8 @@ bool ParseRule(const std::string& text, Rule& rule) {
   rule.after = std::strtoull(fields[2].c_str(), nullptr, 10);
   known = false;
   for (const KindName& kind : kKinds) {
-    if (fields[3] == kind.name) rule.kind = kind.kind, rule.seesBytes = kind.seesBytes, known = true;
+    if (fields[3] == kind.name)
+      rule.kind = kind.kind, rule.seesBytes = kind.seesBytes, known = true;
   }
   for (const ErrnoName& error : kErrnos) {
     if (fields[3] == error.name) rule.kind = Kind::Fail, rule.error = error.value, known = true;
@@ -322,10 +320,9 @@ size_t fread(void* buffer, size_t size, size_t items, FILE* stream) {
   std::size_t total = 0;
   while (total < size * items) {
     char* at = static_cast<char*>(buffer) + total;
-    long got = DataCall(Op::Read, fileno(stream), at, size * items - total,
-                        [&](const void*, std::size_t n) {
-                          return static_cast<long>(real(at, 1, n, stream));
-                        });
+    long got = DataCall(
+        Op::Read, fileno(stream), at, size * items - total,
+        [&](const void*, std::size_t n) { return static_cast<long>(real(at, 1, n, stream)); });
     if (got <= 0) break;
     total += static_cast<std::size_t>(got);
   }
