@@ -3,6 +3,7 @@
 #include "app/job_texts.h"
 #include "cli/file_facts.h"
 #include "platform/environment.h"
+#include "platform/files.h"
 
 namespace camdrop::cli {
 namespace {
@@ -23,7 +24,7 @@ ConsoleJob::ConsoleJob(const ConsoleSettings& settings, const std::vector<std::s
     : settings_(settings), progress_(settings.progress) {
   std::uint64_t bytes = 0;
   for (const std::string& path : files) {
-    files_.push_back(File{path, FileLength(path).value_or(0)});
+    files_.push_back(File{path, platform::FileLength(path).value_or(0)});
     bytes += files_.back().size;
   }
   progress_.StartJob(static_cast<int>(files_.size()), bytes);

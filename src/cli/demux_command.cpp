@@ -10,6 +10,7 @@
 #include "cli/file_loop.h"
 #include "cli/progress_line.h"
 #include "demux/demultiplexer.h"
+#include "platform/files.h"
 
 namespace camdrop::cli {
 namespace {
@@ -39,7 +40,7 @@ FileResult DemuxOne(const std::string& file, const DemuxArguments& arguments, Pr
   if (!arguments.quiet) {
     for (const std::string& written : result.files) {
       std::printf("Wrote %s (%llu bytes)\n", written.c_str(),
-                  static_cast<unsigned long long>(FileLength(written).value_or(0)));
+                  static_cast<unsigned long long>(platform::FileLength(written).value_or(0)));
     }
   }
   std::fflush(stdout);

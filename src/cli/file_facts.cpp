@@ -2,21 +2,7 @@
 
 #include <cstdio>
 
-#include "platform/files.h"
-
 namespace camdrop::cli {
-
-std::optional<std::uint64_t> FileLength(const std::string& path) {
-  std::FILE* file = platform::OpenFile(path, "rb");
-  if (file == nullptr) return std::nullopt;
-  std::optional<std::uint64_t> length;
-  if (platform::SeekFile(file, 0, SEEK_END)) {
-    std::int64_t end = platform::TellFile(file);
-    if (end >= 0) length = static_cast<std::uint64_t>(end);
-  }
-  std::fclose(file);
-  return length;
-}
 
 std::string IsoUtcTime(std::uint64_t fileTime) {
   constexpr std::int64_t kUnitsPerSecond = 10'000'000;

@@ -4,6 +4,7 @@
 
 #include "cli/file_facts.h"
 #include "cli/interrupt.h"
+#include "platform/files.h"
 
 namespace camdrop::cli {
 
@@ -14,13 +15,13 @@ FileCounts ForEachFile(const std::vector<std::string>& files,
   CatchInterrupts(cancel);
   ProgressLine line(ProgressTerminal());
   std::uint64_t bytes = 0;
-  for (const std::string& file : files) bytes += FileLength(file).value_or(0);
+  for (const std::string& file : files) bytes += platform::FileLength(file).value_or(0);
   line.StartJob(static_cast<int>(files.size()), bytes);
 
   FileCounts counts;
   for (const std::string& file : files) {
     if (IsCancelled(&cancel)) break;
-    line.StartFile(file, FileLength(file).value_or(0));
+    line.StartFile(file, platform::FileLength(file).value_or(0));
     const FileResult result = each(file, line, cancel);
     line.Clear();
     line.FinishFile();

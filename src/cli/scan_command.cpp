@@ -20,6 +20,7 @@
 #include "platform/record_file.h"
 #include "sample_card/sample_card.h"
 #include "scan/camcorder_scan.h"
+#include "platform/files.h"
 
 namespace camdrop::cli {
 namespace {
@@ -39,7 +40,7 @@ std::string JsonLine(const FileEntry& entry, bool alreadyCopied) {
   line["source"] = entry.sourcePath;
   line["type"] = entry.isImage ? "image" : "video";
   line["aspect_fix"] = entry.needsAspectFix;
-  line["size"] = FileLength(entry.sourcePath).value_or(0);
+  line["size"] = platform::FileLength(entry.sourcePath).value_or(0);
   platform::FileTimes times;
   if (ReadFileTimes(entry.sourcePath, times)) {
     line["time"] = IsoUtcTime(times.creation);

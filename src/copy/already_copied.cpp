@@ -20,26 +20,12 @@ bool SameName(const std::string& a, const std::string& b) {
 
 bool StillThere(const OffloadEntry& recorded) {
   for (const RecordedFile& file : recorded.files) {
-    if (FileLength(file.path) != file.size) return false;
+    if (platform::FileLength(file.path) != file.size) return false;
   }
   return true;
 }
 
 }  // namespace
-
-std::optional<std::uint64_t> FileLength(const std::string& path) {
-  // A FIFO or device would block or mislead the read of its length.
-  if (!platform::IsRegularFile(path)) return std::nullopt;
-  std::FILE* file = platform::OpenFile(path, "rb");
-  if (file == nullptr) return std::nullopt;
-  std::optional<std::uint64_t> length;
-  if (platform::SeekFile(file, 0, SEEK_END)) {
-    std::int64_t end = platform::TellFile(file);
-    if (end >= 0) length = static_cast<std::uint64_t>(end);
-  }
-  std::fclose(file);
-  return length;
-}
 
 std::vector<bool> AlreadyCopied(const FileCatalogue& catalogue,
                                 const std::vector<OffloadEntry>& record,
@@ -58,7 +44,7 @@ std::vector<bool> AlreadyCopied(const FileCatalogue& catalogue,
       // The card's names are FAT names: case does not tell two files apart there.
       if (!EqualIgnoringCase(recorded.card, card)) continue;
       if (!SameName(TrimmedDestination(recorded.destination), folder)) continue;
-      if (!size) size = FileLength(entry.sourcePath);
+      if (!size) size = platform::FileLength(entry.sourcePath);
       if (!timesRead) timesRead = ReadFileTimes(entry.sourcePath, times);
       if (!size || *size != recorded.size || !timesRead || times.lastWrite != recorded.modified) {
         continue;

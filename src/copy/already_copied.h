@@ -12,9 +12,6 @@
 
 namespace camdrop {
 
-// A file's length in bytes; nothing when it is no regular file or can't be opened.
-std::optional<std::uint64_t> FileLength(const std::string& path);
-
 // One flag per catalogue entry: true when a record entry names its card file (name within
 // the card, length and last-write time as they are now) and `destination`, and every file
 // that entry lists is still there with its recorded length.

@@ -11,6 +11,7 @@
 #include "aspect/aspect_patch.h"
 #include "common/ascii_case.h"
 #include "common/failure_reason.h"
+#include "common/progress.h"
 #include "copy/already_copied.h"
 #include "copy/copy_path.h"
 #include "copy/destination_names.h"
@@ -110,15 +111,13 @@ struct EntryRun {
   const CopyOptions& options;
   const CancelFlag& cancel;
   int entry = 0;
-  int lastPercent = -1;
+  PercentSteps told;
 
   void Step(EntryStep step) { events.StepStarted(entry, step); }
-  // The engine reports every block or pack; only whole-percent changes are told.
+  // The copy's loops report every block; only whole-percent changes are told.
   ProgressCallback Progress() {
     return [this](int percent) {
-      if (percent == lastPercent) return;
-      lastPercent = percent;
-      events.Progress(percent);
+      if (IsNewPercent(told, percent)) events.Progress(percent);
     };
   }
 };
@@ -264,7 +263,7 @@ void Remember(const FileCatalogue& catalogue, const FileEntry& entry, const Copy
   // Full paths: a relative destination would name another folder from elsewhere.
   remembered.destination = platform::FullPath(TrimmedDestination(options.destination));
   for (const std::string& file : done.files) {
-    std::optional<std::uint64_t> size = FileLength(file);
+    std::optional<std::uint64_t> size = platform::FileLength(file);
     if (!size) return;
     remembered.files.push_back(RecordedFile{platform::FullPath(file), *size});
   }
@@ -278,7 +277,7 @@ void CopyEntries(CopyJobEvents& events, const FileCatalogue& catalogue, const Co
   for (std::size_t i = 0; i < catalogue.entries.size(); ++i) {
     if (IsCancelled(&cancel)) break;
     const FileEntry& entry = catalogue.entries[i];
-    EntryRun run{events, options, cancel, static_cast<int>(i)};
+    EntryRun run{events, options, cancel, static_cast<int>(i), {}};
     EntryOutcome outcome;
     try {
       outcome = CopyEntry(run, entry, copiesExist[i]);

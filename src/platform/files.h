@@ -52,6 +52,10 @@ bool IsRegularFile(const std::string& path);
 // the link in place.
 std::string ResolveLinks(const std::string& path);
 
+// A file's length in bytes; nothing when it is no regular file (a FIFO or device would
+// block or mislead the read of its length) or can't be opened.
+std::optional<std::uint64_t> FileLength(const std::string& path);
+
 // The space a file takes on disk (GetCompressedFileSizeA: smaller than its length when
 // the file system compresses it; st_size on Linux), or nothing when it can't be asked.
 std::optional<std::uint64_t> FileSizeOnDisk(const std::string& path);

@@ -5,16 +5,10 @@
 
 #include <vector>
 
+#include "platform/wide_text_win32.h"
+
 namespace camdrop::platform {
 namespace {
-
-std::wstring Widen(const std::string& text) {
-  if (text.empty()) return {};
-  int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
-  return wide;
-}
 
 struct Identity {
   DWORD volume = 0, indexHigh = 0, indexLow = 0;
@@ -73,10 +67,10 @@ bool IsVolumeRoot(const std::wstring& root, const Identity& rootIdentity) {
 }  // namespace
 
 bool IsWithinFolder(const std::string& path, const std::string& root) {
-  const std::wstring wideRoot = Widen(root);
+  const std::wstring wideRoot = WidePath(root);
   Identity rootIdentity;
   if (!IdentityOf(wideRoot, rootIdentity)) return false;
-  HANDLE handle = OpenForIdentity(Widen(path));
+  HANDLE handle = OpenForIdentity(WidePath(path));
   if (handle == INVALID_HANDLE_VALUE) return false;
   Identity identity;
   bool known = IdentityOf(handle, identity);

@@ -16,17 +16,10 @@
 #include <vector>
 
 #include "platform/wildcard.h"
+#include "platform/wide_text_win32.h"
 
 namespace camdrop::platform {
 namespace {
-
-std::wstring Widen(std::string_view text) {
-  if (text.empty()) return {};
-  int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
-  return wide;
-}
 
 std::string Narrow(std::wstring_view text) {
   if (text.empty()) return {};
@@ -58,7 +51,7 @@ std::string ProgramPath() {
 }
 
 std::optional<std::string> GetEnv(const char* name) {
-  std::wstring wide_name = Widen(name);
+  std::wstring wide_name = WidePath(name);
   DWORD n = GetEnvironmentVariableW(wide_name.c_str(), nullptr, 0);
   if (n == 0) return std::nullopt;
   std::wstring value(n, L'\0');
@@ -69,8 +62,8 @@ std::optional<std::string> GetEnv(const char* name) {
 
 bool SetEnv(const char* name, const char* value) {
   // The C library keeps its own copy of the environment (getenv, localtime): set both.
-  std::wstring wide_name = Widen(name);
-  std::wstring wide_value = value != nullptr ? Widen(value) : std::wstring();
+  std::wstring wide_name = WidePath(name);
+  std::wstring wide_value = value != nullptr ? WidePath(value) : std::wstring();
   bool ok = _wputenv_s(wide_name.c_str(), wide_value.c_str()) == 0;
   return SetEnvironmentVariableW(wide_name.c_str(),
                                  value != nullptr ? wide_value.c_str() : nullptr) != 0 &&
@@ -99,7 +92,7 @@ std::optional<std::string> SettingsFilePath() {
 bool IsTerminal(std::FILE* stream) { return _isatty(_fileno(stream)) != 0; }
 
 std::FILE* OpenFile(const std::string& path, const char* mode) {
-  return _wfopen(Widen(path).c_str(), Widen(mode).c_str());
+  return _wfopen(WidePath(path).c_str(), WidePath(mode).c_str());
 }
 
 bool SeekFile(std::FILE* file, std::int64_t offset, int origin) {
@@ -111,19 +104,19 @@ std::int64_t TellFile(std::FILE* file) { return _ftelli64(file); }
 bool SyncFile(std::FILE* file) { return std::fflush(file) == 0 && _commit(_fileno(file)) == 0; }
 
 bool MoveReplacing(const std::string& from, const std::string& to) {
-  return MoveFileExW(Widen(from).c_str(), Widen(to).c_str(),
+  return MoveFileExW(WidePath(from).c_str(), WidePath(to).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
 bool SyncFolder(const std::string& path) {
-  DWORD attributes = GetFileAttributesW(Widen(path.empty() ? "." : path).c_str());
+  DWORD attributes = GetFileAttributesW(WidePath(path.empty() ? "." : path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-bool RemoveFile(const std::string& path) { return DeleteFileW(Widen(path).c_str()) != 0; }
+bool RemoveFile(const std::string& path) { return DeleteFileW(WidePath(path).c_str()) != 0; }
 
 bool FileExists(const std::string& path) {
-  return GetFileAttributesW(Widen(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+  return GetFileAttributesW(WidePath(path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 std::string ParentFolder(std::string_view path) {
@@ -133,12 +126,12 @@ std::string ParentFolder(std::string_view path) {
 }
 
 bool CreateFolders(const std::string& path) {
-  DWORD attributes = GetFileAttributesW(Widen(path).c_str());
+  DWORD attributes = GetFileAttributesW(WidePath(path).c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES) return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   std::string parent = ParentFolder(path);
   // "C:" has no parent to create.
   if (!parent.empty() && parent.back() != ':' && !CreateFolders(parent)) return false;
-  return CreateDirectoryW(Widen(path).c_str(), nullptr) != 0 ||
+  return CreateDirectoryW(WidePath(path).c_str(), nullptr) != 0 ||
          GetLastError() == ERROR_ALREADY_EXISTS;
 }
 
@@ -148,7 +141,7 @@ std::vector<std::string> ListFolder(const std::string& folder, const std::string
                                     bool regularOnly) {
   std::vector<std::string> names;
   WIN32_FIND_DATAW data;
-  HANDLE search = FindFirstFileW(Widen(JoinPath(folder, pattern)).c_str(), &data);
+  HANDLE search = FindFirstFileW(WidePath(JoinPath(folder, pattern)).c_str(), &data);
   if (search == INVALID_HANDLE_VALUE) return names;
   do {
     if (regularOnly &&
@@ -176,20 +169,20 @@ std::vector<std::string> FindRegularFiles(const std::string& folder, const std::
 
 bool CanReadFolder(const std::string& path) {
   WIN32_FIND_DATAW data;
-  HANDLE search = FindFirstFileW(Widen(JoinPath(path, "*")).c_str(), &data);
+  HANDLE search = FindFirstFileW(WidePath(JoinPath(path, "*")).c_str(), &data);
   if (search == INVALID_HANDLE_VALUE) return false;
   FindClose(search);
   return true;
 }
 
 bool IsRegularFile(const std::string& path) {
-  DWORD attributes = GetFileAttributesW(Widen(path).c_str());
+  DWORD attributes = GetFileAttributesW(WidePath(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES &&
          (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
 }
 
 std::string ResolveLinks(const std::string& path) {
-  const std::wstring wide = Widen(path);
+  const std::wstring wide = WidePath(path);
   DWORD attributes = GetFileAttributesW(wide.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
     return path;
@@ -223,13 +216,13 @@ bool IsDriveQualified(std::string_view path) { return path.size() >= 2 && path[1
 std::string DriveRoot(char letter) { return std::string(1, letter) + ":\\"; }
 
 bool IsRemovableDrive(char letter) {
-  return GetDriveTypeW(Widen(DriveRoot(letter)).c_str()) == DRIVE_REMOVABLE;
+  return GetDriveTypeW(WidePath(DriveRoot(letter)).c_str()) == DRIVE_REMOVABLE;
 }
 
 bool HasReadableVolume(char letter) {
   // Only success matters; the label and file system name are not used.
   std::vector<wchar_t> volumeName(4096), fileSystem(4096);
-  return GetVolumeInformationW(Widen(DriveRoot(letter)).c_str(), volumeName.data(),
+  return GetVolumeInformationW(WidePath(DriveRoot(letter)).c_str(), volumeName.data(),
                                static_cast<DWORD>(volumeName.size()), nullptr, nullptr, nullptr,
                                fileSystem.data(), static_cast<DWORD>(fileSystem.size())) != 0;
 }
@@ -256,7 +249,7 @@ bool ToLocalCalendarTime(std::uint64_t fileTime, CalendarTime& local) {
 
 std::optional<std::uint64_t> FileSizeOnDisk(const std::string& path) {
   DWORD high = 0;
-  DWORD low = GetCompressedFileSizeW(Widen(path).c_str(), &high);
+  DWORD low = GetCompressedFileSizeW(WidePath(path).c_str(), &high);
   if (low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) return std::nullopt;
   return (static_cast<std::uint64_t>(high) << 32) | low;
 }
@@ -268,7 +261,7 @@ bool IsDiskFull(DWORD error) { return error == ERROR_DISK_FULL || error == ERROR
 }  // namespace
 
 IoFault SyncPath(const std::string& path) {
-  HANDLE file = CreateFileW(Widen(path).c_str(), GENERIC_WRITE,
+  HANDLE file = CreateFileW(WidePath(path).c_str(), GENERIC_WRITE,
                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return IoFault::Write;
@@ -281,13 +274,13 @@ IoFault SyncPath(const std::string& path) {
 }
 
 bool IsFolder(const std::string& path) {
-  DWORD attributes = GetFileAttributesW(Widen(path).c_str());
+  DWORD attributes = GetFileAttributesW(WidePath(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 std::optional<std::uint64_t> FreeSpace(const std::string& folder) {
   ULARGE_INTEGER available{};
-  if (GetDiskFreeSpaceExW(Widen(folder).c_str(), &available, nullptr, nullptr) == 0) {
+  if (GetDiskFreeSpaceExW(WidePath(folder).c_str(), &available, nullptr, nullptr) == 0) {
     return std::nullopt;
   }
   return available.QuadPart;
@@ -308,7 +301,7 @@ FILETIME ToFileTime(std::uint64_t value) {
 
 // Opens a file for its attributes only, so a read-only file or medium can be opened.
 HANDLE OpenForTimes(const std::string& path, DWORD access) {
-  return CreateFileW(Widen(path).c_str(), access,
+  return CreateFileW(WidePath(path).c_str(), access,
                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                      FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }

@@ -4,14 +4,6 @@
 # Inputs: CLI (the program), EMULATOR (may be empty), DIR (an empty working folder).
 include(${CMAKE_CURRENT_LIST_DIR}/checks.cmake)
 
-function(run_cli out_var rc_var)
-  execute_process(COMMAND ${EMULATOR} ${CLI} ${ARGN} WORKING_DIRECTORY ${DIR}
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  set(${out_var} "${out}" PARENT_SCOPE)
-  set(${rc_var} "${rc}" PARENT_SCOPE)
-  set(err "${err}" PARENT_SCOPE)
-endfunction()
-
 # Every file and folder of the card, with each file's hash.
 function(card_tree out_var)
   file(GLOB_RECURSE entries LIST_DIRECTORIES true RELATIVE ${DIR}/card ${DIR}/card/*)
@@ -30,7 +22,7 @@ endfunction()
 file(REMOVE_RECURSE ${DIR})
 file(MAKE_DIRECTORY ${DIR}/out)
 run_cli(out rc sample-card card)
-check("sample-card ended with ${rc}:\n${out}${err}" rc EQUAL 0)
+check("sample-card ended with ${rc}:\n${out}" rc EQUAL 0)
 card_tree(before)
 
 set(destinations "card" "card/SD_VIDEO/PRG001|--no-mpg" "card/DCIM/100JVCGR")
@@ -45,17 +37,18 @@ foreach(case IN LISTS destinations)
   string(REPLACE "|" ";" args "${case}")
   list(POP_FRONT args folder)
   run_cli(out rc copy --card card --to ${folder} ${args} --no-demux --overwrite)
-  check("a job into ${folder} ended with ${rc}:\n${out}${err}" rc EQUAL 2)
-  expect_match("no Destination Folder text for ${folder}:\n${err}" "${err}"
+  check("a job into ${folder} ended with ${rc}:\n${out}" rc EQUAL 2)
+  expect_match("no Destination Folder text for ${folder}:\n${cli_stderr}" "${cli_stderr}"
                "^The destination folder is on the camcorder's card\\.\r?\n\r?\n${choose}$")
-  expect_no_match("rows changed for ${folder}:\n${out}" "${out}" "(Copying|Failed|Done|Success)")
+  expect_no_match("rows changed for ${folder}:\n${cli_stdout}" "${cli_stdout}"
+                  "(Copying|Failed|Done|Success)")
   card_tree(after)
   check("the card changed with --to ${folder}" before STREQUAL after)
   # The next scan lists the camcorder's files alone.
   run_cli(out rc scan --quiet --card card)
-  expect_match("scan after --to ${folder}:\n${out}" "${out}" "${counts}")
+  expect_match("scan after --to ${folder}:\n${cli_stdout}" "${cli_stdout}" "${counts}")
 endforeach()
 
 # A folder beside the card is a destination like any other.
 run_cli(out rc copy --card card --to out --no-demux --no-overwrite)
-check("a job beside the card ended with ${rc}:\n${out}${err}" rc EQUAL 0)
+check("a job beside the card ended with ${rc}:\n${out}" rc EQUAL 0)

@@ -19,3 +19,15 @@ function(expect_no_match message text regex)
     message(FATAL_ERROR "${message}")
   endif()
 endfunction()
+
+# run_cli(<out> <rc> ARGS...): runs the program (under EMULATOR, in DIR) with ARGS; <out>
+# gets what it wrote to both streams, <rc> its exit status, and cli_stdout and cli_stderr
+# each stream alone.
+function(run_cli out_var rc_var)
+  execute_process(COMMAND ${EMULATOR} ${CLI} ${ARGN} WORKING_DIRECTORY ${DIR}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  set(${out_var} "${out}${err}" PARENT_SCOPE)
+  set(${rc_var} "${rc}" PARENT_SCOPE)
+  set(cli_stdout "${out}" PARENT_SCOPE)
+  set(cli_stderr "${err}" PARENT_SCOPE)
+endfunction()

@@ -4,13 +4,6 @@
 # Inputs: CLI (the program), EMULATOR (may be empty), DIR (an empty working folder).
 include(${CMAKE_CURRENT_LIST_DIR}/checks.cmake)
 
-function(run_cli out_var rc_var)
-  execute_process(COMMAND ${EMULATOR} ${CLI} ${ARGN} WORKING_DIRECTORY ${DIR}
-                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  set(${out_var} "${out}${err}" PARENT_SCOPE)
-  set(${rc_var} "${rc}" PARENT_SCOPE)
-endfunction()
-
 file(REMOVE_RECURSE ${DIR})
 file(MAKE_DIRECTORY ${DIR}/out)
 run_cli(out rc sample-card card)
