@@ -9,6 +9,8 @@ int DemuxKeepOriginal = 1;
 int PreserveTime = 1;
 int RenameVideoUsingTime = 0;
 int RenameImageUsingTime = 0;
+int Thumbnails = 1;
+int EjectWhenDone = 0;
 
 // Rows are in settings-file order. The video rename option sits on control 1018 and the
 // image one on 1017: both carry the same label, in the video box and the image box.
@@ -37,6 +39,12 @@ const OptionEntry OptionTable[] = {
     {nullptr, {}, OptionType::OptionInteger, 0, nullptr},
 };
 
+const SettingOnlyEntry SettingOnlyTable[] = {
+    {"Thumbnails", &Thumbnails, 1},
+    {"EjectWhenDone", &EjectWhenDone, 0},
+    {nullptr, nullptr, 0},
+};
+
 CopyOptions CurrentCopyOptions() {
   CopyOptions options;
   options.destination = Destination;
@@ -57,6 +65,9 @@ void ResetOptions() {
   PreserveTime = 1;
   RenameVideoUsingTime = 0;
   RenameImageUsingTime = 0;
+  for (const SettingOnlyEntry* row = SettingOnlyTable; row->key != nullptr; ++row) {
+    *row->variable = row->defaultValue;
+  }
 }
 
 }  // namespace camdrop

@@ -45,6 +45,22 @@ extern int PreserveTime;
 extern int RenameVideoUsingTime;
 extern int RenameImageUsingTime;
 
+// Settings the file keeps that have no control in the main window, each with the value it has when
+// the file does not name it. A line is written only for a value other than that default, so a user
+// who never sets them keeps the seven lines of the window's options.
+struct SettingOnlyEntry {
+  const char* key;  // nullptr in the sentinel row
+  int* variable;
+  int defaultValue;
+};
+
+extern const SettingOnlyEntry SettingOnlyTable[];
+
+// Pictures of the card's files in the list (camdrop --no-thumbnails turns them off for a run).
+extern int Thumbnails;
+// Unmount and eject the card after a job in which every chosen entry ended Done.
+extern int EjectWhenDone;
+
 // Puts every option variable back to its value at process start.
 void ResetOptions();
 

@@ -22,13 +22,24 @@ const OptionEntry* FindOption(const std::string& key) {
   return nullptr;
 }
 
+const SettingOnlyEntry* FindSettingOnly(const std::string& key) {
+  for (const SettingOnlyEntry* row = SettingOnlyTable; row->key != nullptr; ++row) {
+    if (key == row->key) return row;
+  }
+  return nullptr;
+}
+
 void ApplyLine(std::string line) {
   while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
   std::size_t space = line.find(' ');
   if (space == std::string::npos) return;
+  std::string value = line.substr(space + 1);
+  if (const SettingOnlyEntry* setting = FindSettingOnly(line.substr(0, space))) {
+    *setting->variable = std::atoi(value.c_str());
+    return;
+  }
   const OptionEntry* row = FindOption(line.substr(0, space));
   if (row == nullptr) return;
-  std::string value = line.substr(space + 1);
   if (row->type == OptionType::OptionInteger) {
     *std::get<int*>(row->variable) = std::atoi(value.c_str());
   } else if (value.size() <= kMaxDestination) {
@@ -75,6 +86,10 @@ bool SaveSettingsTo(const std::string& linkOrPath) {
                 : std::fprintf(file, "%s %s\r\n", row->key,
                                std::get<std::string*>(row->variable)->c_str());
     written = written && n > 0;
+  }
+  for (const SettingOnlyEntry* row = SettingOnlyTable; row->key != nullptr; ++row) {
+    if (*row->variable == row->defaultValue) continue;
+    written = std::fprintf(file, "%s %d\r\n", row->key, *row->variable) > 0 && written;
   }
   written = platform::SyncFile(file) && written;
   written = std::fclose(file) == 0 && written;

@@ -21,7 +21,8 @@ inline constexpr std::size_t kSettingsLinePiece =
 bool LoadSettings();
 bool LoadSettingsFrom(const std::string& path);
 
-// Writes the seven option lines. The file is replaced whole or not at all: the lines go to
+// Writes the seven option lines, then a line for each setting without a control that
+// differs from its default. The file is replaced whole or not at all: the lines go to
 // a temporary file beside it, which is renamed over the old one once it is complete. When
 // the path is a symbolic link, the file it leads to is replaced and the link stays.
 bool SaveSettings();

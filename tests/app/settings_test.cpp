@@ -191,6 +191,25 @@ TEST_F(Settings, SaveWritesExactlySevenLines) {
             "RenameImageUsingTime 0\r\n");
 }
 
+TEST_F(Settings, SettingsWithoutAControlAreWrittenOnlyWhenChanged) {
+  ASSERT_TRUE(Load("Thumbnails 0\r\nEjectWhenDone 1\r\nDemux 1\r\n"));
+  EXPECT_EQ(Thumbnails, 0);
+  EXPECT_EQ(EjectWhenDone, 1);
+  ASSERT_TRUE(SaveSettingsTo(dir.Path("Camdrop.ini")));
+  const std::string saved = ReadFile(dir.Path("Camdrop.ini"));
+  EXPECT_NE(saved.find("RenameImageUsingTime 0\r\nThumbnails 0\r\nEjectWhenDone 1\r\n"),
+            std::string::npos)
+      << saved;
+
+  ResetOptions();
+  EXPECT_EQ(Thumbnails, 1);
+  EXPECT_EQ(EjectWhenDone, 0);
+  ASSERT_TRUE(Load("Thumbnails 1\r\nEjectWhenDone 0\r\n"));
+  ASSERT_TRUE(SaveSettingsTo(dir.Path("Camdrop.ini")));
+  EXPECT_EQ(ReadFile(dir.Path("Camdrop.ini")).find("Thumbnails"), std::string::npos);
+  EXPECT_EQ(ReadFile(dir.Path("Camdrop.ini")).find("EjectWhenDone"), std::string::npos);
+}
+
 TEST_F(Settings, RewriteDropsForeignLinesAndRoundTrips) {
   std::string path =
       dir.Write("Camdrop.ini", "# comment\r\nColour blue\r\nDemux 2\r\nDestination /a b/c \r\n");
