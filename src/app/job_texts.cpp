@@ -98,4 +98,12 @@ BoxText JobEndBox(const CopyJobSummary& summary) {
   return {"Copy Incomplete", IncompleteText(summary.failures, summary.entries)};
 }
 
+std::string JobEndNotice(const CopyJobSummary& summary) {
+  std::string notice =
+      std::to_string(summary.done) +
+      (summary.done == 1 ? " file copied and verified" : " files copied and verified");
+  if (summary.failed > 0) notice += ", " + std::to_string(summary.failed) + " failed";
+  return notice;
+}
+
 }  // namespace camdrop

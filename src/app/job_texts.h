@@ -27,5 +27,8 @@ BoxText RefusalBox(const Refusal& refusal);
 BoxText OverwriteQuestion();
 // "Success", or "Copy Incomplete" with the count and up to five "NAME: reason" lines.
 BoxText JobEndBox(const CopyJobSummary& summary);
+// One line for the desktop's notification: "14 files copied and verified", with ", 2 failed"
+// when some failed.
+std::string JobEndNotice(const CopyJobSummary& summary);
 
 }  // namespace camdrop

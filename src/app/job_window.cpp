@@ -56,6 +56,8 @@ void JobWindow::EntryFinished(int entry, EntryStatus status, const std::string&)
 void JobWindow::JobEnded(const CopyJobSummary& summary) {
   EnableCopyControls(true);
   if (summary.declined || summary.cancelled) return;
+  // Before the box, which waits for the user.
+  window_.NotifyJobEnded(JobEndNotice(summary));
   BoxText box = JobEndBox(summary);
   window_.ShowMessage(box.caption, box.text);
 }

@@ -110,6 +110,7 @@ void MainWindow::OnCommand(int controlId) {
 
 void MainWindow::OnClose() {
   if (flags_.copyInProgress == 0) {
+    window_.StopRowPictures();
     quitting_ = true;
     window_.Quit();
   } else if (!closeWaiting_ &&
@@ -119,6 +120,7 @@ void MainWindow::OnClose() {
     closeWaiting_ = true;
     while (flags_.copyInProgress != 0) window_.ServeEvents(kCloseWaitStep);
     closeWaiting_ = false;
+    window_.StopRowPictures();
     quitting_ = true;
     window_.Quit();
   }
@@ -149,6 +151,25 @@ void MainWindow::FillFileList() {
     if (entry.needsAspectFix) window_.SetText(IDC_NOTE, kAspectNote);
     ++row;
   }
+  ShowPictures();
+}
+
+void MainWindow::ShowPictures() {
+  if (Thumbnails == 0) return;
+  std::vector<RowPicture> rows;
+  for (std::size_t i = 0; i < listedRows_ && i < catalogue_.entries.size(); ++i) {
+    const FileEntry& entry = catalogue_.entries[i];
+    rows.push_back({static_cast<int>(i), entry.sourcePath, entry.isImage, entry.needsAspectFix});
+  }
+  if (!rows.empty()) window_.ShowRowPictures(rows);
+}
+
+void MainWindow::OnRowActivated(int row) {
+  if (row < 0 || static_cast<std::size_t>(row) >= listedRows_ ||
+      static_cast<std::size_t>(row) >= catalogue_.entries.size()) {
+    return;
+  }
+  window_.OpenFile(catalogue_.entries[static_cast<std::size_t>(row)].sourcePath);
 }
 
 std::vector<bool> MainWindow::RecordedCopies() {
@@ -181,9 +202,13 @@ void MainWindow::OnDestinationChanged() {
 }
 
 void MainWindow::RunScan() {
+  window_.StopRowPictures();
   scanning_ = true;
   flags_.scanDone = 0;
-  window_.RunScanWindow([this] { ScanThread(catalogue_, flags_); }, flags_.scanDone);
+  ScanSources sources = DefaultScanSources();
+  sources.firstCard = firstCard_;
+  window_.RunScanWindow([this, sources] { ScanThread(catalogue_, flags_, sources); },
+                        flags_.scanDone);
   flags_.scanDone = 0;
   scanning_ = false;
 }
@@ -214,7 +239,11 @@ void MainWindow::OnJobEnded() {
   window_.Focus(IDC_COPY);
   // A destination typed while the job ran.
   OnDestinationChanged();
-  if (volumesChanged_) Rescan();
+  if (volumesChanged_) {
+    Rescan();
+  } else {
+    ShowPictures();
+  }
 }
 
 void MainWindow::Browse() {
@@ -256,6 +285,8 @@ void MainWindow::StartCopyJob() {
   for (std::size_t i = 0; i < catalogue_.entries.size(); ++i) {
     catalogue_.entries[i].chosen = i >= listedRows_ || window_.IsRowChecked(static_cast<int>(i));
   }
+  // A job never waits for pictures: their reading of the card stops until it has ended.
+  window_.StopRowPictures();
   // Set here as well as by the job, so that a close right after Copy asks first.
   flags_.copyInProgress = 1;
   workerRunning_ = true;

@@ -40,6 +40,13 @@ class MainWindow {
   // that has ended.
   void OnVolumesChanged();
 
+  // A row was double-clicked or Enter was pressed on it: its card file opens in the system's
+  // default program.
+  void OnRowActivated(int row);
+  // A card to scan before every other place (the folder the desktop passed when the card
+  // went in); empty: none.
+  void SetFirstCard(std::string root) { firstCard_ = std::move(root); }
+
   const std::string& defaultDestination() const { return defaultDestination_; }
 
  private:
@@ -55,11 +62,14 @@ class MainWindow {
   void FinishEndedJob();
   // On the user-interface thread once a job's thread has ended.
   void OnJobEnded();
+  // The rows' pictures, when the Thumbnails setting is on.
+  void ShowPictures();
 
   Window& window_;
   FileCatalogue& catalogue_;
   AppFlags& flags_;
   std::string defaultDestination_;
+  std::string firstCard_;
   bool listColumnsInserted_ = false;
   std::string statusDestination_;
   std::size_t listedRows_ = 0;  // the rows FillFileList made, one per entry

@@ -14,8 +14,18 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace camdrop {
+
+// One row's card file, for the picture the front end makes of it.
+struct RowPicture {
+  int row = 0;
+  std::string sourcePath;
+  bool isImage = false;
+  // A video marked 16:9*: its picture is shown widescreen, as the copy will be.
+  bool asWidescreen = false;
+};
 
 class Window {
  public:
@@ -74,6 +84,21 @@ class Window {
 
   // Puts the keyboard focus on a control (WM_NEXTDLGCTL). The console has none.
   virtual void Focus(int /*controlId*/) {}
+
+  // Pictures in list 1002: the front end makes them on a background thread of its own,
+  // at low priority, and shows each in its row once it is made; rows it has a picture for
+  // already keep it. Returns at once. StopRowPictures stops that work at once (a job, a
+  // rescan, closing); the pictures already shown stay until the rows are deleted.
+  virtual void ShowRowPictures(const std::vector<RowPicture>& /*rows*/) {}
+  virtual void StopRowPictures() {}
+
+  // Opens a card file in the system's default program (double-click or Enter on a row).
+  virtual void OpenFile(const std::string& /*path*/) {}
+
+  // A job has ended: when the window is not the active one, the desktop's notification
+  // (Linux: the notification service over D-Bus; Windows: a notification-area balloon)
+  // shows `summary`. Nothing when the window is active or no such service runs.
+  virtual void NotifyJobEnded(const std::string& /*summary*/) {}
 };
 
 }  // namespace camdrop

@@ -53,7 +53,7 @@ std::vector<std::string> CamcorderDriveRoots() {
   return roots;
 }
 
-ScanSources DefaultScanSources() { return {ProgramFolder(), CamcorderDriveRoots()}; }
+ScanSources DefaultScanSources() { return {ProgramFolder(), CamcorderDriveRoots(), {}}; }
 
 bool LooksLikeCardRoot(const std::string& root) {
   if (!platform::CanReadFolder(root)) return false;
@@ -84,6 +84,7 @@ void ScanCamcorder(FileCatalogue& catalogue, const ScanSources& sources) {
       roots.push_back(root);
     }
   };
+  if (!sources.firstCard.empty()) scanBelow(sources.firstCard);
   if (!sources.programFolder.empty()) scanBelow(sources.programFolder);
   for (const std::string& root : sources.driveRoots) scanBelow(root);
 }

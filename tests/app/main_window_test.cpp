@@ -220,12 +220,42 @@ TEST_F(MainWindowTest, ACopyCommandRunsTheJobOnItsOwnThreadOnceAtATime) {
   EXPECT_EQ(window.CallsStartingWith("Enable 1003 0").size(), 1u);
   EXPECT_THAT(window.CallsStartingWith("RunScanWindow"), IsEmpty());
   EXPECT_EQ(window.Messages()[0].first, "Success");
+  EXPECT_LT(IndexOf("NotifyJobEnded 1 file copied and verified"), IndexOf("ShowMessage Success"));
 
   // The next job starts once the first has ended.
   window.QueueAnswers({true});
   main.OnCommand(IDC_COPY);
   ASSERT_TRUE(window.ServeUntil([&] { return window.Messages().size() == 2; }));
   EXPECT_EQ(window.Questions().size(), 1u);
+}
+
+// Pictures are asked for once the list is filled, stopped before a job reads the card and
+// asked for again when it has ended; the setting turns them off. A row opens its card file.
+TEST_F(MainWindowTest, RowPicturesWaitForTheJobAndRowsOpenTheirCardFiles) {
+  AddStill("100JVC", "PIC_0001.JPG", "s");
+  AddVideo("PRG001", "MOV001.MOD", "v", /*needsAspectFix=*/true);
+  const std::string still = catalogue.entries[0].sourcePath;
+  const std::string video = catalogue.entries[1].sourcePath;
+  const std::string asked = "ShowRowPictures 0:" + still + " image 1:" + video + " wide";
+  MainWindow main(window, catalogue, flags);
+  main.OnInitDialog();
+  ASSERT_EQ(window.CallsStartingWith("ShowRowPictures").size(), 1u);
+  EXPECT_EQ(window.CallsStartingWith("ShowRowPictures")[0], asked);
+
+  main.OnCommand(IDC_COPY);
+  ASSERT_TRUE(
+      window.ServeUntil([&] { return window.CallsStartingWith("ShowRowPictures").size() == 2; }));
+  EXPECT_LT(IndexOf("StopRowPictures"), IndexOf("SetCell 0 2 Copying"));
+  EXPECT_EQ(window.CallsStartingWith("ShowRowPictures")[1], asked);
+
+  main.OnRowActivated(1);
+  main.OnRowActivated(2);
+  main.OnRowActivated(-1);
+  EXPECT_THAT(window.CallsStartingWith("OpenFile"), ElementsAre("OpenFile " + video));
+
+  Thumbnails = 0;
+  main.FillFileList();
+  EXPECT_EQ(window.CallsStartingWith("ShowRowPictures").size(), 2u);
 }
 
 // The card that the scan found is no destination: Copy with the destination on it says so in
@@ -467,6 +497,9 @@ TEST_F(MainWindowTest, ACardCopiedBeforeCopiesOnlyItsNewClip) {
   EXPECT_EQ(window.Cell(2, 2), "Done");
   EXPECT_TRUE(platform::FileExists(Dest("MOV001002.MPG")));
   EXPECT_EQ(test::ReadFile(Dest("PIC_100_001.JPG")), stillCopy);
+  // The job's end reaches the window after its box: the list asks for pictures again then.
+  ASSERT_TRUE(
+      window.ServeUntil([&] { return window.Calls().back().rfind("ShowRowPictures", 0) == 0; }));
 
   // Browse to another folder: nothing has been copied there.
   const std::string other = temp.Path("other");

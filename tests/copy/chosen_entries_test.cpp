@@ -71,6 +71,8 @@ TEST_F(ChosenEntriesTest, CopyIncompleteCountsTheChosenEntries) {
   EXPECT_EQ(window.Messages().back().first, "Copy Incomplete");
   EXPECT_THAT(window.Messages().back().second,
               ::testing::StartsWith("1 of 2 files could not be copied."));
+  EXPECT_THAT(window.CallsStartingWith("NotifyJobEnded"),
+              ElementsAre("NotifyJobEnded 1 file copied and verified, 1 failed"));
   EXPECT_FALSE(platform::FileExists(Dest("PIC_100_003.JPG")));
 }
 

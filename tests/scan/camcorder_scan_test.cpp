@@ -373,6 +373,18 @@ TEST(ScanFolderSet, RelativeBaseIsBelowTheProgramFolderAndSkipsKnownPaths) {
             platform::JoinPath(platform::JoinPath(ProgramFolder() + base, "PRG001"), "MOV001.MOD"));
 }
 
+TEST(CamcorderScan, TheFirstCardComesBeforeEveryOtherPlace) {
+  TempDir dir;
+  WriteFiles(dir, "a", {"SD_VIDEO/PRG001/MOV001.MOD"});
+  WriteFiles(dir, "b", {"DCIM/100JVC/PIC_0001.JPG"});
+  FileCatalogue catalogue;
+  ScanSources sources{{}, {dir.Path("a"), dir.Path("b")}, dir.Path("b")};
+  ScanCamcorder(catalogue, sources);
+  ASSERT_EQ(catalogue.entries.size(), 2u);
+  EXPECT_TRUE(catalogue.entries[0].isImage);  // b's still, then a's video; b only once
+  EXPECT_EQ(catalogue.cardRoots, (std::vector<std::string>{dir.Path("b"), dir.Path("a")}));
+}
+
 TEST(ScanThread, HandsOverTheFullCatalogueThroughScanDone) {
   TempDir dir;
   WriteFiles(dir, "card", {"SD_VIDEO/PRG001/MOV001.MOD", "DCIM/100JVC/PIC_0001.JPG"});

@@ -184,6 +184,40 @@ void RecordingWindow::AddTooltip(int controlId, const char* text) {
   });
 }
 
+void RecordingWindow::ShowRowPictures(const std::vector<RowPicture>& rows) {
+  OnWindowThread([&] {
+    std::string line = "ShowRowPictures";
+    for (const RowPicture& row : rows) {
+      line += " " + std::to_string(row.row) + ":" + row.sourcePath;
+      if (row.isImage) line += " image";
+      if (row.asWidescreen) line += " wide";
+    }
+    std::lock_guard lock(mutex_);
+    Record(line);
+  });
+}
+
+void RecordingWindow::StopRowPictures() {
+  OnWindowThread([&] {
+    std::lock_guard lock(mutex_);
+    Record("StopRowPictures");
+  });
+}
+
+void RecordingWindow::OpenFile(const std::string& path) {
+  OnWindowThread([&] {
+    std::lock_guard lock(mutex_);
+    Record("OpenFile " + path);
+  });
+}
+
+void RecordingWindow::NotifyJobEnded(const std::string& summary) {
+  OnWindowThread([&] {
+    std::lock_guard lock(mutex_);
+    Record("NotifyJobEnded " + summary);
+  });
+}
+
 std::optional<std::string> RecordingWindow::BrowseForFolder(const std::string& initialFolder) {
   return OnWindowThread([&] {
     std::lock_guard lock(mutex_);

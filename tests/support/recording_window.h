@@ -46,6 +46,12 @@ class RecordingWindow final : public Window {
   void RunScanWindow(const std::function<void()>& scan, const std::atomic<int>& scanDone) override;
   void Quit() override;
   void ServeEvents(std::chrono::milliseconds duration) override;
+  // Recorded as "ShowRowPictures ROW:PATH[ image][ wide] ...", "StopRowPictures",
+  // "OpenFile PATH", "NotifyJobEnded SUMMARY".
+  void ShowRowPictures(const std::vector<RowPicture>& rows) override;
+  void StopRowPictures() override;
+  void OpenFile(const std::string& path) override;
+  void NotifyJobEnded(const std::string& summary) override;
 
   // --- Script ----------------------------------------------------------------------
   // Answers of AskYesNo, in order; once they run out the answer is No.
