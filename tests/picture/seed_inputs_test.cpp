@@ -32,7 +32,9 @@ TEST(PictureSearch, RunsOverEveryFuzzSeedAndFixture) {
   ASSERT_GT(files.size(), 10u);
   files.insert(files.end(), fixtures.begin(), fixtures.end());
   const auto later = std::chrono::steady_clock::now() + std::chrono::hours(1);
+#ifdef CAMDROP_VIDEO_PICTURE
   int pictures = 0;
+#endif
   for (const std::string& path : files) {
     SCOPED_TRACE(path);
     const std::string bytes = test::ReadFile(path);
