@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "picture/intra_picture_file.h"
 #include "picture/picture_size.h"
@@ -127,15 +128,19 @@ std::optional<Picture> VideoPicture(const std::string& path, bool asWidescreen, 
     return std::nullopt;
   }
   const Stop stop{cancel, deadline};
-  const std::optional<IntraPicture> found =
-      ReadIntraPicture(path, kPictureReadLimit, cancel, deadline);
-  if (!found || stop()) return std::nullopt;
-  const Frame frame = Decode(*found, stop);
-  if (!frame || stop()) return std::nullopt;
-  std::optional<Picture> picture =
-      Scale(*frame, FitPicture(PictureAspect(*found, asWidescreen), maxWidth, maxHeight));
-  if (stop()) return std::nullopt;
-  return picture;
+  try {
+    const std::optional<IntraPicture> found =
+        ReadIntraPicture(path, kPictureReadLimit, cancel, deadline);
+    if (!found || stop()) return std::nullopt;
+    const Frame frame = Decode(*found, stop);
+    if (!frame || stop()) return std::nullopt;
+    std::optional<Picture> picture =
+        Scale(*frame, FitPicture(PictureAspect(*found, asWidescreen), maxWidth, maxHeight));
+    if (stop()) return std::nullopt;
+    return picture;
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
 }
 
 }  // namespace camdrop
