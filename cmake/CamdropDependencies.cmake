@@ -41,6 +41,8 @@ else()
   add_library(camdrop_xxhash INTERFACE)
   target_link_libraries(camdrop_xxhash INTERFACE PkgConfig::XXHASH)
   find_package(nlohmann_json CONFIG REQUIRED)
+  # The decoder of the videos' pictures (src/picture).
+  pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavcodec libavutil libswscale)
   if(CAMDROP_TESTS)
     find_package(GTest REQUIRED)
   endif()

@@ -60,7 +60,7 @@ seed_folder() {
 # packs, or 87 transport packets) than with 256 KiB ones, at two to three times the runs.
 max_len() {
   case $1 in
-    aspect_patch_fuzz | widescreen_fuzz) echo 32768 ;;
+    aspect_patch_fuzz | widescreen_fuzz | picture_fuzz) echo 32768 ;;
     demux_fuzz) echo 16384 ;;
     *) echo 262144 ;;
   esac

@@ -9,7 +9,7 @@ packages=(
   mingw-w64 g++-mingw-w64-x86-64-posix
   wine wine64
   xvfb xauth xdotool imagemagick
-  ffmpeg time bsdutils
+  ffmpeg libavcodec-dev libavutil-dev libswscale-dev time bsdutils
   lintian desktop-file-utils appstream man-db dpkg-dev file zip unzip
   librsvg2-bin bash-completion libimage-exiftool-perl
   util-linux mount

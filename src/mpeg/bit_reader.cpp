@@ -27,6 +27,12 @@ void PlaceReader(BitReader& reader, std::int64_t offset) {
   reader.fileOffset = offset;
 }
 
+// Up to `wanted` bytes from the end of the last block loaded on, as the read limit allows.
+std::int64_t BytesBeforeLimit(const BitReader& reader, std::int64_t wanted) {
+  const std::int64_t left = reader.readLimit - reader.fileOffset;
+  return left < 0 ? 0 : std::min(wanted, left);
+}
+
 }  // namespace
 
 // Called the moment the last byte of the block has been consumed, never later, so that
@@ -84,9 +90,10 @@ void OpenReaderAt(BitReader& reader, const std::string& path, std::int64_t offse
 }
 
 bool FillReader(BitReader& reader) {
-  const auto block = static_cast<std::size_t>(reader.blockSize);
-  std::size_t got =
-      reader.file != nullptr ? std::fread(reader.buffer.get(), 1, block, reader.file) : 0;
+  const auto block = static_cast<std::size_t>(BytesBeforeLimit(reader, reader.blockSize));
+  std::size_t got = reader.file != nullptr && block > 0
+                        ? std::fread(reader.buffer.get(), 1, block, reader.file)
+                        : 0;
   if (got > 0) {
     reader.bytesInBuffer = static_cast<int>(got);
     reader.fileOffset += static_cast<std::int64_t>(got);
@@ -161,7 +168,8 @@ std::uint32_t PeekBits(BitReader& reader, int n) {
     } else if (data == reader.buffer.get()) {
       // End of the block: a full block may be followed by more of the file, which is read
       // beside the buffer and then given back, so the block itself stays as it is.
-      std::size_t got = std::fread(ahead, 1, sizeof ahead, reader.file);
+      const auto wanted = static_cast<std::size_t>(BytesBeforeLimit(reader, sizeof ahead));
+      std::size_t got = wanted > 0 ? std::fread(ahead, 1, wanted, reader.file) : 0;
       if (got == sizeof ahead) {
         data = ahead;
         count = static_cast<int>(sizeof ahead);
@@ -188,6 +196,7 @@ bool PeekByteAhead(BitReader& reader, std::int64_t ahead, std::uint8_t& byte) {
   if (reader.bytesInBuffer != reader.blockSize) return false;  // the last block
   // Read beside the buffer and go back, as PeekBits does: the block stays as it is.
   std::int64_t skip = ahead - inBlock;
+  if (BytesBeforeLimit(reader, skip + 1) <= skip) return false;
   if (!platform::SeekFile(reader.file, skip, SEEK_CUR)) {
     throw MpegError("Unable to set file position.\n", reason::kUnreadable);
   }
@@ -227,7 +236,7 @@ std::int64_t ReaderSize(const BitReader& reader) {
   if (here < 0 || !platform::SeekFile(reader.file, 0, SEEK_END)) return 0;
   std::int64_t size = platform::TellFile(reader.file);
   platform::SeekFile(reader.file, here, SEEK_SET);
-  return size < 0 ? 0 : size;
+  return size < 0 ? 0 : std::min(size, reader.readLimit);
 }
 
 std::int64_t ReaderPosition(const BitReader& reader) {

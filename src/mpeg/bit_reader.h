@@ -33,6 +33,9 @@ struct BitReader {
   std::int64_t fileOffset = 0;  // end of the last block loaded
   std::string path;             // for messages
   bool readFailed = false;      // a read failed (and MpegError was thrown)
+  // No byte at or past this offset is read, by the blocks or by the looks ahead: the
+  // reader takes the file for one that ends there. Set before the reader is opened.
+  std::int64_t readLimit = INT64_MAX;
 };
 
 // Opens the file and loads its first block. Throws MpegError when it can't be opened
@@ -120,7 +123,7 @@ inline std::int64_t ReaderOffset(const BitReader& reader) {
   return reader.fileOffset - reader.bytesInBuffer + reader.bytePos;
 }
 
-// The file's length in bytes; 0 when no file is open.
+// The file's length in bytes, at most the read limit; 0 when no file is open.
 std::int64_t ReaderSize(const BitReader& reader);
 
 // The offset just past the last block loaded; 0 when no file is open.

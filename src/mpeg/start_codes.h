@@ -1,5 +1,6 @@
 // Start codes and stream ids of MPEG systems streams (ISO/IEC 11172-1, ISO/IEC 13818-1),
-// and the codes of the MPEG-2 video syntax (ISO/IEC 13818-2) that the aspect repair reads.
+// and the codes of the MPEG video syntax (ISO/IEC 13818-2, ISO/IEC 11172-2) that the aspect
+// repair and the picture search read.
 #pragma once
 
 #include <cstdint>
@@ -39,14 +40,27 @@ inline constexpr int kHighestReservedPid = 15;  // PIDs 0 to 15 carry tables, ne
 // MPEG-2 video syntax: start code values, extension ids and aspect ratios.
 inline constexpr std::uint8_t kSequenceHeaderCode = 0xB3;
 inline constexpr std::uint8_t kExtensionStartCode = 0xB5;
+inline constexpr std::uint8_t kPictureStartCode = 0x00;
+inline constexpr std::uint8_t kUserDataCode = 0xB2;
+inline constexpr std::uint8_t kSequenceEndCode = 0xB7;
+inline constexpr std::uint8_t kGroupStartCode = 0xB8;
+
+// picture_coding_type (3 bits after temporal_reference) of an intra-coded picture.
+inline constexpr int kIntraCoded = 1;
 
 // extension_start_code_identifier (high nibble of the byte after 00 00 01 B5).
 inline constexpr std::uint8_t kSequenceExtensionId = 1;
 inline constexpr std::uint8_t kSequenceDisplayExtensionId = 2;
+inline constexpr std::uint8_t kPictureCodingExtensionId = 8;
+
+// picture_structure (low 2 bits of byte 2 of a picture coding extension): a frame, or
+// one of its two fields coded apart.
+inline constexpr int kFramePicture = 3;
 
 // aspect_ratio_information (high nibble of byte 3 of a sequence header).
 inline constexpr std::uint8_t kAspect4By3 = 2;
 inline constexpr std::uint8_t kAspect16By9 = 3;
+inline constexpr std::uint8_t kAspect221By100 = 4;
 
 // MPEG video streams 0xE0 to 0xEF.
 inline bool IsVideoStream(int streamId) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <random>
 #include <string>
 
@@ -168,6 +169,31 @@ TEST(BitReader, PeeksAheadIntoLaterBlocksOfAnySize) {
           << at;
     }
     EXPECT_TRUE(ReaderAtEnd(reader));
+  }
+}
+
+// A reader with a read limit takes the file for one that ends there, in a full block or
+// inside one, and no read or look ahead moves the file's position past it.
+TEST(BitReader, ReadsNothingPastItsLimit) {
+  TempDir dir;
+  const std::string data = RandomBytes(200, 21);
+  const std::string path = dir.Write("limit.bin", data);
+  for (const std::int64_t limit : {std::int64_t{64}, std::int64_t{70}}) {
+    SCOPED_TRACE("limit " + std::to_string(limit));
+    BitReader reader(16);
+    reader.readLimit = limit;
+    OpenReader(reader, path);
+    EXPECT_EQ(ReaderSize(reader), limit);
+    SkipBytes(reader, limit - 2);
+    std::uint8_t byte = 0;
+    ASSERT_TRUE(PeekByteAhead(reader, 1, byte));
+    EXPECT_EQ(byte, static_cast<std::uint8_t>(data[static_cast<std::size_t>(limit - 1)]));
+    EXPECT_FALSE(PeekByteAhead(reader, 2, byte));
+    EXPECT_EQ(PeekBits(reader, 24), 0u);  // would take a byte past the limit
+    EXPECT_EQ(ReadBits(reader, 16), BitsAt(data, 8 * (limit - 2), 16));
+    EXPECT_TRUE(ReaderAtEnd(reader));
+    EXPECT_EQ(ReaderPosition(reader), limit);
+    EXPECT_LE(std::ftell(reader.file), limit);
   }
 }
 
