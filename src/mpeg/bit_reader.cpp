@@ -94,13 +94,14 @@ bool FillReader(BitReader& reader) {
   std::size_t got = reader.file != nullptr && block > 0
                         ? std::fread(reader.buffer.get(), 1, block, reader.file)
                         : 0;
+  // A failing disk must not pass for the end of the file: the outputs would be cut short.
+  // A read that stops short with an error is such a failure too, not a last block.
+  if (reader.file != nullptr && std::ferror(reader.file)) FailRead(reader);
   if (got > 0) {
     reader.bytesInBuffer = static_cast<int>(got);
     reader.fileOffset += static_cast<std::int64_t>(got);
     return true;
   }
-  // A failing disk must not pass for the end of the file: the outputs would be cut short.
-  if (reader.file != nullptr && std::ferror(reader.file)) FailRead(reader);
   reader.atEnd = true;
   return false;
 }
@@ -170,6 +171,7 @@ std::uint32_t PeekBits(BitReader& reader, int n) {
       // beside the buffer and then given back, so the block itself stays as it is.
       const auto wanted = static_cast<std::size_t>(BytesBeforeLimit(reader, sizeof ahead));
       std::size_t got = wanted > 0 ? std::fread(ahead, 1, wanted, reader.file) : 0;
+      if (std::ferror(reader.file) != 0) FailRead(reader);
       if (got == sizeof ahead) {
         data = ahead;
         count = static_cast<int>(sizeof ahead);

@@ -1,6 +1,7 @@
 // A card that fails while its video is read (run with the fault-injection library
 // preloaded: reads of "fails-early" fail with EIO after 4000 bytes, of "fails-late" after
-// 20000): the picture is that of the bytes read before the failure, or none.
+// 20000): the picture is none, or that of the bytes read before the failure; never one of
+// damaged bytes. (A block read that stops short with an error fails the whole block.)
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -26,9 +27,10 @@ TEST(PictureReadFault, GivesThePictureReadBeforeTheFailureOrNone) {
   const auto late =
       VideoPicture(dir.Write("fails-late.mod", video), false, 96, 54, nullptr, kLater);
   const auto whole = VideoPicture(dir.Write("whole.mod", video), false, 96, 54, nullptr, kLater);
-  ASSERT_TRUE(late);
   ASSERT_TRUE(whole);
-  EXPECT_EQ(late->rgb, whole->rgb);
+  if (late) {
+    EXPECT_EQ(late->rgb, whole->rgb);
+  }
 }
 
 }  // namespace

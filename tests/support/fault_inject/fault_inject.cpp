@@ -312,6 +312,11 @@ ssize_t write(int fd, const void* buffer, size_t count) {
                   [&](const void* bytes, std::size_t n) { return real(fd, bytes, n); });
 }
 
+// A fault that never reached the real stdio call leaves the stream's error indicator set,
+// as the real call does when its read or write fails: ferror() must see it. glibc keeps
+// the indicator in the stream's flags.
+static void MarkStreamError(FILE* stream) { stream->_flags |= _IO_ERR_SEEN; }
+
 // stdio goes on until all is done or a call fails, so a cut-short count is followed by the
 // fault itself, which leaves its errno as a real disk would.
 size_t fread(void* buffer, size_t size, size_t items, FILE* stream) {
@@ -323,6 +328,7 @@ size_t fread(void* buffer, size_t size, size_t items, FILE* stream) {
     long got = DataCall(
         Op::Read, fileno(stream), at, size * items - total,
         [&](const void*, std::size_t n) { return static_cast<long>(real(at, 1, n, stream)); });
+    if (got < 0) MarkStreamError(stream);
     if (got <= 0) break;
     total += static_cast<std::size_t>(got);
   }
@@ -339,6 +345,7 @@ size_t fwrite(const void* buffer, size_t size, size_t items, FILE* stream) {
                         [&](const void* bytes, std::size_t n) {
                           return static_cast<long>(real(bytes, 1, n, stream));
                         });
+    if (put < 0) MarkStreamError(stream);
     if (put <= 0) break;
     total += static_cast<std::size_t>(put);
   }
