@@ -5,11 +5,12 @@
 
 cmake_minimum_required(VERSION 3.25)
 
-set(engine common platform mpeg aspect demux scan copy app)
+set(engine common platform mpeg picture aspect demux scan copy app)
 # What each folder may include besides itself.
 set(below_common "")
 set(below_platform common)
 set(below_mpeg common platform)
+set(below_picture common platform mpeg)
 set(below_aspect common platform mpeg)
 set(below_demux common platform mpeg)
 set(below_scan common platform mpeg aspect)
