@@ -106,6 +106,13 @@ void RowPictures::Show(const std::vector<RowPicture>& rows) {
   // The rows grow to the picture's height now, before any is made, so that they do not
   // jump as the pictures come in.
   list_.setIconSize(PictureBox(list_));
+  // Taller rows need the vertical scroll bar on all but the smallest cards: the file names
+  // give it their room, so that the status column stays whole beside it.
+  if (!narrowed_ && list_.columnCount() > 0) {
+    const int bar = list_.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &list_);
+    list_.setColumnWidth(0, std::max(0, list_.columnWidth(0) - bar));
+    narrowed_ = true;
+  }
   const QImage clear = ClearPicture(list_);
   const QIcon place(QPixmap::fromImage(clear));
   const qreal ratio = list_.devicePixelRatioF();

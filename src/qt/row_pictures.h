@@ -88,6 +88,7 @@ class RowPictures final : public QObject {
 
   QTreeWidget& list_;
   PictureDecoder decoder_;
+  bool narrowed_ = false;    // the first column has made room for the scroll bar
   std::uint64_t batch_ = 0;  // user-interface thread: the pictures that may still be shown
   std::shared_ptr<std::atomic<int>> cancel_;
 

@@ -10,6 +10,7 @@
 #include <QImageReader>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QScrollBar>
 #include <QTest>
 #include <QTreeWidget>
 #include <QUrl>
@@ -219,6 +220,11 @@ class RowPicturesTest final : public QObject {
     const QSize box = PictureBox(list);
     QCOMPARE(list.iconSize(), box);
     QVERIFY(RowHeight(list) >= box.height());
+    // The taller rows need the scroll bar; the columns still fit beside it.
+    QVERIFY(list.verticalScrollBar()->isVisible());
+    int total = 0;
+    for (int column = 0; column < list.columnCount(); ++column) total += list.columnWidth(column);
+    QVERIFY(total <= list.viewport()->width());
     const QRect plain = OpaqueBounds(Shown(list, 0));
     const QRect wide = OpaqueBounds(Shown(list, 1));
     const QRect landscape = OpaqueBounds(Shown(list, 2));
