@@ -1,32 +1,37 @@
 #!/usr/bin/env bash
 # The copy job from the Linux window with the list's pictures being made (Thumbnails on, the
 # job started while a picture is in progress) against the same job without pictures, in
-# pairs (on off on off ...). The card: four 64 MiB videos (the sample card's 4:3 clip
-# repeated) and forty 8-megapixel JPEG stills made by ffmpeg, so that each picture is real
-# decoding work. Every run starts with an empty thumbnail cache. Prints each pair, the
+# pairs (on off on off ...). The card: four videos of VIDEO_MIB MiB each (the sample card's
+# 4:3 clip repeated) and forty 8-megapixel JPEG stills made by ffmpeg, so that each picture
+# is real decoding work. Every run starts with an empty thumbnail cache. Prints each pair, the
 # median ratio of the jobs' times (on / off; the target: 1.00 within noise) and the median
 # ratio of the whole runs. Not run by CI.
-# Usage: bench/thumbnails-bench.sh [WORK_FOLDER [PAIRS]]   (default build/bench, 7 pairs)
+# Usage: bench/thumbnails-bench.sh [WORK_FOLDER [PAIRS [VIDEO_MIB]]]
+#   defaults: build/bench, 9 pairs, 256 MiB (needs about 2.5 GiB free)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 work=$(realpath -m "${1:-build/bench}")
-pairs=${2:-7}
+pairs=${2:-9}
+video_mib=${3:-256}
 mkdir -p "$work"
 cmake --preset linux >/dev/null
 cmake --build --preset linux -j 6 --target camdrop_thumbnails_bench >/dev/null
 bench=$PWD/build/linux/bin/camdrop_thumbnails_bench
 
-card=$work/thumbnails-card
+card=$work/thumbnails-card-$video_mib
 if [ ! -e "$card/.complete" ]; then
   echo "Making the card (once)..."
   rm -rf "$card"
   mkdir -p "$card/SD_VIDEO/PRG001" "$card/DCIM/100JVCGR"
+  # The clip repeated to about a MiB, then that to the video's size.
+  chunk=$work/thumbnails-chunk.mod
+  : >"$chunk"
+  for _ in $(seq 35); do cat resources/sample-card/plain-4x3.mod >>"$chunk"; done
   for i in 1 2 3 4; do
     out=$card/SD_VIDEO/PRG001/MOV00$i.MOD
-    while [ "$(stat -c %s "$out" 2>/dev/null || echo 0)" -lt $((64 << 20)) ]; do
-      cat resources/sample-card/plain-4x3.mod >>"$out"
-    done
+    for _ in $(seq "$video_mib"); do cat "$chunk"; done >"$out"
   done
+  rm -f "$chunk"
   for i in $(seq -w 1 40); do
     ffmpeg -hide_banner -loglevel error -y -f lavfi -i "testsrc2=size=3264x2448" \
       -vf "hue=h=$((10#$i * 9))" -frames:v 1 -q:v 2 "$card/DCIM/100JVCGR/PIC_00$i.JPG"
