@@ -1,11 +1,19 @@
 #include "qt/program.h"
 
+#include <QTreeWidget>
+
+#include "app/control_ids.h"
+#include "qt/row_activation.h"
+
 namespace camdrop::qt {
 
 Program::Program(std::function<void()> quit)
     : window_(dialog_, std::move(quit)), logic_(window_, catalogue_, flags_) {
   dialog_.SetCommandHandler([this](int controlId) { logic_.OnCommand(controlId); });
   dialog_.SetCloseHandler([this] { logic_.OnClose(); });
+  if (auto* list = qobject_cast<QTreeWidget*>(dialog_.Control(IDC_FILE_LIST))) {
+    new RowActivation(*list, [this](int row) { logic_.OnRowActivated(row); });
+  }
 }
 
 Program::~Program() {

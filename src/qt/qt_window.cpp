@@ -32,7 +32,12 @@ QString MessageText(const std::string& text) { return TemplateText(text.c_str())
 }  // namespace
 
 QtWindow::QtWindow(MainDialog& dialog, std::function<void()> quit)
-    : dialog_(dialog), quit_(std::move(quit)) {}
+    : dialog_(dialog),
+      quit_(std::move(quit)),
+      pictures_(std::make_unique<RowPictures>(
+          *qobject_cast<QTreeWidget*>(dialog.Control(IDC_FILE_LIST)))) {}
+
+QtWindow::~QtWindow() = default;
 
 void QtWindow::SetCheck(int controlId, bool checked) {
   OnUiThread([&, controlId, checked] {

@@ -15,6 +15,7 @@
 #include <variant>
 
 #include "app/window.h"
+#include "qt/row_pictures.h"
 
 namespace camdrop::qt {
 
@@ -26,6 +27,7 @@ class QtWindow final : public QObject, public Window {
  public:
   // `quit` ends the program's event loop; it runs once the quit request can take effect.
   QtWindow(MainDialog& dialog, std::function<void()> quit);
+  ~QtWindow() override;
 
   void SetCheck(int controlId, bool checked) override;
   bool IsChecked(int controlId) override;
@@ -48,6 +50,14 @@ class QtWindow final : public QObject, public Window {
   void ServeEvents(std::chrono::milliseconds duration) override;
   void Post(std::function<void()> call) override;
   void Focus(int controlId) override;
+  void ShowRowPictures(const std::vector<RowPicture>& rows) override;
+  void StopRowPictures() override;
+  void OpenFile(const std::string& path) override;
+
+  // For this run only (camdrop --no-thumbnails): the list shows no pictures, whatever the
+  // settings say. Call before the list is filled.
+  void TurnPicturesOff() { picturesOff_ = true; }
+  RowPictures& Pictures() { return *pictures_; }
 
   bool QuitRequested() const { return quitRequested_; }
 
@@ -62,6 +72,8 @@ class QtWindow final : public QObject, public Window {
   std::function<void()> quit_;
   bool quitRequested_ = false;
   int scanWaits_ = 0;  // nested scan windows; a quit waits until the last has closed
+  bool picturesOff_ = false;
+  std::unique_ptr<RowPictures> pictures_;
 
   std::mutex mutex_;
   std::condition_variable carriedOut_;

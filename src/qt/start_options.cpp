@@ -12,9 +12,10 @@ namespace camdrop::qt {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: camdrop [--help] [--version]\n"
+    "Usage: camdrop [--help] [--version] [--no-thumbnails]\n"
     "Copies a camcorder's videos and stills into one folder, in a window.\n"
-    "camdrop-cli does the same on the terminal.\n";
+    "camdrop-cli does the same on the terminal.\n"
+    "  --no-thumbnails  no pictures in the list for this run (the settings are kept)\n";
 
 constexpr const char* kNoDisplay =
     "camdrop: no display to open the window on (is DISPLAY or WAYLAND_DISPLAY set?); "

@@ -155,6 +155,7 @@ class MainWindowTest final : public QObject {
   }
 
   void listShowsTheSampleCardBesideTheProgram() {
+    Thumbnails = 0;  // the list as it was before it had pictures (row_pictures_test has those)
     Program program({});
     program.Open();
     auto* list = qobject_cast<QTreeWidget*>(program.dialog().Control(IDC_FILE_LIST));
