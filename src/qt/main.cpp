@@ -1,21 +1,27 @@
 // camdrop: the Linux program. Loads the options, scans behind the scan window, runs the
 // main window until it is closed, saves the options and ends with status 18.
 #include <QApplication>
+#include <cstdio>
 
 #include "app/settings.h"
 #include "qt/program.h"
+#include "qt/start_card.h"
 #include "qt/start_options.h"
 
 int main(int argc, char** argv) {
   if (auto status = camdrop::qt::AnswerOnTerminal(argc, argv)) return *status;
   auto application = camdrop::qt::MakeApplication(argc, argv);
   if (!application) return 1;
+  const camdrop::qt::StartCard start = camdrop::qt::ReadStartCard(argc, argv);
+  if (!start.complaint.empty()) std::fprintf(stderr, "%s\n", start.complaint.c_str());
+  if (start.refused) return 2;
   // Only the main-window logic ends the program, after its own questions.
   QApplication::setQuitOnLastWindowClosed(false);
 
   camdrop::LoadSettings();
   {
     camdrop::qt::Program program([] { QCoreApplication::exit(0); });
+    program.logic().SetFirstCard(start.folder);
     program.Open();
     if (!program.window().QuitRequested()) QApplication::exec();
     program.Close();

@@ -12,9 +12,10 @@ namespace camdrop::qt {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: camdrop [--help] [--version]\n"
+    "Usage: camdrop [--help] [--version] [FOLDER]\n"
     "Copies a camcorder's videos and stills into one folder, in a window.\n"
-    "camdrop-cli does the same on the terminal.\n";
+    "camdrop-cli does the same on the terminal.\n"
+    "FOLDER: a card's folder, searched first (the desktop gives it when a card goes in).\n";
 
 constexpr const char* kNoDisplay =
     "camdrop: no display to open the window on (is DISPLAY or WAYLAND_DISPLAY set?); "

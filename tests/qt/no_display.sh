@@ -15,7 +15,7 @@ cases=(
   "no display at all|-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM||1||^camdrop: no display"
   "a display that can't be reached|-u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:9731||1||^camdrop: no display"
   "version without a display|-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM|--version|0|Camdrop 1.5|^$"
-  "help without a display|-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM|--help|0|Usage: camdrop [--help] [--version]|^$"
+  "help without a display|-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM|--help|0|Usage: camdrop [--help] [--version] [FOLDER]|^$"
 )
 
 failed=0
