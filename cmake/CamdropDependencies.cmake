@@ -50,5 +50,5 @@ find_package(Threads REQUIRED)
 
 # The Linux front end and its tests.
 if(CAMDROP_QT AND NOT WIN32)
-  find_package(Qt6 REQUIRED COMPONENTS Widgets Test)
+  find_package(Qt6 REQUIRED COMPONENTS Widgets DBus Test)
 endif()

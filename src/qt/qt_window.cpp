@@ -1,6 +1,7 @@
 #include "qt/qt_window.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QHeaderView>
@@ -13,6 +14,7 @@
 #include <thread>
 
 #include "app/control_ids.h"
+#include "qt/desktop_notification.h"
 #include "qt/dialog_builder.h"
 #include "qt/dialog_units.h"
 #include "qt/folder_picker.h"
@@ -222,6 +224,13 @@ void QtWindow::Post(std::function<void()> call) {
 void QtWindow::Focus(int controlId) {
   OnUiThread([&, controlId] {
     if (QWidget* control = dialog_.Control(controlId)) control->setFocus(Qt::OtherFocusReason);
+  });
+}
+
+void QtWindow::NotifyJobEnded(const std::string& summary) {
+  OnUiThread([&, summary] {
+    // A user who is in Camdrop sees the box that follows; one who is elsewhere is told.
+    if (QApplication::activeWindow() == nullptr) SendDesktopNotification(FromUtf8(summary));
   });
 }
 

@@ -48,6 +48,7 @@ class QtWindow final : public QObject, public Window {
   void ServeEvents(std::chrono::milliseconds duration) override;
   void Post(std::function<void()> call) override;
   void Focus(int controlId) override;
+  void NotifyJobEnded(const std::string& summary) override;
 
   bool QuitRequested() const { return quitRequested_; }
 
