@@ -19,6 +19,7 @@
 #include "qt/dialog_units.h"
 #include "qt/folder_picker.h"
 #include "qt/main_dialog.h"
+#include "qt/message_box.h"
 #include "qt/scan_window.h"
 #include "qt/tooltip.h"
 #include "scan/scan_thread.h"
@@ -160,9 +161,10 @@ bool QtWindow::AskYesNo(const std::string& caption, const std::string& text) {
 
 void QtWindow::ShowMessage(const std::string& caption, const std::string& text) {
   OnUiThread([&, caption, text] {
-    QMessageBox box(QMessageBox::NoIcon, FromUtf8(caption), MessageText(text), QMessageBox::Ok,
-                    &dialog_);
-    box.exec();
+    // The copies' folder, which the job's controls kept as it was while it ran.
+    auto* destination = qobject_cast<QLineEdit*>(dialog_.Control(IDC_DESTINATION));
+    ShowMessageBox(dialog_, FromUtf8(caption), MessageText(text),
+                   destination != nullptr ? destination->text() : QString());
   });
 }
 
