@@ -1,9 +1,12 @@
 #include "qt/program.h"
 
+#include "qt/accessible_names.h"
+
 namespace camdrop::qt {
 
 Program::Program(std::function<void()> quit)
     : window_(dialog_, std::move(quit)), logic_(window_, catalogue_, flags_) {
+  NameMainControls(dialog_);
   dialog_.SetCommandHandler([this](int controlId) { logic_.OnCommand(controlId); });
   dialog_.SetCloseHandler([this] { logic_.OnClose(); });
 }
