@@ -28,8 +28,8 @@ bool SendDesktopNotification(const QString& body) {
   if (!bus.isConnected() || bus.interface() == nullptr || !ServiceThere(*bus.interface())) {
     return false;
   }
-  QDBusMessage notify = QDBusMessage::createMethodCall(kService, kPath, kService,
-                                                       QStringLiteral("Notify"));
+  QDBusMessage notify =
+      QDBusMessage::createMethodCall(kService, kPath, kService, QStringLiteral("Notify"));
   // The desktop entry lets the desktop show the program's icon and name with it.
   QVariantMap hints{{QStringLiteral("desktop-entry"), QStringLiteral("camdrop")}};
   notify << QStringLiteral("Camdrop") << 0u << QStringLiteral("camdrop")

@@ -47,8 +47,8 @@ TEST(DefaultDestination, IsTheDesktopElseTheVideosFolderElseHome) {
   };
   const Case cases[] = {
       {"the desktop", "Desktop;Videos", "XDG_VIDEOS_DIR=\"$HOME/Videos\"\n", "Desktop"},
-      {"the desktop of the user dirs", "Schreibtisch",
-       "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n", "Schreibtisch"},
+      {"the desktop of the user dirs", "Schreibtisch", "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n",
+       "Schreibtisch"},
       {"no desktop: the videos folder", "Videos",
        "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_VIDEOS_DIR=\"$HOME/Videos\"\n", "Videos"},
       {"no desktop, videos named but missing: home", "Music", "XDG_VIDEOS_DIR=\"$HOME/Videos\"\n",

@@ -46,8 +46,10 @@ class BoxClicker final : public QObject {
   void Poll() {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (box == nullptr || !box->isVisible()) return;
-    SeenBox seen{box->windowTitle(), static_cast<int>(box->buttons().size()),
-                 box->defaultButton() == box->button(QMessageBox::Ok), {}};
+    SeenBox seen{box->windowTitle(),
+                 static_cast<int>(box->buttons().size()),
+                 box->defaultButton() == box->button(QMessageBox::Ok),
+                 {}};
     for (QAbstractButton* button : box->buttons()) {
       if (button != box->button(QMessageBox::Ok)) seen.other = button->text();
     }

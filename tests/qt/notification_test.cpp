@@ -151,8 +151,8 @@ class NotificationTest final : public QObject {
     QApplication::setActiveWindow(nullptr);
 
     QVERIFY(job.Run());
-    QTRY_COMPARE_WITH_TIMEOUT(LogLines(log), QStringList{NotificationLine("2 files copied and verified")},
-                              kJobTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        LogLines(log), QStringList{NotificationLine("2 files copied and verified")}, kJobTimeoutMs);
   }
 };
 

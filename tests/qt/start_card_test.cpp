@@ -21,7 +21,8 @@ class StartCardTest final : public QObject {
     const std::string card = temp.Path("media/CARD 1");
     temp.Write("media/CARD 1/DCIM/100JVC/PIC_0001.JPG", "s");
     const std::string missing = temp.Path("gone");
-    const std::string url = QUrl::fromLocalFile(QString::fromStdString(card)).toEncoded().toStdString();
+    const std::string url =
+        QUrl::fromLocalFile(QString::fromStdString(card)).toEncoded().toStdString();
     QVERIFY(url.find("%20") != std::string::npos);
     struct Case {
       const char* note;
