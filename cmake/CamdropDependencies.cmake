@@ -52,7 +52,7 @@ find_package(Threads REQUIRED)
 
 # The Linux front end and its tests.
 if(CAMDROP_QT AND NOT WIN32)
-  find_package(Qt6 REQUIRED COMPONENTS Widgets Test)
+  find_package(Qt6 REQUIRED COMPONENTS Widgets DBus Test)
   # The stills' embedded EXIF thumbnails and their orientation.
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(LIBEXIF REQUIRED IMPORTED_TARGET libexif)

@@ -25,7 +25,7 @@
 
 #include "common/disk_full.h"
 #include "platform/mount_info.h"
-#include "platform/user_dirs.h"
+#include "platform/xdg_user_dir.h"
 #include "platform/wildcard.h"
 
 namespace camdrop::platform {
@@ -60,15 +60,7 @@ std::optional<std::string> ProfileFolder() { return GetEnv("HOME"); }
 std::optional<std::string> DesktopFolder() {
   auto home = ProfileFolder();
   if (!home) return std::nullopt;
-  std::string config = JoinPath(*home, ".config");
-  if (auto xdg = GetEnv("XDG_CONFIG_HOME"); xdg && !xdg->empty() && xdg->front() == '/')
-    config = *xdg;
-  std::ifstream file(JoinPath(config, "user-dirs.dirs"), std::ios::binary);
-  if (file) {
-    std::ostringstream text;
-    text << file.rdbuf();
-    if (auto desktop = DesktopFromUserDirs(text.str(), *home)) return desktop;
-  }
+  if (auto desktop = XdgUserDir("DESKTOP")) return desktop;
   return JoinPath(*home, "Desktop");
 }
 

@@ -2,17 +2,18 @@
 
 namespace camdrop::platform {
 
-std::optional<std::string> DesktopFromUserDirs(std::string_view text, const std::string& home) {
-  std::optional<std::string> desktop;
+std::optional<std::string> UserDirFromUserDirs(std::string_view text, std::string_view name,
+                                               const std::string& home) {
+  const std::string key = "XDG_" + std::string(name) + "_DIR=";
+  std::optional<std::string> folder;
   while (!text.empty()) {
     std::size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
     text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
 
     while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
-    constexpr std::string_view kKey = "XDG_DESKTOP_DIR=";
-    if (line.substr(0, kKey.size()) != kKey) continue;
-    line.remove_prefix(kKey.size());
+    if (line.substr(0, key.size()) != key) continue;
+    line.remove_prefix(key.size());
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     // The value is quoted: "$HOME/Desktop" or "/absolute/path".
     if (line.size() < 2 || line.front() != '"' || line.back() != '"') continue;
@@ -20,13 +21,17 @@ std::optional<std::string> DesktopFromUserDirs(std::string_view text, const std:
     constexpr std::string_view kHome = "$HOME";
     if (line.substr(0, kHome.size()) == kHome &&
         (line.size() == kHome.size() || line[kHome.size()] == '/')) {
-      desktop = home + std::string(line.substr(kHome.size()));
+      folder = home + std::string(line.substr(kHome.size()));
     } else if (!line.empty() && line.front() == '/') {
-      desktop = std::string(line);
+      folder = std::string(line);
     }
     // A later line wins, as when the shell sources the file.
   }
-  return desktop;
+  return folder;
+}
+
+std::optional<std::string> DesktopFromUserDirs(std::string_view text, const std::string& home) {
+  return UserDirFromUserDirs(text, "DESKTOP", home);
 }
 
 }  // namespace camdrop::platform

@@ -8,8 +8,13 @@
 
 namespace camdrop::platform {
 
-// The desktop folder that `text` names in its XDG_DESKTOP_DIR line: "$HOME/..." relative to
-// `home`, or an absolute path. Nothing when no such line holds a usable value.
+// The folder that `text` names in its XDG_<name>_DIR line (`name` is "DESKTOP", "VIDEOS",
+// ...): "$HOME/..." relative to `home`, or an absolute path. Nothing when no such line holds
+// a usable value.
+std::optional<std::string> UserDirFromUserDirs(std::string_view text, std::string_view name,
+                                               const std::string& home);
+
+// The desktop folder of `text` (its XDG_DESKTOP_DIR line).
 std::optional<std::string> DesktopFromUserDirs(std::string_view text, const std::string& home);
 
 }  // namespace camdrop::platform

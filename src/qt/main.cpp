@@ -1,10 +1,12 @@
 // camdrop: the Linux program. Loads the options, scans behind the scan window, runs the
 // main window until it is closed, saves the options and ends with status 18.
 #include <QApplication>
+#include <cstdio>
 
 #include "app/settings.h"
 #include "qt/program.h"
 #include "qt/run_switches.h"
+#include "qt/start_card.h"
 #include "qt/start_options.h"
 
 int main(int argc, char** argv) {
@@ -12,6 +14,9 @@ int main(int argc, char** argv) {
   auto application = camdrop::qt::MakeApplication(argc, argv);
   if (!application) return 1;
   const camdrop::qt::RunSwitches switches = camdrop::qt::ReadRunSwitches(argc, argv);
+  const camdrop::qt::StartCard start = camdrop::qt::ReadStartCard(argc, argv);
+  if (!start.complaint.empty()) std::fprintf(stderr, "%s\n", start.complaint.c_str());
+  if (start.refused) return 2;
   // Only the main-window logic ends the program, after its own questions.
   QApplication::setQuitOnLastWindowClosed(false);
 
@@ -19,6 +24,7 @@ int main(int argc, char** argv) {
   {
     camdrop::qt::Program program([] { QCoreApplication::exit(0); });
     if (switches.noThumbnails) program.window().TurnPicturesOff();
+    program.logic().SetFirstCard(start.folder);
     program.Open();
     if (!program.window().QuitRequested()) QApplication::exec();
     program.Close();

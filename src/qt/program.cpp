@@ -4,11 +4,13 @@
 
 #include "app/control_ids.h"
 #include "qt/row_activation.h"
+#include "qt/accessible_names.h"
 
 namespace camdrop::qt {
 
 Program::Program(std::function<void()> quit)
     : window_(dialog_, std::move(quit)), logic_(window_, catalogue_, flags_) {
+  NameMainControls(dialog_);
   dialog_.SetCommandHandler([this](int controlId) { logic_.OnCommand(controlId); });
   dialog_.SetCloseHandler([this] { logic_.OnClose(); });
   if (auto* list = qobject_cast<QTreeWidget*>(dialog_.Control(IDC_FILE_LIST))) {

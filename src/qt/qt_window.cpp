@@ -1,6 +1,7 @@
 #include "qt/qt_window.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QHeaderView>
@@ -13,10 +14,12 @@
 #include <thread>
 
 #include "app/control_ids.h"
+#include "qt/desktop_notification.h"
 #include "qt/dialog_builder.h"
 #include "qt/dialog_units.h"
 #include "qt/folder_picker.h"
 #include "qt/main_dialog.h"
+#include "qt/message_box.h"
 #include "qt/scan_window.h"
 #include "qt/tooltip.h"
 #include "scan/scan_thread.h"
@@ -163,9 +166,10 @@ bool QtWindow::AskYesNo(const std::string& caption, const std::string& text) {
 
 void QtWindow::ShowMessage(const std::string& caption, const std::string& text) {
   OnUiThread([&, caption, text] {
-    QMessageBox box(QMessageBox::NoIcon, FromUtf8(caption), MessageText(text), QMessageBox::Ok,
-                    &dialog_);
-    box.exec();
+    // The copies' folder, which the job's controls kept as it was while it ran.
+    auto* destination = qobject_cast<QLineEdit*>(dialog_.Control(IDC_DESTINATION));
+    ShowMessageBox(dialog_, FromUtf8(caption), MessageText(text),
+                   destination != nullptr ? destination->text() : QString());
   });
 }
 
@@ -227,6 +231,13 @@ void QtWindow::Post(std::function<void()> call) {
 void QtWindow::Focus(int controlId) {
   OnUiThread([&, controlId] {
     if (QWidget* control = dialog_.Control(controlId)) control->setFocus(Qt::OtherFocusReason);
+  });
+}
+
+void QtWindow::NotifyJobEnded(const std::string& summary) {
+  OnUiThread([&, summary] {
+    // A user who is in Camdrop sees the box that follows; one who is elsewhere is told.
+    if (QApplication::activeWindow() == nullptr) SendDesktopNotification(FromUtf8(summary));
   });
 }
 

@@ -53,6 +53,7 @@ class QtWindow final : public QObject, public Window {
   void ShowRowPictures(const std::vector<RowPicture>& rows) override;
   void StopRowPictures() override;
   void OpenFile(const std::string& path) override;
+  void NotifyJobEnded(const std::string& summary) override;
 
   // For this run only (camdrop --no-thumbnails): the list shows no pictures, whatever the
   // settings say. Call before the list is filled.

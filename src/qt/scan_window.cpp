@@ -4,6 +4,7 @@
 #include <QProgressBar>
 
 #include "app/control_ids.h"
+#include "qt/accessible_names.h"
 #include "qt/dialog_builder.h"
 #include "qt/images.h"
 #include "qt/main_dialog.h"
@@ -15,6 +16,7 @@ ScanWindow::ScanWindow()
   const BuiltDialog built = BuildDialog(*this, kScanDialogTemplate);
   setFixedSize(built.size);
   bar_ = qobject_cast<QProgressBar*>(built.byId.at(IDC_SCAN_PROGRESS));
+  NameScanBar(*bar_);
   for (QWidget* widget : built.widgets) {
     auto* label = qobject_cast<QLabel*>(widget);
     if (label != nullptr && label->text().isEmpty()) label->setPixmap(CamcorderBitmap());

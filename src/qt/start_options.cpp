@@ -12,10 +12,11 @@ namespace camdrop::qt {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: camdrop [--help] [--version] [--no-thumbnails]\n"
+    "Usage: camdrop [--help] [--version] [--no-thumbnails] [FOLDER]\n"
     "Copies a camcorder's videos and stills into one folder, in a window.\n"
     "camdrop-cli does the same on the terminal.\n"
-    "  --no-thumbnails  no pictures in the list for this run (the settings are kept)\n";
+    "  --no-thumbnails  no pictures in the list for this run (the settings are kept)\n"
+    "FOLDER: a card's folder, searched first (the desktop gives it when a card goes in).\n";
 
 constexpr const char* kNoDisplay =
     "camdrop: no display to open the window on (is DISPLAY or WAYLAND_DISPLAY set?); "

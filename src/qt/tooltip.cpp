@@ -104,6 +104,8 @@ bool Tooltip::eventFilter(QObject* watched, QEvent* event) {
 
 void AddTooltip(QWidget& control, const char* text) {
   if (text == nullptr) return;
+  // A screen reader reads the tip's text, line breaks and all, as the control's description.
+  control.setAccessibleDescription(TemplateText(text));
   new Tooltip(control, TemplateText(text));
 }
 

@@ -49,7 +49,8 @@ class Tooltip final : public QObject {
 QRect TipPlacement(const QRect& control, const QSize& tip, const QPoint& cursor,
                    const QRect& available);
 
-// Gives `control` a tooltip; a null text gives none.
+// Gives `control` a tooltip, whose text is also its accessible description; a null text
+// gives none.
 void AddTooltip(QWidget& control, const char* text);
 
 // The tooltip of a control, or nullptr.

@@ -34,6 +34,8 @@ class MainWindowTest : public test::CopyJobTest {
   MainWindowTest() {
     if (auto profile = platform::GetEnv(kProfileVariable)) savedProfile_ = *profile;
     platform::SetEnv(kProfileVariable, temp.Path("profile").c_str());
+    // An existing desktop folder: on Linux a missing one gives way to another default.
+    platform::CreateFolders(temp.Path("profile") + platform::kPathSeparator + "Desktop");
   }
   ~MainWindowTest() override {
     platform::SetEnv(kProfileVariable, savedProfile_ ? savedProfile_->c_str() : nullptr);

@@ -41,9 +41,16 @@ rsvg-convert -w 64 -h 64 "$stage/share/icons/hicolor/scalable/apps/camdrop.svg" 
 # The desktop entry: valid, and what it names is installed.
 desktop=$stage/share/applications/camdrop.desktop
 desktop-file-validate "$desktop" || fail "desktop-file-validate"
-[ -x "$stage/bin/$(sed -n 's/^Exec=//p' "$desktop")" ] || fail "Exec= names no installed program"
+[ -x "$stage/bin/$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$desktop")" ] || fail "Exec= names no installed program"
 [ "$(sed -n 's/^Icon=//p' "$desktop")" = camdrop ] || fail "Icon= is not the themed icon camdrop"
-grep -q '%[fFuU]' "$desktop" && fail "the desktop entry takes file arguments"
+# Offered when a card goes in: the desktop passes the card's folder, one per start.
+[ "$(sed -n 's/^Exec=[^ ]* //p' "$desktop")" = %f ] || fail "Exec= does not take one folder (%f)"
+mime_types=$(sed -n 's/^MimeType=//p' "$desktop" | tr ';' '\n')
+grep -qx x-content/image-dcf <<<"$mime_types" || fail "MimeType= lacks x-content/image-dcf"
+for type in $mime_types; do
+  grep -q "<mime-type type=\"$type\"" /usr/share/mime/packages/freedesktop.org.xml ||
+    fail "MimeType= names $type, which the shared MIME database does not know"
+done
 
 # AppStream: valid, and the desktop entry and icon it names are installed.
 metainfo=$stage/share/metainfo/camdrop.metainfo.xml

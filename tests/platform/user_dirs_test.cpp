@@ -29,5 +29,13 @@ TEST(UserDirs, DesktopFolder) {
   }
 }
 
+TEST(UserDirs, OtherFolders) {
+  const char* text =
+      "XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_VIDEOS_DIR=\"$HOME/Videos\"\n"
+      "XDG_VIDEOS_DIR_OLD=\"/no\"\n";
+  EXPECT_EQ(UserDirFromUserDirs(text, "VIDEOS", "/home/u"), "/home/u/Videos");
+  EXPECT_EQ(UserDirFromUserDirs(text, "MUSIC", "/home/u"), std::nullopt);
+}
+
 }  // namespace
 }  // namespace camdrop::platform

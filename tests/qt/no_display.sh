@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # camdrop without a display: one line and exit status 1, no abort; --help and --version
-# answer on the terminal without one.
+# answer on the terminal without one, and a command line that can't be taken is refused in
+# one line with status 2 before any window opens.
 # Usage: no_display.sh CAMDROP
 set -uo pipefail
 
@@ -15,7 +16,8 @@ cases=(
   "no display at all|-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM||1||^camdrop: no display"
   "a display that can't be reached|-u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:9731||1||^camdrop: no display"
   "version without a display|-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM|--version|0|Camdrop 1.5|^$"
-  "help without a display|-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM|--help|0|Usage: camdrop [--help] [--version] [--no-thumbnails]|^$"
+  "help without a display|-u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM|--help|0|Usage: camdrop [--help] [--version] [--no-thumbnails] [FOLDER]|^$"
+  "two card folders, refused before a window|QT_QPA_PLATFORM=offscreen|/ /tmp|2||^camdrop: one card folder at most, 2 given"
 )
 
 failed=0

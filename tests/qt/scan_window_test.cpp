@@ -1,5 +1,6 @@
 // The scan window and the wait behind it: the sweep, the window's look, events served
 // while the scan runs, and a quit request kept until the scan is over.
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -44,6 +45,14 @@ class ScanWindowTest final : public QObject {
     }
     window.Tick();
     QCOMPARE(window.Bar()->value(), 2);
+  }
+
+  void theBarIsNamedForAScreenReader() {
+    ScanWindow window;
+    QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(window.Bar());
+    QVERIFY(bar != nullptr);
+    QCOMPARE(bar->text(QAccessible::Name), QStringLiteral("Scan Progress"));
+    QVERIFY(!bar->text(QAccessible::Description).isEmpty());
   }
 
   void looksLikeTemplate103() {
