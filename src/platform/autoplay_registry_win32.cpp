@@ -27,10 +27,7 @@ std::wstring EventKey(const wchar_t* event) {
 std::wstring ProgIdKey() { return L"Software\\Classes\\" + WidePath(kAutoPlayProgId); }
 
 std::string Failure(const char* what, const std::wstring& key, LSTATUS status) {
-  const int n = WideCharToMultiByte(CP_UTF8, 0, key.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  std::string narrow(static_cast<std::size_t>(n > 0 ? n - 1 : 0), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, key.c_str(), -1, narrow.data(), n, nullptr, nullptr);
-  return std::string("could not ") + what + " HKEY_CURRENT_USER\\" + narrow + " (error " +
+  return std::string("could not ") + what + " HKEY_CURRENT_USER\\" + Utf8Text(key) + " (error " +
          std::to_string(status) + ")";
 }
 
