@@ -39,8 +39,8 @@ std::string SetString(const std::wstring& key, const wchar_t* name, const std::w
                                    nullptr, &handle, nullptr);
   if (status != ERROR_SUCCESS) return Failure("create", key, status);
   const auto bytes = static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t));
-  status = RegSetValueExW(handle, name, 0, type, reinterpret_cast<const BYTE*>(value.c_str()),
-                          bytes);
+  status =
+      RegSetValueExW(handle, name, 0, type, reinterpret_cast<const BYTE*>(value.c_str()), bytes);
   RegCloseKey(handle);
   return status == ERROR_SUCCESS ? std::string() : Failure("write", key, status);
 }
@@ -65,10 +65,10 @@ std::string DeleteValue(const std::wstring& key, const std::wstring& name, bool&
   status = RegDeleteValueW(handle, name.c_str());
   if (status == ERROR_SUCCESS) removed = true;
   DWORD subkeys = 1, values = 1;
-  const bool empty = RegQueryInfoKeyW(handle, nullptr, nullptr, nullptr, &subkeys, nullptr,
-                                      nullptr, &values, nullptr, nullptr, nullptr,
-                                      nullptr) == ERROR_SUCCESS &&
-                     subkeys == 0 && values == 0;
+  const bool empty =
+      RegQueryInfoKeyW(handle, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values,
+                       nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS &&
+      subkeys == 0 && values == 0;
   RegCloseKey(handle);
   if (status != ERROR_SUCCESS && status != ERROR_FILE_NOT_FOUND) {
     return Failure("remove a value of", key, status);

@@ -43,7 +43,8 @@ std::string EjectVolume(HANDLE volume) {
   if (!Control(volume, IOCTL_STORAGE_MEDIA_REMOVAL, &allow, sizeof allow)) {
     return "the drive keeps its card locked in";
   }
-  if (!Control(volume, IOCTL_STORAGE_EJECT_MEDIA)) return "the drive did not take the eject request";
+  if (!Control(volume, IOCTL_STORAGE_EJECT_MEDIA))
+    return "the drive did not take the eject request";
   return {};
 }
 
@@ -56,9 +57,9 @@ std::string EjectCard(const std::string& cardRoot) {
   // Never a fixed disk: its volume may hold the system.
   if (GetDriveTypeW(root) != DRIVE_REMOVABLE) return "the card is not a removable drive";
   const wchar_t device[] = {L'\\', L'\\', L'.', L'\\', letter, L':', L'\0'};
-  HANDLE volume = CreateFileW(device, GENERIC_READ | GENERIC_WRITE,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                              nullptr);
+  HANDLE volume =
+      CreateFileW(device, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                  OPEN_EXISTING, 0, nullptr);
   if (volume == INVALID_HANDLE_VALUE) {
     return GetLastError() == ERROR_ACCESS_DENIED ? "the system did not let Camdrop reach the drive"
                                                  : "the drive could not be opened";

@@ -24,9 +24,9 @@ template <typename Use>
 bool WithPropServices(Use use) {
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   IAccPropServices* services = nullptr;
-  bool done = SUCCEEDED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
-                                         IID_IAccPropServices,
-                                         reinterpret_cast<void**>(&services)));
+  bool done =
+      SUCCEEDED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
+                                 IID_IAccPropServices, reinterpret_cast<void**>(&services)));
   if (done) {
     done = use(*services);
     services->Release();
@@ -54,8 +54,8 @@ void ClearAccessibleNames(HWND dialog) {
   WithPropServices([dialog](IAccPropServices& services) {
     MSAAPROPID name = PROPID_ACC_NAME;
     for (const AccessibleName& named : kAccessibleNames) {
-      services.ClearHwndProps(GetDlgItem(dialog, named.controlId),
-                              static_cast<DWORD>(OBJID_CLIENT), CHILDID_SELF, &name, 1);
+      services.ClearHwndProps(GetDlgItem(dialog, named.controlId), static_cast<DWORD>(OBJID_CLIENT),
+                              CHILDID_SELF, &name, 1);
     }
     return true;
   });

@@ -50,10 +50,9 @@ bool JobBalloon::Show(HWND window, const std::string& summary) {
   Remove();
   NOTIFYICONDATAW data = IconData(window);
   data.uFlags = NIF_ICON | NIF_TIP | NIF_INFO;
-  data.hIcon = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr),
-                                             MAKEINTRESOURCEW(IDI_CAMCORDER), IMAGE_ICON,
-                                             GetSystemMetrics(SM_CXSMICON),
-                                             GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+  data.hIcon = static_cast<HICON>(
+      LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_CAMCORDER), IMAGE_ICON,
+                 GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), LR_SHARED));
   CopyField(data.szTip, L"Camdrop");
   CopyField(data.szInfoTitle, L"Camdrop");
   CopyField(data.szInfo, platform::WidePath(summary));

@@ -26,9 +26,9 @@ bool TakesAnnotatedNames() {
   HWND scratch = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, nullptr, nullptr,
                                  GetModuleHandleW(nullptr), nullptr);
   IAccPropServices* services = nullptr;
-  bool takes = SUCCEEDED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
-                                          IID_IAccPropServices,
-                                          reinterpret_cast<void**>(&services)));
+  bool takes =
+      SUCCEEDED(CoCreateInstance(CLSID_AccPropServices, nullptr, CLSCTX_INPROC_SERVER,
+                                 IID_IAccPropServices, reinterpret_cast<void**>(&services)));
   if (takes) {
     takes = SUCCEEDED(services->SetHwndPropStr(scratch, static_cast<DWORD>(OBJID_CLIENT),
                                                CHILDID_SELF, PROPID_ACC_NAME, L"probe"));
@@ -40,8 +40,7 @@ bool TakesAnnotatedNames() {
 
 std::wstring AccessibleNameOf(HWND control) {
   IAccessible* accessible = nullptr;
-  if (FAILED(AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT),
-                                        IID_IAccessible,
+  if (FAILED(AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
                                         reinterpret_cast<void**>(&accessible)))) {
     return L"(no accessible object)";
   }

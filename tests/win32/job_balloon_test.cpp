@@ -25,8 +25,8 @@ bool HasIcon(HWND window) {
 }
 
 HWND MakeWindow(const wchar_t* caption) {
-  return CreateWindowExW(0, L"#32770", caption, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 300,
-                         200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  return CreateWindowExW(0, L"#32770", caption, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 300, 200,
+                         nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
 }
 
 TEST(JobBalloon, ShownOnlyWhileTheUserIsInAnotherWindowAndGoneWithTheWindow) {

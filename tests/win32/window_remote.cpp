@@ -122,7 +122,8 @@ int main(int argc, char** argv) {
     int count = 0;
     LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
     if (wide == nullptr || count < 4) return 2;
-    const std::wstring key = std::wstring(L"Software\\Classes\\") + wide[2] + L"\\shell\\open\\command";
+    const std::wstring key =
+        std::wstring(L"Software\\Classes\\") + wide[2] + L"\\shell\\open\\command";
     std::wstring line(4096, L'\0');
     DWORD bytes = static_cast<DWORD>(line.size() * sizeof(wchar_t));
     if (RegGetValueW(HKEY_CURRENT_USER, key.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, line.data(),
