@@ -3,13 +3,15 @@
 # AutoPlay handler for Camdrop.exe beside it (read back from the registry), and nothing
 # under HKEY_LOCAL_MACHINE; --unregister takes exactly that away again, leaving another
 # program's handler for the same events, and is quiet when nothing is there. Without
-# Camdrop.exe beside it, --register fails (2) and writes nothing.
-# Usage: autoplay_check.sh CAMDROP.EXE CAMDROP-CLI.EXE WORK_FOLDER
+# Camdrop.exe beside it, --register fails (2) and writes nothing; when the registry refuses
+# a key halfway, it fails (2) and what it had written goes again.
+# Usage: autoplay_check.sh CAMDROP.EXE CAMDROP-CLI.EXE WITH-VOLATILE-KEY.EXE WORK_FOLDER
 set -euo pipefail
 
 camdrop=$(realpath "$1")
 cli=$(realpath "$2")
-work=$3
+volatile=$(realpath "$3")
+work=$4
 here=$(cd "$(dirname "$0")" && pwd)
 wine_run=$here/../../scripts/wine-run.sh
 
@@ -76,6 +78,21 @@ mkdir -p "$zip"
 cp "$camdrop" "$zip/Camdrop.exe"
 cp "$cli" "$zip/camdrop-cli.exe"
 exe=$(winepath -w "$zip/Camdrop.exe" 2>/dev/null | tr -d '\r')
+
+# 2a. The registry refuses the handler's key (no lasting key under a volatile one), after
+#     the ProgID is written: nothing is left behind.
+handlers=${autoplay#HKCU\\}\\Handlers
+status=0
+output=$(w "$volatile" "$handlers" "$(winepath -w "$zip/camdrop-cli.exe" | tr -d '\r')" \
+  autoplay --register 2>&1 | tr -d '\r') || status=$?
+expect_eq "$status" 2 "refused: exit status"
+grep -q 'camdrop-cli: AutoPlay: could not create HKEY_CURRENT_USER.*CamdropCopyOnArrival' \
+  <<<"$output" || fail "refused: message '$output'"
+has_key "$progid" && fail "refused: the ProgID was left"
+for event in "${events[@]}"; do
+  w reg query "$autoplay\\EventHandlers\\$event" /v CamdropCopyOnArrival >/dev/null 2>&1 &&
+    fail "refused: $event names the handler"
+done
 for round in first again; do
   cli_run "$zip/camdrop-cli.exe" --register
   expect_eq "$status" 0 "register ($round): exit status"
