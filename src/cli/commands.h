@@ -24,5 +24,7 @@ void AddDemuxCommand(CLI::App& app);
 void AddCopyCommand(CLI::App& app);
 // check-aspect FILE... and fix-aspect FILE...
 void AddAspectCommands(CLI::App& app);
+// autoplay --register | --unregister (Windows)
+void AddAutoPlayCommand(CLI::App& app);
 
 }  // namespace camdrop::cli

@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
   camdrop::cli::AddDemuxCommand(app);
   camdrop::cli::AddScanCommands(app);
   camdrop::cli::AddCopyCommand(app);
+  camdrop::cli::AddAutoPlayCommand(app);
   camdrop::cli::AddExitStatusFooters(app);
 
   try {

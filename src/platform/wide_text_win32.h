@@ -17,3 +17,18 @@ inline std::wstring WidePath(std::string_view text) {
 }
 
 }  // namespace camdrop::platform
+
+namespace camdrop::platform {
+
+// UTF-16 from the W calls back to the program's UTF-8.
+inline std::string Utf8Text(std::wstring_view text) {
+  if (text.empty()) return {};
+  const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr,
+                                    0, nullptr, nullptr);
+  std::string narrow(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), narrow.data(), n,
+                      nullptr, nullptr);
+  return narrow;
+}
+
+}  // namespace camdrop::platform

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/control_ids.h"
+#include "win32/accessible_names.h"
 #include "win32/app_instance.h"
 #include "win32/list_checks.h"
 
@@ -24,6 +25,7 @@ void OnInitDialog(HWND dialog, MainDialogContext& context) {
   HICON icon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_CAMCORDER));
   SendMessageA(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
   AddRowCheckBoxes(GetDlgItem(dialog, IDC_FILE_LIST));
+  NameControlsForAccessibility(dialog);
   context.logic.OnInitDialog();
 }
 
@@ -71,7 +73,7 @@ INT_PTR Dispatch(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
       return IsHandledCommand(id) ? TRUE : FALSE;
     }
     case WM_CLOSE: context->logic.OnClose(); return TRUE;
-    case WM_DESTROY: return TRUE;
+    case WM_DESTROY: ClearAccessibleNames(dialog); return TRUE;
     default: return FALSE;
   }
 }

@@ -186,6 +186,12 @@ void Win32Window::Focus(int controlId) {
   });
 }
 
+void Win32Window::NotifyJobEnded(const std::string& summary) {
+  OnUiThread([&] {
+    if (!IsUserInWindow(dialog_)) balloon_.Show(dialog_, summary);
+  });
+}
+
 void Win32Window::ServeEvents(std::chrono::milliseconds duration) {
   if (GetCurrentThreadId() == uiThread_) {
     ServeSentMessages(duration);

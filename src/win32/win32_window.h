@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "app/window.h"
+#include "win32/job_balloon.h"
 
 namespace camdrop {
 
@@ -54,6 +55,7 @@ class Win32Window final : public Window {
   void ServeEvents(std::chrono::milliseconds duration) override;
   void Post(std::function<void()> call) override;
   void Focus(int controlId) override;
+  void NotifyJobEnded(const std::string& summary) override;
 
  private:
   // Runs `call` on the user-interface thread and returns when it has run; exceptions are
@@ -62,6 +64,7 @@ class Win32Window final : public Window {
 
   DWORD uiThread_;
   HWND dialog_ = nullptr;
+  JobBalloon balloon_;  // removed with this window
 };
 
 }  // namespace camdrop

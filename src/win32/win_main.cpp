@@ -1,5 +1,5 @@
-// Camdrop.exe: loads the options, scans the camcorder behind the scan window, runs the
-// main window until it is closed, and saves the options.
+// Camdrop.exe [CARD]: loads the options, scans the camcorder (CARD first) behind the scan
+// window, runs the main window until it is closed, and saves the options.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -10,6 +10,7 @@
 #include "common/app_flags.h"
 #include "scan/file_catalogue.h"
 #include "win32/app_instance.h"
+#include "win32/card_argument.h"
 #include "win32/main_dialog.h"
 #include "win32/win32_window.h"
 
@@ -23,6 +24,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   camdrop::AppFlags flags;
   camdrop::Win32Window window;
   auto logic = std::make_unique<camdrop::MainWindow>(window, catalogue, flags);
+  // The card AutoPlay started the program for is searched before every other place.
+  logic->SetFirstCard(camdrop::CardFolderArgument());
   logic->RunScan();
 
   INITCOMMONCONTROLSEX classes{sizeof classes, ICC_LISTVIEW_CLASSES | ICC_TREEVIEW_CLASSES |

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # End-to-end runs of the real Camdrop.exe under Wine, driven from outside by window
 # messages (camdrop-remote): a sample card on a Wine drive configured as removable, then
-# one beside the program. Checks the list, the copies with their names and time stamps,
-# the settings file written at exit and the exit status 18, and takes screenshots.
+# one beside the program, then one that AutoPlay's verb starts the program for. Checks the
+# list, the copies with their names and time stamps, the settings file written at exit and
+# the exit status 18, and takes screenshots.
 # Needs an X display (tests/support/with_display.sh gives one).
 # Usage: end_to_end.sh Camdrop.exe camdrop-remote.exe camdrop-cli.exe WORK_FOLDER
 set -euo pipefail
@@ -152,6 +153,33 @@ cp "$camdrop" "$beside/Camdrop.exe"
 w "$cli" sample-card "$(winpath "$beside")"
 camdrop=$beside/Camdrop.exe
 run beside-program "$beside" "$work/dest-beside"
+
+# 3. Started by AutoPlay for a card in a folder of its own: the shell runs the registered
+#    verb with the card's folder, and its files come first in the list, before those of the
+#    card beside the program.
+cp "$cli" "$beside/camdrop-cli.exe"
+w "$beside/camdrop-cli.exe" autoplay --register 2>/dev/null || fail "autoplay --register"
+second="$work/Karte für später"
+mkdir -p "$second"
+cp -rp "$beside/SD_VIDEO" "$beside/DCIM" "$second/"
+remote run-verb Camdrop.CardArrival "$(winpath "$second")" &
+pid=$!
+remote wait "Camdrop 1.5" >/dev/null || fail "autoplay: no main window"
+second_files=$(find "$second" -type f \( -name '*.MOD' -o -name '*.JPG' \) | wc -l)
+beside_files=$(find "$beside" -type f \( -name '*.MOD' -o -name '*.JPG' \) | wc -l)
+rows=$(remote rows "Camdrop 1.5")
+expect_eq "$rows" "$((second_files + beside_files))" "autoplay: rows"
+for ((i = 0; i < rows; i++)); do
+  cell=$(remote cell "Camdrop 1.5" "$i" 0)
+  from_second=0
+  [[ $cell == "$(winpath "$second")"\\* ]] && from_second=1
+  expect_eq "$from_second" "$((i < second_files ? 1 : 0))" "autoplay: row $i ($cell)"
+done
+remote close "Camdrop 1.5"
+status=0
+wait "$pid" || status=$?
+expect_eq "$status" "18" "autoplay: exit status"
+w "$beside/camdrop-cli.exe" autoplay --unregister 2>/dev/null || fail "autoplay --unregister"
 
 if ((failures)); then
   echo "$failures check(s) failed" >&2

@@ -11,8 +11,12 @@
 //   rect CAPTION              prints the window's rectangle as WxH+X+Y
 //   scan-rect TEXT            waits for the caption-less scan window that shows TEXT and
 //                             prints its rectangle
+//   run-verb PROGID FILE      runs the user's "open" verb of PROGID on FILE as the shell runs
+//                             an AutoPlay handler's InvokeProgID and InvokeVerb, waits for
+//                             the program it starts and exits with its exit status
 #include <windows.h>
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -110,6 +114,38 @@ int main(int argc, char** argv) {
       Sleep(50);
     } while (GetTickCount64() < end);
     return 2;
+  }
+  if (command == "run-verb") {
+    // The shell finds the ProgID in HKEY_CLASSES_ROOT, which on Windows shows the user's
+    // Software\Classes; Wine's shows the machine's only, so the user's command is read
+    // where AutoPlay's registration put it, and run as the shell runs it.
+    int count = 0;
+    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (wide == nullptr || count < 4) return 2;
+    const std::wstring key =
+        std::wstring(L"Software\\Classes\\") + wide[2] + L"\\shell\\open\\command";
+    std::wstring line(4096, L'\0');
+    DWORD bytes = static_cast<DWORD>(line.size() * sizeof(wchar_t));
+    if (RegGetValueW(HKEY_CURRENT_USER, key.c_str(), nullptr, RRF_RT_REG_SZ, nullptr, line.data(),
+                     &bytes) != ERROR_SUCCESS) {
+      std::fprintf(stderr, "no command registered for %ls\n", wide[2]);
+      return 2;
+    }
+    line.resize(bytes / sizeof(wchar_t) - 1);
+    const std::size_t at = line.find(L"%1");
+    if (at != std::wstring::npos) line.replace(at, 2, wide[3]);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process)) {
+      std::fprintf(stderr, "could not run %ls (%lu)\n", line.c_str(), GetLastError());
+      return 2;
+    }
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD status = 2;
+    GetExitCodeProcess(process.hProcess, &status);
+    return static_cast<int>(status);
   }
   if (command == "answer") {
     HWND box = FindByCaption(caption, true);
