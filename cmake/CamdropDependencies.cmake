@@ -41,6 +41,8 @@ else()
   add_library(camdrop_xxhash INTERFACE)
   target_link_libraries(camdrop_xxhash INTERFACE PkgConfig::XXHASH)
   find_package(nlohmann_json CONFIG REQUIRED)
+  # sd-bus, for the card's eject through UDisks2 on the system bus.
+  pkg_check_modules(SYSTEMD REQUIRED IMPORTED_TARGET libsystemd)
   if(CAMDROP_TESTS)
     find_package(GTest REQUIRED)
   endif()

@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   googletest libgtest-dev libgmock-dev libcli11-dev nlohmann-json3-dev libxxhash-dev
+  libsystemd-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   mingw-w64 g++-mingw-w64-x86-64-posix
   wine wine64
