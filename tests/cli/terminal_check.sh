@@ -55,7 +55,7 @@ for case in "160||$whole" "160|80|$cut" "80||$cut"; do
   set_columns=${columns:+COLUMNS=$columns}
   script -qec "stty cols $cols rows 24; env -u COLUMNS $set_columns \"$cli\" fix-aspect --force $long >stdout.txt" \
     typescript.txt >/dev/null || fail "fix-aspect on $cols columns: exit status $?"
-  drawn=$(tr '\r' '\n' <typescript.txt | grep -E "^$long  ")
+  drawn=$(tr '\r' '\n' <typescript.txt | grep -E "^$long  ") || true
   grep -qE "$line" <<<"$drawn" && ! grep -qvE "$line|^ *$" <<<"$drawn" ||
     fail "on $cols columns${columns:+ with COLUMNS=$columns}, the progress lines are:
 $drawn"
