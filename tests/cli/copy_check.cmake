@@ -106,8 +106,13 @@ run_copy(out rc --to copy-out --quiet --overwrite --all --eject)
 check("a job with --eject on a folder ended with ${rc}:\n${out}${err}" rc EQUAL 0)
 expect_match("a quiet job with --eject printed more than its summary:\n${out}" "${out}"
              "^${summary}")
+# (The reason is the system's: Linux looks the folder up among the mounts first.)
+set(reason "[^\n]+")
+if(NOT EMULATOR)
+  set(reason "the folder is not where a drive is mounted")
+endif()
 expect_match("no reason the card stays in:\n${err}" "${err}"
-             "^camdrop-cli: The card could not be ejected: the folder is not where a drive is mounted\\.\r?\n$")
+             "^camdrop-cli: The card could not be ejected: ${reason}\\.\r?\n$")
 # --no-eject after it: the last one given decides.
 run_copy(out rc --to copy-out --quiet --overwrite --all --eject --no-eject)
 check("a job with --no-eject ended with ${rc}" rc EQUAL 0)
