@@ -13,7 +13,7 @@ packages=(
   ffmpeg time bsdutils
   lintian desktop-file-utils appstream man-db dpkg-dev file zip unzip
   librsvg2-bin bash-completion libimage-exiftool-perl
-  util-linux mount
+  util-linux mount udisks2
   e2fsprogs
   clang libclang-rt-14-dev clang-format
 )

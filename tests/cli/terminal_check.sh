@@ -53,8 +53,9 @@ cut="^$long  Fixing Aspect Ratio +[0-9]+%.*  \|  0 of 1 files *$"
 for case in "160||$whole" "160|80|$cut" "80||$cut"; do
   IFS='|' read -r cols columns line <<<"$case"
   set_columns=${columns:+COLUMNS=$columns}
-  script -qec "stty cols $cols rows 24; env -u COLUMNS $set_columns \"$cli\" fix-aspect --force $long >stdout.txt" \
-    typescript.txt >/dev/null || fail "fix-aspect on $cols columns: exit status $?"
+  run="env -u COLUMNS $set_columns \"$cli\" fix-aspect --force $long >stdout.txt"
+  script -qec "stty cols $cols rows 24; $run" typescript.txt >/dev/null ||
+    fail "fix-aspect on $cols columns: exit status $?"
   drawn=$(tr '\r' '\n' <typescript.txt | grep -E "^$long  ") || true
   grep -qE "$line" <<<"$drawn" && ! grep -qvE "$line|^ *$" <<<"$drawn" ||
     fail "on $cols columns${columns:+ with COLUMNS=$columns}, the progress lines are:

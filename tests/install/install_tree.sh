@@ -77,19 +77,21 @@ for sub in "" $subcommands; do
 done
 # ... and offer nothing the program refuses: each option of the synopsis, and of an option
 # list, is one that the subcommands it is given for take (short names too).
-taken_by() { "$cli" "$@" --help | grep -oE -- '(^|[ ,[])--?[a-zA-Z][a-zA-Z0-9-]*' | sed 's/^[ ,[]//'; }
+name='--?[a-zA-Z][a-zA-Z0-9-]*' # an option's name, short or long
+taken_by() { "$cli" "$@" --help | grep -oE -- "(^|[ ,[])$name" | sed 's/^[ ,[]//'; }
 offers_only_taken() { # WHAT SUBCOMMAND OPTION...
   local what=$1 sub=$2 taken option
   shift 2
   taken=$(taken_by $sub)
   for option; do
-    grep -qx -- "$option" <<<"$taken" || fail "$what offers ${sub:-camdrop-cli} $option, which it refuses"
+    grep -qx -- "$option" <<<"$taken" ||
+      fail "$what offers ${sub:-camdrop-cli} $option, which it refuses"
   done
 }
 while read -r program sub rest; do
   [ "$program" = camdrop-cli ] || continue
   grep -qx -- "$sub" <<<"$subcommands" || { rest="$sub $rest"; sub=""; }
-  offers_only_taken "the synopsis of camdrop-cli.1" "$sub" $(grep -oE -- '--?[a-zA-Z][a-zA-Z0-9-]*' <<<"$rest")
+  offers_only_taken "the synopsis of camdrop-cli.1" "$sub" $(grep -oE -- "$name" <<<"$rest")
 done < <(sed -n '/^SYNOPSIS/,/^[A-Z]/p' "$work/camdrop-cli.txt")
 owners=""
 while IFS= read -r line; do
@@ -100,7 +102,7 @@ while IFS= read -r line; do
       "camdrop-cli itself") owners="-" ;;
       *) owners=$(tr ' ' '\n' <<<"$heading" | grep -xF -f <(printf '%s\n' $subcommands)) ;;
     esac
-  elif [[ -n $owners && $line =~ ^\ {7}(--?[a-zA-Z][a-zA-Z0-9-]*(,\ --?[a-zA-Z][a-zA-Z0-9-]*)*) ]]; then
+  elif [[ -n $owners && $line =~ ^\ {7}($name(,\ $name)*) ]]; then
     for sub in $owners; do
       [ "$sub" = - ] && sub=""
       offers_only_taken "camdrop-cli.1" "$sub" ${BASH_REMATCH[1]//,/}
