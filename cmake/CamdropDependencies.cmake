@@ -43,6 +43,8 @@ else()
   find_package(nlohmann_json CONFIG REQUIRED)
   # The decoder of the videos' pictures (src/picture).
   pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavcodec libavutil libswscale)
+  # sd-bus, for the card's eject through UDisks2 on the system bus.
+  pkg_check_modules(SYSTEMD REQUIRED IMPORTED_TARGET libsystemd)
   if(CAMDROP_TESTS)
     find_package(GTest REQUIRED)
   endif()

@@ -5,6 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   googletest libgtest-dev libgmock-dev libcli11-dev nlohmann-json3-dev libxxhash-dev
+  libsystemd-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev libexif-dev
   dbus dbus-bin at-spi2-core libatspi2.0-dev shared-mime-info
   mingw-w64 g++-mingw-w64-x86-64-posix
@@ -13,7 +14,7 @@ packages=(
   ffmpeg libavcodec-dev libavutil-dev libswscale-dev time bsdutils
   lintian desktop-file-utils appstream man-db dpkg-dev file zip unzip
   librsvg2-bin bash-completion libimage-exiftool-perl
-  util-linux mount
+  util-linux mount udisks2
   e2fsprogs
   clang libclang-rt-14-dev clang-format
 )

@@ -90,12 +90,38 @@ BoxText OverwriteQuestion() {
 
 BoxText JobEndBox(const CopyJobSummary& summary) {
   if (summary.failed == 0) {
-    return {"Success",
-            "Files have been copied successfully.\r\n\r\n"
-            "The original files are still on your camcorder\r\n"
-            "for you to delete via the camcorder menus."};
+    BoxText box{"Success",
+                "Files have been copied successfully.\r\n\r\n"
+                "The original files are still on your camcorder\r\n"
+                "for you to delete via the camcorder menus."};
+    if (summary.ejectTried) box.text += "\r\n\r\n" + EjectText(summary);
+    return box;
   }
   return {"Copy Incomplete", IncompleteText(summary.failures, summary.entries)};
+}
+
+std::string EjectText(const CopyJobSummary& summary) {
+  if (!summary.ejectTried) return {};
+  if (summary.ejectFailure.empty()) return "You can now remove the card.";
+  return "The card could not be ejected: " + summary.ejectFailure + ".";
+}
+
+std::string JobEndLines(const CopyJobSummary& summary) {
+  if (summary.failed == 0) {
+    return "Success: files have been copied successfully. The original files are still on "
+           "your camcorder for you to delete via the camcorder menus.\n";
+  }
+  std::string lines = "Copy Incomplete: " + std::to_string(summary.failures.size()) + " of " +
+                      std::to_string(summary.entries) +
+                      " files could not be copied; their status says \"Failed\". Keep the "
+                      "original files on your camcorder until they have been copied.\n";
+  for (std::size_t i = 0; i < summary.failures.size() && i < kReasonLines; ++i) {
+    lines += "  " + summary.failures[i].name + ": " + summary.failures[i].reason + "\n";
+  }
+  if (summary.failures.size() > kReasonLines) {
+    lines += "  and " + std::to_string(summary.failures.size() - kReasonLines) + " more\n";
+  }
+  return lines;
 }
 
 std::string JobEndNotice(const CopyJobSummary& summary) {

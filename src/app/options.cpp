@@ -21,7 +21,7 @@ const OptionEntry OptionTable[] = {
      "  MOV001.MOD becomes MOV001.MPG\r\n  MOV002.MOD becomes MOV002.MPG\r\n  ..."},
     {"Demux", &Demux, OptionType::OptionInteger, 1014,
      "Demultiplexes the video file into elementary stream files.\r\n\r\nExample:\r\n"
-     "  MOV001.MOD is split into MOV001.M2V and MOV001.AC3"},
+     "  MOV001.MOD is split into MOV001.m2v and MOV001.ac3"},
     {"DemuxKeepOriginal", &DemuxKeepOriginal, OptionType::OptionInteger, 1015,
      "When enabled, the utility will copy the MOD/MPG video file to the output directory. "
      "If disabled, only the elementary stream files will be copied."},
@@ -54,6 +54,7 @@ CopyOptions CurrentCopyOptions() {
   options.preserveTime = PreserveTime != 0;
   options.renameVideoUsingTime = RenameVideoUsingTime != 0;
   options.renameImageUsingTime = RenameImageUsingTime != 0;
+  options.ejectWhenDone = EjectWhenDone != 0;
   return options;
 }
 

@@ -10,7 +10,6 @@
 #include "cli/exit_status.h"
 #include "cli/file_loop.h"
 #include "cli/progress_line.h"
-#include "platform/files.h"
 
 namespace camdrop::cli {
 namespace {
@@ -21,19 +20,11 @@ struct AspectArguments {
   bool force = false;
 };
 
-bool CanRead(const std::string& path) {
-  std::FILE* file = platform::OpenFile(path, "rb");
-  if (file == nullptr) return false;
-  std::fclose(file);
-  return true;
-}
-
 int CheckAspect(const AspectArguments& arguments) {
-  int failed = 0, marked = 0;
+  int unreadable = 0, marked = 0;
   for (const auto& path : arguments.files) {
-    if (!CanRead(path)) {
-      std::fprintf(stderr, "%s: cannot be read\n", path.c_str());
-      ++failed;
+    if (ReportUnreadable(path)) {
+      ++unreadable;
       continue;
     }
     bool wide = IsMislabelledWidescreen(path);
@@ -48,7 +39,7 @@ int CheckAspect(const AspectArguments& arguments) {
     std::printf("%d of %zu files widescreen labelled 4:3\n", marked, arguments.files.size());
   }
   std::fflush(stdout);
-  return failed > 0 ? kSomeFailed : kAllDone;
+  return unreadable > 0 ? kNothingToDo : kAllDone;
 }
 
 std::string Headers(std::uint64_t count) {
@@ -70,10 +61,6 @@ FileResult FixOne(const std::string& path, const AspectArguments& arguments, Pro
     std::printf("%s: %s\n", path.c_str(), what.c_str());
     std::fflush(stdout);
   };
-  if (!CanRead(path)) {
-    say("cannot be opened for reading");
-    return FileResult::Failed;
-  }
   if (!arguments.force && !IsMislabelledWidescreen(path)) {
     if (!arguments.quiet) {
       say("not a widescreen video labelled 4:3, left as it is (--force changes it anyway)");
@@ -133,8 +120,7 @@ int FixAspect(const AspectArguments& arguments) {
                 counts.failed);
   }
   std::fflush(stdout);
-  if (counts.interrupted != 0) return counts.interrupted;
-  return counts.failed > 0 ? kSomeFailed : kAllDone;
+  return ExitStatusOf(counts);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "cli/card_roots.h"
 
-#include <cstdio>
-
+#include "cli/user_message.h"
 #include "platform/folder_search.h"
 #include "platform/paths.h"
 #include "scan/camcorder_scan.h"
@@ -11,14 +10,13 @@ namespace camdrop::cli {
 bool CheckCardRoots(const std::vector<std::string>& cards) {
   for (const std::string& card : cards) {
     if (!platform::CanReadFolder(card)) {
-      std::fprintf(stderr, "--card %s: there is no such folder.\n", card.c_str());
+      TellUser("--card " + card + ": there is no such folder.");
       return false;
     }
     if (!LooksLikeCardRoot(card)) {
-      std::fprintf(stderr,
-                   "--card %s: the folder holds no camcorder folders (SD_VIDEO%cPRG*, "
-                   "DCIM%c*JVC*).\n",
-                   card.c_str(), platform::kPathSeparator, platform::kPathSeparator);
+      const std::string sep(1, platform::kPathSeparator);
+      TellUser("--card " + card + ": the folder holds no camcorder folders (SD_VIDEO" + sep +
+               "PRG*, DCIM" + sep + "*JVC*).");
       return false;
     }
   }

@@ -2,23 +2,11 @@
 
 #include "app/job_texts.h"
 #include "cli/file_facts.h"
+#include "cli/user_message.h"
 #include "platform/environment.h"
 #include "platform/files.h"
 
 namespace camdrop::cli {
-namespace {
-
-// Box texts use CR LF line ends, as the windows want them.
-std::string ConsoleText(const std::string& text) {
-  std::string plain;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-    plain += text[i];
-  }
-  return plain;
-}
-
-}  // namespace
 
 ConsoleJob::ConsoleJob(const ConsoleSettings& settings, const std::vector<std::string>& files)
     : settings_(settings), progress_(settings.progress) {
@@ -44,20 +32,15 @@ void ConsoleJob::PrintLine(const std::string& line) {
   std::fflush(settings_.out);
 }
 
-void ConsoleJob::PrintBox(const std::string& caption, const std::string& text) {
-  if (!settings_.quiet) PrintLine(caption + ": " + ConsoleText(text));
-}
-
 void ConsoleJob::JobRefused(const Refusal& refusal) {
   progress_.Clear();
-  std::fprintf(settings_.errors, "%s\n", ConsoleText(RefusalBox(refusal).text).c_str());
-  std::fflush(settings_.errors);
+  TellUser(OneLine(RefusalBox(refusal).text), settings_.errors);
 }
 
 bool ConsoleJob::AskOverwrite() {
   const BoxText question = OverwriteQuestion();
   bool show = !settings_.quiet || !settings_.answer;
-  if (show) PrintLine(question.caption + ": " + ConsoleText(question.text));
+  if (show) PrintLine(question.caption + ": " + OneLine(question.text));
   bool yes = false;
   if (settings_.answer) {
     yes = *settings_.answer;
@@ -98,8 +81,17 @@ void ConsoleJob::EntryFinished(int entry, EntryStatus status, const std::string&
 void ConsoleJob::JobEnded(const CopyJobSummary& summary) {
   progress_.Clear();
   if (summary.declined || summary.cancelled) return;
-  const BoxText box = JobEndBox(summary);
-  PrintBox(box.caption, box.text);
+  if (!settings_.quiet) {
+    std::fputs(JobEndLines(summary).c_str(), settings_.out);
+    std::fflush(settings_.out);
+  }
+  if (!summary.ejectTried) return;
+  // A card left in costs nothing copied: a message, not a failure.
+  if (!summary.ejectFailure.empty()) {
+    TellUser(EjectText(summary), settings_.errors);
+  } else if (!settings_.quiet) {
+    PrintLine(EjectText(summary));
+  }
 }
 
 }  // namespace camdrop::cli

@@ -1,8 +1,8 @@
 // The copy job on a console. Each step and end of an entry is one line on standard output
 // ("FILE: Copying", "FILE: Failed (reason)"); on a terminal the progress is one line
 // redrawn on standard error; the overwrite question is answered by a flag or asked on the
-// terminal; a refusal goes to standard error. Single-threaded: the job runs on the thread
-// that uses this.
+// terminal; a refusal, and a card that could not be ejected, go to standard error.
+// Single-threaded: the job runs on the thread that uses this.
 #pragma once
 
 #include <cstdint>
@@ -18,7 +18,7 @@ namespace camdrop::cli {
 
 struct ConsoleSettings {
   std::FILE* out = stdout;        // status lines and boxes
-  std::FILE* errors = stderr;     // why the job was refused
+  std::FILE* errors = stderr;     // why the job was refused, or a card is still in
   std::FILE* progress = nullptr;  // a terminal for the progress line, or none
   bool quiet = false;             // only failures
   std::optional<bool> answer;     // to every question; nothing: ask on a terminal, else No
@@ -50,7 +50,6 @@ class ConsoleJob final : public CopyJobEvents {
 
   const File& FileAt(int entry);
   void PrintLine(const std::string& line);
-  void PrintBox(const std::string& caption, const std::string& text);
 
   ConsoleSettings settings_;
   ProgressLine progress_;

@@ -15,6 +15,8 @@
 #include "cli/interrupt.h"
 #include "cli/option_flags.h"
 #include "cli/progress_line.h"
+#include "cli/settings_in_force.h"
+#include "cli/user_message.h"
 #include "common/app_flags.h"
 #include "copy/already_copied.h"
 #include "copy/copy_worker.h"
@@ -31,6 +33,7 @@ struct CopyArguments {
   bool quiet = false;
   bool all = false;               // Already Copied entries too
   std::vector<std::string> only;  // patterns of card file names
+  std::optional<bool> eject;      // --eject, --no-eject: EjectWhenDone for this run
   OptionFlags flags;
 };
 
@@ -70,12 +73,12 @@ int RunCopy(const CopyArguments& arguments) {
   ApplyOptionFlags(arguments.flags);
   if (!CheckCardRoots(arguments.cards)) return kNothingToDo;
   if (Destination.empty()) {
-    std::fprintf(stderr, "No destination folder: give one with --to.\n");
+    TellUser("No destination folder: give one with --to.");
     return kNothingToDo;
   }
   if (Destination.size() > kMaxDestination) {
-    std::fprintf(stderr, "The destination folder's path is longer than %zu characters.\n",
-                 kMaxDestination);
+    TellUser("The destination folder's path is longer than " + std::to_string(kMaxDestination) +
+             " characters.");
     return kNothingToDo;
   }
 
@@ -106,6 +109,7 @@ int RunCopy(const CopyArguments& arguments) {
   // The summary names the folder as the copies' paths have it.
   Destination = TrimmedDestination(Destination);
   CopyOptions options = CurrentCopyOptions();
+  if (arguments.eject) options.ejectWhenDone = *arguments.eject;
   options.offloadRecord = platform::OffloadRecordPath().value_or(std::string());
   const Choice choice =
       ChooseEntries(catalogue, AlreadyCopiedFrom(catalogue, options.offloadRecord, Destination),
@@ -151,6 +155,11 @@ void AddCopyCommand(CLI::App& app) {
                    "repeatable)")
       ->type_name("PATTERN")
       ->allow_extra_args(false);
+  copy->add_flag_function(
+          "--eject,!--no-eject", [arguments](std::int64_t count) { arguments->eject = count > 0; },
+          "Unmount and eject the card once every file has been copied " +
+              ValueInForceNote("EjectWhenDone"))
+      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   AddOptionFlags(*copy, arguments->flags);
   RunsAs(*copy, [arguments] { return RunCopy(*arguments); });
 }

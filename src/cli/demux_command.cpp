@@ -9,6 +9,7 @@
 #include "cli/file_facts.h"
 #include "cli/file_loop.h"
 #include "cli/progress_line.h"
+#include "cli/user_message.h"
 #include "demux/demultiplexer.h"
 #include "platform/files.h"
 
@@ -31,8 +32,9 @@ FileResult DemuxOne(const std::string& file, const DemuxArguments& arguments, Pr
   } catch (const DemuxError& error) {
     // The message, then on to the next file: one damaged input spoils no other.
     line.Clear();
-    std::fputs(error.what(), stdout);
-    std::fflush(stdout);
+    std::string message = error.what();
+    while (!message.empty() && message.back() == '\n') message.pop_back();
+    TellUser(file + ": " + message);
     return FileResult::Failed;
   }
   line.Clear();
@@ -58,8 +60,7 @@ int RunDemux(const DemuxArguments& arguments) {
                 counts.failed);
   }
   std::fflush(stdout);
-  if (counts.interrupted != 0) return counts.interrupted;
-  return counts.failed > 0 ? kSomeFailed : kAllDone;
+  return ExitStatusOf(counts);
 }
 
 }  // namespace

@@ -2,11 +2,35 @@
 
 #include <cstdint>
 
+#include "cli/exit_status.h"
 #include "cli/file_facts.h"
 #include "cli/interrupt.h"
+#include "cli/user_message.h"
 #include "platform/files.h"
 
 namespace camdrop::cli {
+
+bool ReportUnreadable(const std::string& path) {
+  const char* why = nullptr;
+  if (!platform::FileExists(path)) {
+    why = ": there is no such file";
+  } else if (!platform::IsRegularFile(path)) {
+    // A folder, FIFO or device: opening one could block, and reading it would mislead.
+    why = ": is not a file";
+  } else if (std::FILE* file = platform::OpenFile(path, "rb")) {
+    std::fclose(file);
+  } else {
+    why = ": cannot be read";
+  }
+  if (why != nullptr) TellUser(path + why);
+  return why != nullptr;
+}
+
+int ExitStatusOf(const FileCounts& counts) {
+  if (counts.interrupted != 0) return counts.interrupted;
+  if (counts.unreadable > 0) return kNothingToDo;
+  return counts.failed > 0 ? kSomeFailed : kAllDone;
+}
 
 FileCounts ForEachFile(const std::vector<std::string>& files,
                        const std::function<FileResult(const std::string& file, ProgressLine& line,
@@ -21,6 +45,12 @@ FileCounts ForEachFile(const std::vector<std::string>& files,
   FileCounts counts;
   for (const std::string& file : files) {
     if (IsCancelled(&cancel)) break;
+    if (ReportUnreadable(file)) {
+      ++counts.unreadable;
+      ++counts.failed;
+      line.FinishFile();
+      continue;
+    }
     line.StartFile(file, platform::FileLength(file).value_or(0));
     const FileResult result = each(file, line, cancel);
     line.Clear();

@@ -1,10 +1,13 @@
 // camdrop-cli: the engine without a window, for scripts, tests and machines with no display.
+#include <string>
+
 #include <CLI/CLI.hpp>
 
 #include "cli/commands.h"
 #include "cli/exit_status.h"
 #include "cli/help_format.h"
 #include "cli/settings_in_force.h"
+#include "cli/user_message.h"
 
 int main(int argc, char** argv) {
   // Before the commands are built: their help shows the values in force.
@@ -12,7 +15,13 @@ int main(int argc, char** argv) {
 
   CLI::App app{"Camdrop: copies a camcorder's recordings to a folder."};
   camdrop::cli::UseHelpFormat(app);
-  app.set_version_flag("--version", "Camdrop " CAMDROP_VERSION);
+  app.set_version_flag("-V,--version", "Camdrop " CAMDROP_VERSION);
+  // Set before the subcommands are added: they take it then. A parse error names the
+  // program, as a terminal user expects of a message.
+  app.failure_message([](const CLI::App* command, const CLI::Error& error) {
+    return std::string(camdrop::cli::kProgramName) + ": " +
+           CLI::FailureMessage::simple(command, error);
+  });
   app.require_subcommand(0, 1);
   // "/path" is a file, not a Windows-style option (Wine passes Unix paths as they are).
   // Set first: subcommands take the setting when they are added.

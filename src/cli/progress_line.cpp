@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "platform/environment.h"
+#include "platform/terminal_size.h"
 
 namespace camdrop::cli {
 namespace {
@@ -68,28 +69,33 @@ std::string ProgressText(const ProgressFacts& facts, std::size_t width) {
     speed = piece;
   }
   if (facts.secondsLeft >= 0) left = "  " + DurationText(facts.secondsLeft) + " left";
+  const std::string files =
+      "  |  " + std::to_string(facts.filesDone) + " of " + std::to_string(facts.files) + " files";
   // Both sizes in the unit of the larger, so "1.2 of 4.0 GB" reads at a glance.
   SizeUnit unit = UnitOf(facts.bytes);
   if (unit.divisor == 1) {
-    std::snprintf(piece, sizeof piece, "  |  %d of %d files, %llu of %llu bytes", facts.filesDone,
-                  facts.files, static_cast<unsigned long long>(facts.bytesDone),
+    std::snprintf(piece, sizeof piece, ", %llu of %llu bytes",
+                  static_cast<unsigned long long>(facts.bytesDone),
                   static_cast<unsigned long long>(facts.bytes));
   } else {
-    std::snprintf(piece, sizeof piece, "  |  %d of %d files, %.1f of %.1f %s", facts.filesDone,
-                  facts.files, static_cast<double>(facts.bytesDone) / unit.divisor,
+    std::snprintf(piece, sizeof piece, ", %.1f of %.1f %s",
+                  static_cast<double>(facts.bytesDone) / unit.divisor,
                   static_cast<double>(facts.bytes) / unit.divisor, unit.name);
   }
-  const std::string totals = piece;
+  std::string totals = files + piece;
 
   // A line as wide as the terminal wraps, and a wrapped line can't be redrawn with a
-  // carriage return: what doesn't fit goes, the speed first, then the time left, then the
-  // end of the name.
+  // carriage return. What doesn't fit goes: the job's sizes, then its file count, which the
+  // status lines tell too; only then the step's speed, its time left, and the end of the
+  // name.
   std::string name = BaseName(facts.file);
   const std::size_t room = width > 1 ? width - 1 : 0;
   auto length = [&] {
     return name.size() + 2 + facts.step.size() + percent.size() + speed.size() + left.size() +
            totals.size();
   };
+  if (length() > room) totals = files;
+  if (length() > room) totals.clear();
   if (length() > room) speed.clear();
   if (length() > room) left.clear();
   if (length() > room) {
@@ -101,18 +107,21 @@ std::string ProgressText(const ProgressFacts& facts, std::size_t width) {
   return text;
 }
 
-std::size_t TerminalWidth() {
-  // Shells keep COLUMNS up to date; exported or not, 80 is the safe guess.
+std::size_t TerminalWidth(std::FILE* terminal) {
+  // COLUMNS given to this run is the user's choice, and wins (as POSIX has it); shells
+  // keep it without exporting it, so the terminal's own size comes next.
   if (auto columns = platform::GetEnv("COLUMNS")) {
     int value = std::atoi(columns->c_str());
     if (value >= 20) return static_cast<std::size_t>(value);
   }
+  if (auto columns = platform::TerminalColumns(terminal)) return *columns;
   return kDefaultTerminalWidth;
 }
 
 std::FILE* ProgressTerminal() { return platform::IsTerminal(stderr) ? stderr : nullptr; }
 
-ProgressLine::ProgressLine(std::FILE* terminal) : terminal_(terminal), width_(TerminalWidth()) {}
+ProgressLine::ProgressLine(std::FILE* terminal)
+    : terminal_(terminal), width_(TerminalWidth(terminal)) {}
 
 void ProgressLine::StartJob(int files, std::uint64_t bytes) {
   facts_.files = files;

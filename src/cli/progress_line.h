@@ -26,8 +26,9 @@ inline constexpr std::size_t kDefaultTerminalWidth = 80;
 // The text of the line, without line ends, shorter than `width` columns.
 std::string ProgressText(const ProgressFacts& facts, std::size_t width = kDefaultTerminalWidth);
 
-// The terminal's width: COLUMNS when it is set, else 80.
-std::size_t TerminalWidth();
+// The width to fit: COLUMNS when it is set, else the size of `terminal` (may be null),
+// else 80.
+std::size_t TerminalWidth(std::FILE* terminal);
 
 // "812 KB", "31.5 MB", "4.0 GB" (powers of 1000, as disks are sold).
 std::string SizeText(std::uint64_t bytes);

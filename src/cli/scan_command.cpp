@@ -11,6 +11,7 @@
 #include "cli/exit_status.h"
 #include "cli/file_facts.h"
 #include "cli/option_flags.h"
+#include "cli/user_message.h"
 #include "copy/already_copied.h"
 #include "copy/copy_path.h"
 #include "copy/destination_names.h"
@@ -52,7 +53,8 @@ std::string JsonLine(const FileEntry& entry, bool alreadyCopied) {
   return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-void PrintCounts(const FileCatalogue& catalogue) {
+// "3 videos (2 widescreen labelled 4:3), 3 stills".
+std::string CountsText(const FileCatalogue& catalogue) {
   int videos = 0, fixes = 0, stills = 0;
   for (const FileEntry& entry : catalogue.entries) {
     if (entry.isImage) {
@@ -62,8 +64,31 @@ void PrintCounts(const FileCatalogue& catalogue) {
       if (entry.needsAspectFix) ++fixes;
     }
   }
-  std::printf("%d video%s (%d widescreen labelled 4:3), %d still%s\n", videos,
-              videos == 1 ? "" : "s", fixes, stills, stills == 1 ? "" : "s");
+  return std::to_string(videos) + (videos == 1 ? " video (" : " videos (") + std::to_string(fixes) +
+         " widescreen labelled 4:3), " + std::to_string(stills) +
+         (stills == 1 ? " still" : " stills");
+}
+
+struct SampleCardArguments {
+  std::string folder;
+  bool quiet = false;
+};
+
+int RunSampleCard(const SampleCardArguments& arguments) {
+  std::string error;
+  if (!sample::WriteSampleCard(arguments.folder, error)) {
+    TellUser(error);
+    return kSomeFailed;
+  }
+  if (!arguments.quiet) {
+    // What a scan of it finds, so the numbers are those the other commands will show.
+    FileCatalogue catalogue;
+    ScanCamcorder(catalogue, ScanSources{{}, {arguments.folder}});
+    std::printf("Made a sample card in %s: %s.\nTry: camdrop-cli scan --card %s\n",
+                arguments.folder.c_str(), CountsText(catalogue).c_str(), arguments.folder.c_str());
+    std::fflush(stdout);
+  }
+  return kAllDone;
 }
 
 int RunScan(const ScanArguments& arguments) {
@@ -82,7 +107,7 @@ int RunScan(const ScanArguments& arguments) {
   const std::vector<bool> copied = AlreadyCopiedFrom(
       catalogue, platform::OffloadRecordPath().value_or(std::string()), Destination);
   if (arguments.quiet) {
-    PrintCounts(catalogue);
+    std::printf("%s\n", CountsText(catalogue).c_str());
   } else {
     for (std::size_t i = 0; i < catalogue.entries.size(); ++i) {
       const FileEntry& entry = catalogue.entries[i];
@@ -119,17 +144,12 @@ void AddScanCommands(CLI::App& app) {
   AddOptionFlags(*scan, arguments->flags);
   RunsAs(*scan, [arguments] { return RunScan(*arguments); });
 
-  auto folder = std::make_shared<std::string>();
+  auto card = std::make_shared<SampleCardArguments>();
   CLI::App* sampleCard = app.add_subcommand(
       "sample-card", "Lay out a small sample camcorder card in DIR (SD_VIDEO and DCIM)");
-  sampleCard->add_option("DIR", *folder, "Folder to hold the card")->required();
-  sampleCard->callback([folder] {
-    std::string error;
-    if (!sample::WriteSampleCard(*folder, error)) {
-      std::fprintf(stderr, "%s\n", error.c_str());
-      throw CLI::RuntimeError(kSomeFailed);
-    }
-  });
+  sampleCard->add_option("DIR", card->folder, "Folder to hold the card")->required();
+  sampleCard->add_flag("--quiet,-q", card->quiet, "Print only failures");
+  RunsAs(*sampleCard, [card] { return RunSampleCard(*card); });
 }
 
 }  // namespace camdrop::cli

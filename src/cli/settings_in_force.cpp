@@ -22,6 +22,9 @@ int* IntegerVariable(const std::string& key) {
       return std::get<int*>(row->variable);
     }
   }
+  for (const SettingOnlyEntry* row = SettingOnlyTable; row->key != nullptr; ++row) {
+    if (key == row->key) return row->variable;
+  }
   return nullptr;
 }
 
@@ -35,6 +38,10 @@ void LoadSettingsInForce() {
     int* variable = std::get<int*>(row->variable);
     defaults[row->key] = *variable;
     *variable = kNotSet;
+  }
+  for (const SettingOnlyEntry* row = SettingOnlyTable; row->key != nullptr; ++row) {
+    defaults[row->key] = *row->variable;
+    *row->variable = kNotSet;
   }
   LoadSettings();
   gFromFile.clear();

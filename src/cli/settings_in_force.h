@@ -10,8 +10,8 @@ namespace camdrop::cli {
 // options it set. Called once, before the commands and their help are built.
 void LoadSettingsInForce();
 
-// The value in force of integer option `key` for a help text: "(from the settings file:
-// on)" or "(default: off)".
+// The value in force of integer option or setting `key` (EjectWhenDone) for a help text: "(from the
+// settings file: on)" or "(default: off)".
 std::string ValueInForceNote(const std::string& key);
 
 }  // namespace camdrop::cli

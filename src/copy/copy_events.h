@@ -28,6 +28,8 @@ struct CopyJobSummary {
   int done = 0;                       // entries that ended Done
   int failed = 0;                     // entries that ended Failed
   std::vector<FailedEntry> failures;  // one per failed entry, in list order
+  bool ejectTried = false;            // the job asked for the cards' eject (all Done)
+  std::string ejectFailure;           // with ejectTried: why a card is still in; empty: none
 };
 
 class CopyJobEvents {

@@ -2,6 +2,7 @@
 // for the whole job (the controls that change them are off while it runs).
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace camdrop {
@@ -16,6 +17,11 @@ struct CopyOptions {
   bool renameImageUsingTime = false;
   // The user's offload record, which each entry that ends Done is appended to; empty: none.
   std::string offloadRecord;
+  // After a job in which every entry ended Done: unmount and eject the cards they came from.
+  bool ejectWhenDone = false;
+  // Ejects the card whose root is given: empty when it can be removed, else why not. Empty:
+  // the system's own (platform::EjectCard).
+  std::function<std::string(const std::string& cardRoot)> ejectCard = {};
 };
 
 }  // namespace camdrop

@@ -15,6 +15,7 @@
 #include "copy/already_copied.h"
 #include "copy/copy_path.h"
 #include "copy/destination_names.h"
+#include "copy/eject_cards.h"
 #include "copy/file_copy.h"
 #include "copy/file_times.h"
 #include "copy/job_checks.h"
@@ -356,6 +357,8 @@ CopyJobSummary CopyChosen(CopyJobEvents& events, FileCatalogue& catalogue,
     CopyEntries(events, catalogue, options, copiesExist, flags.cancelRequested, summary);
   }
   summary.cancelled = IsCancelled(&flags.cancelRequested);
+  // Still within the job: nothing may rescan or start another on the card while it goes.
+  EjectCardsWhenDone(catalogue, options, summary);
   flags.copyInProgress = 0;
   events.JobEnded(summary);
   return summary;

@@ -52,7 +52,7 @@ TEST(OptionTable, InitialValues) {
 TEST(OptionTable, TooltipKeepsLineBreaks) {
   EXPECT_STREQ(OptionTable[2].tooltip,
                "Demultiplexes the video file into elementary stream files.\r\n\r\nExample:\r\n"
-               "  MOV001.MOD is split into MOV001.M2V and MOV001.AC3");
+               "  MOV001.MOD is split into MOV001.m2v and MOV001.ac3");
 }
 
 }  // namespace

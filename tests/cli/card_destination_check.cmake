@@ -39,7 +39,7 @@ foreach(case IN LISTS destinations)
   run_cli(out rc copy --card card --to ${folder} ${args} --no-demux --overwrite)
   check("a job into ${folder} ended with ${rc}:\n${out}" rc EQUAL 2)
   expect_match("no Destination Folder text for ${folder}:\n${cli_stderr}" "${cli_stderr}"
-               "^The destination folder is on the camcorder's card\\.\r?\n\r?\n${choose}$")
+               "^camdrop-cli: The destination folder is on the camcorder's card\\. ${choose}$")
   expect_no_match("rows changed for ${folder}:\n${cli_stdout}" "${cli_stdout}"
                   "(Copying|Failed|Done|Success)")
   card_tree(after)

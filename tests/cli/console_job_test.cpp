@@ -61,9 +61,10 @@ TEST(ConsoleJobTest, StatusLinesFailureReasonsAndQuiet) {
       {false,
        "@: Copying\n@: Done\ncard/DCIM/100JVCGR/PIC_0001.JPG: Copying\n"
        "card/DCIM/100JVCGR/PIC_0001.JPG: Failed (the destination disk is full)\n"
-       "Copy Incomplete: 1 of 2 files could not be copied.\nTheir status says \"Failed\".\n\n"
-       "Keep the original files on your camcorder until they have been copied.\n\n"
-       "PIC_100_001.JPG: the destination disk is full\n"},
+       // The box's words, in lines for a terminal: no breaks within its sentences.
+       "Copy Incomplete: 1 of 2 files could not be copied; their status says \"Failed\". "
+       "Keep the original files on your camcorder until they have been copied.\n"
+       "  PIC_100_001.JPG: the destination disk is full\n"},
       {true, "card/DCIM/100JVCGR/PIC_0001.JPG: Failed (the destination disk is full)\n"},
   };
   for (const Case& c : cases) {
@@ -85,19 +86,61 @@ TEST(ConsoleJobTest, StatusLinesFailureReasonsAndQuiet) {
   }
 }
 
-TEST(ConsoleJobTest, RefusalsGoToStandardErrorAsPlainText) {
-  for (Refusal::Kind kind : {Refusal::Kind::NothingToCopy, Refusal::Kind::DestinationBusy}) {
+TEST(ConsoleJobTest, RefusalsGoToStandardErrorOnOneLineNamingTheProgram) {
+  struct Case {
+    Refusal::Kind kind;
+    const char* errors;
+  } cases[] = {
+      {Refusal::Kind::NothingToCopy,
+       "camdrop-cli: No camcorder files were found. Connect the camcorder and click Rescan.\n"},
+      {Refusal::Kind::DestinationBusy,
+       "camdrop-cli: Camdrop is already copying into this folder. Wait until that copy has "
+       "finished, or choose another folder.\n"},
+  };
+  for (const Case& c : cases) {
     for (bool quiet : {false, true}) {
       Console console;
       ConsoleJob job(console.Settings(quiet), {});
-      job.JobRefused(Refusal{kind});
+      job.JobRefused(Refusal{c.kind});
       console.Close();
       EXPECT_EQ(ReadFile(console.outPath), "");
-      std::string expected = RefusalBox(Refusal{kind}).text;
-      for (std::size_t at; (at = expected.find("\r\n")) != std::string::npos;)
-        expected.erase(at, 1);
-      EXPECT_EQ(ReadFile(console.errorsPath), expected + "\n");
+      EXPECT_EQ(ReadFile(console.errorsPath), c.errors);
     }
+  }
+}
+
+TEST(ConsoleJobTest, TheEjectIsToldAfterTheSuccessAndACardLeftInOnStandardError) {
+  struct Case {
+    bool tried;
+    const char* failure;
+    bool quiet;
+    const char* out;
+    const char* errors;
+  } cases[] = {
+      {false, "", false,
+       "Success: files have been copied successfully. The original files are "
+       "still on your camcorder for you to delete via the camcorder menus.\n",
+       ""},
+      {true, "", false,
+       "Success: files have been copied successfully. The original files are "
+       "still on your camcorder for you to delete via the camcorder menus.\n"
+       "You can now remove the card.\n",
+       ""},
+      {true, "", true, "", ""},
+      // Quiet or not, a card still in is worth a word, and it is no failure of the copy.
+      {true, "the card is still in use", true, "",
+       "camdrop-cli: The card could not be ejected: the card is still in use.\n"},
+  };
+  for (const Case& c : cases) {
+    Console console;
+    ConsoleJob job(console.Settings(c.quiet), {});
+    CopyJobSummary summary;
+    summary.ejectTried = c.tried;
+    summary.ejectFailure = c.failure;
+    job.JobEnded(summary);
+    console.Close();
+    EXPECT_EQ(ReadFile(console.outPath), c.out) << c.failure << " quiet " << c.quiet;
+    EXPECT_EQ(ReadFile(console.errorsPath), c.errors) << c.failure << " quiet " << c.quiet;
   }
 }
 
@@ -119,16 +162,30 @@ TEST(ProgressTextTest, FileStepSpeedTimeLeftAndTotals) {
        200,
        "MOV00F.MOD  Fixing Aspect Ratio  100%  2000.0 MB/s  1:02:05 left  |  1 of 1 files, "
        "1.0 of 1.0 MB"},
-      // Narrower terminals: the speed goes first, then the time left, then the name's end.
+      // Narrower terminals: the job's sizes go first, then its file count, then the speed,
+      // the time left and the name's end.
       {{"MOV00F.MOD", "Fixing Aspect Ratio", 50, 2e9, 5, 1, 2, 1'500'000, 2'000'000},
-       81,
-       "MOV00F.MOD  Fixing Aspect Ratio   50%  0:05 left  |  1 of 2 files, 1.5 of 2.0 MB"},
+       94,
+       "MOV00F.MOD  Fixing Aspect Ratio   50%  2000.0 MB/s  0:05 left  |  1 of 2 files, 1.5 of "
+       "2.0 MB"},
+      {{"MOV00F.MOD", "Fixing Aspect Ratio", 50, 2e9, 5, 1, 2, 1'500'000, 2'000'000},
+       93,
+       "MOV00F.MOD  Fixing Aspect Ratio   50%  2000.0 MB/s  0:05 left  |  1 of 2 files"},
       {{"MOV00F.MOD", "Fixing Aspect Ratio", 50, 2e9, 5, 1, 2, 1'500'000, 2'000'000},
        80,
-       "MOV00F.MOD  Fixing Aspect Ratio   50%  |  1 of 2 files, 1.5 of 2.0 MB"},
+       "MOV00F.MOD  Fixing Aspect Ratio   50%  2000.0 MB/s  0:05 left  |  1 of 2 files"},
       {{"MOV00F.MOD", "Fixing Aspect Ratio", 50, 2e9, 5, 1, 2, 1'500'000, 2'000'000},
-       66,
-       "MOV...  Fixing Aspect Ratio   50%  |  1 of 2 files, 1.5 of 2.0 MB"},
+       62,
+       "MOV00F.MOD  Fixing Aspect Ratio   50%  2000.0 MB/s  0:05 left"},
+      {{"MOV00F.MOD", "Fixing Aspect Ratio", 50, 2e9, 5, 1, 2, 1'500'000, 2'000'000},
+       61,
+       "MOV00F.MOD  Fixing Aspect Ratio   50%  0:05 left"},
+      {{"MOV00F.MOD", "Fixing Aspect Ratio", 50, 2e9, 5, 1, 2, 1'500'000, 2'000'000},
+       48,
+       "MOV00F.MOD  Fixing Aspect Ratio   50%"},
+      {{"MOV00F.MOD", "Fixing Aspect Ratio", 50, 2e9, 5, 1, 2, 1'500'000, 2'000'000},
+       36,
+       "MOV00...  Fixing Aspect Ratio   50%"},
       // A long name is cut, so that the line stays on one terminal row.
       {{"a_very_long_name_of_a_recording_file.MOD", "Demultiplexing", 7, 0, -1, 0, 1, 0, 0},
        200,

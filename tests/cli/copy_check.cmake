@@ -88,9 +88,9 @@ expect_no_match("success reported:\n${out}" "${out}" "Success")
 # Cards with nothing to copy: 2, with the reason on standard error and nothing copied.
 file(REMOVE_RECURSE ${DIR}/empty-card ${DIR}/not-a-card-copy)
 file(MAKE_DIRECTORY ${DIR}/empty-card/SD_VIDEO/PRG001 ${DIR}/not-a-card-copy/SD_VIDEO)
-foreach(case "empty-card=^No camcorder files were found\\.\r?\n\r?\nConnect the camcorder and click Rescan\\.\r?\n$"
-             "not-a-card-copy=^--card not-a-card-copy: the folder holds no camcorder folders"
-             "no-such-card=^--card no-such-card: there is no such folder")
+foreach(case "empty-card=^camdrop-cli: No camcorder files were found\\. Connect the camcorder and click Rescan\\.\r?\n$"
+             "not-a-card-copy=^camdrop-cli: --card not-a-card-copy: the folder holds no camcorder folders"
+             "no-such-card=^camdrop-cli: --card no-such-card: there is no such folder")
   string(REPLACE "=" ";" case "${case}")
   list(GET case 0 card)
   list(GET case 1 text)
@@ -99,6 +99,24 @@ foreach(case "empty-card=^No camcorder files were found\\.\r?\n\r?\nConnect the 
   expect_match("copy of ${card} printed:\n${err}" "${err}" "${text}")
   expect_match("copy of ${card} printed on standard output:\n${out}" "${out}" "^$")
 endforeach()
+
+# --eject of a card that is a plain folder: the copy is done and says so (0), and why the
+# card stays in goes to standard error.
+run_copy(out rc --to copy-out --quiet --overwrite --all --eject)
+check("a job with --eject on a folder ended with ${rc}:\n${out}${err}" rc EQUAL 0)
+expect_match("a quiet job with --eject printed more than its summary:\n${out}" "${out}"
+             "^${summary}")
+# (The reason is the system's: Linux looks the folder up among the mounts first.)
+set(reason "[^\n]+")
+if(NOT EMULATOR)
+  set(reason "the folder is not where a drive is mounted")
+endif()
+expect_match("no reason the card stays in:\n${err}" "${err}"
+             "^camdrop-cli: The card could not be ejected: ${reason}\\.\r?\n$")
+# --no-eject after it: the last one given decides.
+run_copy(out rc --to copy-out --quiet --overwrite --all --eject --no-eject)
+check("a job with --no-eject ended with ${rc}" rc EQUAL 0)
+expect_match("--no-eject tried the eject:\n${err}" "${err}" "^$")
 
 run_copy(out rc --no-such-flag)
 check("bad arguments ended with ${rc}" rc EQUAL 2)

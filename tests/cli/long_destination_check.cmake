@@ -34,4 +34,4 @@ string(REPEAT "${part}/" 42 beyond)
 run_cli(out rc copy --card card --to ${DIR}/${beyond} --no-demux)
 check("a job into a too-long path ended with ${rc}:\n${out}" rc EQUAL 2)
 expect_match("no length message:\n${out}" "${out}"
-             "^The destination folder's path is longer than [0-9]+ characters\\.\r?\n$")
+  "^camdrop-cli: The destination folder's path is longer than [0-9]+ characters\\.\r?\n$")

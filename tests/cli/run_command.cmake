@@ -3,6 +3,7 @@
 # [-DCOPY_FROM= -DCOPY_TO=: copies a file first, for commands that change it;
 #  -DSAME=ON|OFF: the copy is afterwards the same as the original, or not]
 # [-DNOT_OUTPUT=regex: text that must not be printed]
+# [-DERRORS=regex: what standard error alone must match]
 if(COPY_FROM)
   configure_file(${COPY_FROM} ${COPY_TO} COPYONLY)
 endif()
@@ -17,6 +18,9 @@ if(NOT "${out}${err}" MATCHES "${OUTPUT}")
 endif()
 if(DEFINED NOT_OUTPUT AND "${out}${err}" MATCHES "${NOT_OUTPUT}")
   message(FATAL_ERROR "output matches '${NOT_OUTPUT}':\n${out}${err}")
+endif()
+if(DEFINED ERRORS AND NOT "${err}" MATCHES "${ERRORS}")
+  message(FATAL_ERROR "standard error does not match '${ERRORS}':\n${err}")
 endif()
 if(DEFINED SAME)
   file(SHA256 ${COPY_FROM} before)

@@ -64,6 +64,19 @@ foreach(case IN LISTS cases)
                  "Exit status:\n +0 +all done\n +1 +some file failed, or the job was declined\n +2 +bad usage, or nothing to work on\n +130 +interrupted by Ctrl-C \\(SIGINT\\)\n +143 +interrupted by SIGTERM")
   endforeach()
 endforeach()
+# EjectWhenDone, a setting without a control: copy's --eject shows it in the same way.
+foreach(case "|default: off" "EjectWhenDone 1|from the settings file: on")
+  string(REPLACE "|" ";" case "${case}")
+  list(GET case 0 content)
+  list(GET case 1 expected)
+  file(REMOVE ${settings})
+  if(content)
+    file(WRITE ${settings} "${content}\r\n")
+  endif()
+  run(help copy --help)
+  expect_match("copy --help with settings '${content}' does not say '${expected}':\n${help}"
+               "${help}" "--eject, --no-eject +Unmount[^\n]*\\(${expected}\\)")
+endforeach()
 file(REMOVE ${settings})
 
 # The copies' paths with no destination chosen: the desktop folder, as copy uses.

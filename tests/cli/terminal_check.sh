@@ -43,4 +43,23 @@ script -qec "\"$cli\" copy --card card --to out --quiet --overwrite --all >stdou
 [ "$(wc -l <stdout.txt)" -eq 1 ] && grep -q '^6 files copied, 0 failed' stdout.txt ||
   fail "copy --quiet printed: $(cat stdout.txt)"
 
+# The line's width comes from the terminal, which shells don't export as COLUMNS: on 160
+# columns a long line is drawn whole; on 80, or with COLUMNS=80 given to the run, it is cut,
+# the job's sizes first (its file count, and the step's speed and time left, stay longest).
+long=a_long_recording_name_01.mpg # 28 characters: drawn whole, its line longer than 80
+cp ps.mpg "$long"
+whole="^$long  Fixing Aspect Ratio +[0-9]+%.*  \|  0 of 1 files, [0-9.]+ of [0-9.]+ KB"
+cut="^$long  Fixing Aspect Ratio +[0-9]+%.*  \|  0 of 1 files *$"
+for case in "160||$whole" "160|80|$cut" "80||$cut"; do
+  IFS='|' read -r cols columns line <<<"$case"
+  set_columns=${columns:+COLUMNS=$columns}
+  run="env -u COLUMNS $set_columns \"$cli\" fix-aspect --force $long >stdout.txt"
+  script -qec "stty cols $cols rows 24; $run" typescript.txt >/dev/null ||
+    fail "fix-aspect on $cols columns: exit status $?"
+  drawn=$(tr '\r' '\n' <typescript.txt | grep -E "^$long  ") || true
+  grep -qE "$line" <<<"$drawn" && ! grep -qvE "$line|^ *$" <<<"$drawn" ||
+    fail "on $cols columns${columns:+ with COLUMNS=$columns}, the progress lines are:
+$drawn"
+done
+
 exit $((failures > 0))

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs a build into a staging prefix and checks what landed with the tools that judge
 # it elsewhere: desktop-file-validate, appstreamcli, man, bash completion, ImageMagick;
-# and the manual page and completion against the installed program's own --help.
+# and the manual page and completion against the installed program's own --help, both ways.
 # Usage: install_tree.sh BUILD_DIR WORK_FOLDER
 set -euo pipefail
 
@@ -82,6 +82,40 @@ for sub in "" $subcommands; do
     grep -q -- "$option\b" "$work/camdrop-cli.txt" || fail "camdrop-cli.1 lacks ${sub:+$sub }$option"
   done
 done
+# ... and offer nothing the program refuses: each option of the synopsis, and of an option
+# list, is one that the subcommands it is given for take (short names too).
+name='--?[a-zA-Z][a-zA-Z0-9-]*' # an option's name, short or long
+taken_by() { "$cli" "$@" --help | grep -oE -- "(^|[ ,[])$name" | sed 's/^[ ,[]//'; }
+offers_only_taken() { # WHAT SUBCOMMAND OPTION...
+  local what=$1 sub=$2 taken option
+  shift 2
+  taken=$(taken_by $sub)
+  for option; do
+    grep -qx -- "$option" <<<"$taken" ||
+      fail "$what offers ${sub:-camdrop-cli} $option, which it refuses"
+  done
+}
+while read -r program sub rest; do
+  [ "$program" = camdrop-cli ] || continue
+  grep -qx -- "$sub" <<<"$subcommands" || { rest="$sub $rest"; sub=""; }
+  offers_only_taken "the synopsis of camdrop-cli.1" "$sub" $(grep -oE -- "$name" <<<"$rest")
+done < <(sed -n '/^SYNOPSIS/,/^[A-Z]/p' "$work/camdrop-cli.txt")
+owners=""
+while IFS= read -r line; do
+  if [[ $line =~ ^\ {3}Options\ of\ (.*)$ ]]; then
+    heading=${BASH_REMATCH[1]}
+    case $heading in
+      "every subcommand") owners=$subcommands ;;
+      "camdrop-cli itself") owners="-" ;;
+      *) owners=$(tr ' ' '\n' <<<"$heading" | grep -xF -f <(printf '%s\n' $subcommands)) ;;
+    esac
+  elif [[ -n $owners && $line =~ ^\ {7}($name(,\ $name)*) ]]; then
+    for sub in $owners; do
+      [ "$sub" = - ] && sub=""
+      offers_only_taken "camdrop-cli.1" "$sub" ${BASH_REMATCH[1]//,/}
+    done
+  fi
+done < <(sed -n '/^OPTIONS/,/^OUTPUT/p' "$work/camdrop-cli.txt")
 exit_status=$(sed -n '/^EXIT STATUS/,/^[A-Z]/p' "$work/camdrop-cli.txt")
 for status in 0 1 2 130 143; do
   grep -q "^ *$status\b" <<<"$exit_status" || fail "camdrop-cli.1 lacks exit status $status"
@@ -105,6 +139,7 @@ for sub in "" $subcommands; do
   for option in $(options_of $sub); do
     grep -qx -- "$option" <<<"$offered" || fail "completion of ${sub:-camdrop-cli} does not offer $option"
   done
+  offers_only_taken "the completion" "$sub" $offered
 done
 
 if ((failures)); then

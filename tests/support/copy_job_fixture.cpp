@@ -51,9 +51,11 @@ std::string CopyJobTest::Dest(const std::string& name) const {
 }
 
 CopyJobSummary CopyWorkerIn(Window& window, FileCatalogue& catalogue, AppFlags& flags,
-                            const std::string& record) {
+                            const std::string& record,
+                            const std::function<std::string(const std::string&)>& eject) {
   CopyOptions options = CurrentCopyOptions();
   options.offloadRecord = record;
+  options.ejectCard = eject;
   JobWindow events(window, options);
   return CopyWorker(events, catalogue, options, flags);
 }
@@ -62,7 +64,7 @@ CopyJobSummary CopyJobTest::RunJob() {
   CopyJobSummary summary;
   std::atomic<bool> finished{false};
   std::thread worker([&] {
-    summary = CopyWorkerIn(window, catalogue, flags, record);
+    summary = CopyWorkerIn(window, catalogue, flags, record, ejectCard);
     finished = true;
   });
   EXPECT_TRUE(window.ServeUntil([&] { return finished.load(); }));

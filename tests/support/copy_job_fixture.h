@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -37,6 +38,8 @@ class CopyJobTest : public ::testing::Test {
   std::string card;         // the card's root, the catalogue's one card
   std::string destination;  // an existing, empty folder
   std::string record;       // the offload record RunJob's jobs append to; empty: none
+  // The card's eject that RunJob's jobs call; empty: the system's.
+  std::function<std::string(const std::string& cardRoot)> ejectCard;
   FileCatalogue catalogue;
   AppFlags flags;
   RecordingWindow window;
@@ -45,7 +48,8 @@ class CopyJobTest : public ::testing::Test {
 // The copy job with the option variables as they are, shown in `window` as the main window
 // shows it, on the calling thread.
 CopyJobSummary CopyWorkerIn(Window& window, FileCatalogue& catalogue, AppFlags& flags,
-                            const std::string& record = {});
+                            const std::string& record = {},
+                            const std::function<std::string(const std::string&)>& eject = {});
 
 // The bytes of the sample video fixture.
 std::string SampleVideo();

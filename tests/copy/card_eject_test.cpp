@@ -1,0 +1,133 @@
+// The cards' eject at a job's end, through a fake eject: asked for only when every chosen
+// entry ended Done, for each card they came from, and told in the Success box.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+#include "platform/file_create.h"
+#include "support/copy_job_fixture.h"
+
+namespace camdrop {
+namespace {
+
+using test::CopyJobTest;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using Strings = std::vector<std::string>;
+
+constexpr const char* kStill = "\xFF\xD8\xFF\xE0 a still \xFF\xD9";
+constexpr const char* kSuccessText =
+    "Files have been copied successfully.\r\n\r\nThe original files are still on your "
+    "camcorder\r\nfor you to delete via the camcorder menus.";
+
+class CardEjectTest : public CopyJobTest {
+ protected:
+  CardEjectTest() {
+    ejectCard = [this](const std::string& root) {
+      ejected.push_back(root);
+      return ejectAnswer;
+    };
+  }
+  std::string BoxText() const {
+    return window.Messages().empty() ? std::string() : window.Messages().back().second;
+  }
+
+  Strings ejected;
+  std::string ejectAnswer;  // what the fake eject says: empty, the card can be removed
+};
+
+TEST_F(CardEjectTest, AJobWhereEveryEntryIsDoneEjectsTheCardAndSaysSo) {
+  struct Case {
+    const char* note;
+    const char* answer;
+    const char* boxEnd;
+  } cases[] = {
+      {"ejected", "", "\r\n\r\nYou can now remove the card."},
+      {"still in use", "the card is still in use",
+       "\r\n\r\nThe card could not be ejected: the card is still in use."},
+  };
+  AddStill("100JVC", "PIC_0001.JPG", kStill);
+  AddVideo("PRG001", "MOV001.MOD");
+  for (const Case& c : cases) {
+    EjectWhenDone = 1;
+    ejected.clear();
+    ejectAnswer = c.answer;
+    window.QueueAnswers({true});  // the second job replaces the first one's copies
+    CopyJobSummary summary = RunJob();
+    EXPECT_THAT(ejected, ElementsAre(card)) << c.note;
+    EXPECT_TRUE(summary.ejectTried) << c.note;
+    EXPECT_EQ(summary.ejectFailure, c.answer) << c.note;
+    EXPECT_EQ(window.Messages().back().first, "Success") << c.note;
+    EXPECT_EQ(BoxText(), std::string(kSuccessText) + c.boxEnd) << c.note;
+    // The copies are whole whatever became of the card.
+    EXPECT_EQ(test::ReadFile(Dest("PIC_100_001.JPG")), kStill) << c.note;
+  }
+}
+
+TEST_F(CardEjectTest, NoEjectWithoutTheSettingOrAfterAFailedCancelledOrDeclinedJob) {
+  struct Case {
+    const char* note;
+    int setting;
+    bool failOne, cancel, decline;
+  } cases[] = {
+      {"setting off", 0, false, false, false},
+      {"an entry failed", 1, true, false, false},
+      {"cancelled", 1, false, true, false},
+      {"declined", 1, false, false, true},
+  };
+  for (const Case& c : cases) {
+    ResetOptions();
+    Destination = destination;
+    EjectWhenDone = c.setting;
+    catalogue.entries.clear();
+    ejected.clear();
+    platform::RemoveIfPresent(Dest("PIC_100_001.JPG"));
+    AddStill("100JVC", "PIC_0001.JPG", kStill);
+    if (c.failOne) {
+      // Listed by the scan, gone from the card by the time the job reads it.
+      FileEntry& gone = AddStill("100JVC", "PIC_0002.JPG", kStill);
+      platform::RemoveIfPresent(gone.sourcePath);
+    }
+    if (c.decline) temp.Write("dest/PIC_100_001.JPG", "an earlier copy");
+    flags.cancelRequested = c.cancel ? 1 : 0;
+    CopyJobSummary summary = RunJob();
+    flags.cancelRequested = 0;
+    EXPECT_EQ(summary.failed > 0, c.failOne) << c.note;
+    EXPECT_EQ(summary.cancelled, c.cancel) << c.note;
+    EXPECT_EQ(summary.declined, c.decline) << c.note;
+    EXPECT_THAT(ejected, IsEmpty()) << c.note;
+    EXPECT_FALSE(summary.ejectTried) << c.note;
+    EXPECT_EQ(BoxText().find("card"), std::string::npos) << c.note << ": " << BoxText();
+  }
+}
+
+TEST_F(CardEjectTest, EntriesLeftOutDoNotStopItAndEachCardOfTheJobIsEjected) {
+  EjectWhenDone = 1;
+  AddStill("100JVC", "PIC_0001.JPG", kStill);
+  // Not chosen, and it could not be copied: the job is about the chosen entries only.
+  FileEntry& left = AddStill("100JVC", "PIC_0002.JPG", kStill);
+  left.chosen = false;
+  platform::RemoveIfPresent(left.sourcePath);
+  // A second card, of which one file is chosen; a third that the job takes nothing from.
+  const std::string second = temp.Path("second");
+  const std::string third = temp.Path("third");
+  FileEntry other;
+  other.sourcePath = temp.Write("second/DCIM/101JVC/PIC_0003.JPG", kStill);
+  other.folderName = "101JVC";
+  other.fileName = "PIC_0003.JPG";
+  other.isImage = true;
+  catalogue.entries.push_back(other);
+  catalogue.cardRoots = {card, second, third};
+  ejectAnswer = "";
+  CopyJobSummary summary = RunJob();
+  EXPECT_EQ(summary.done, 2);
+  EXPECT_THAT(ejected, ElementsAre(card, second));
+  EXPECT_TRUE(summary.ejectTried);
+  EXPECT_THAT(BoxText(), ::testing::EndsWith("You can now remove the card."));
+}
+
+}  // namespace
+}  // namespace camdrop
