@@ -1,4 +1,5 @@
 #include "picture/intra_picture_file.h"
+#include "picture/picture_stop.h"
 
 #include <array>
 #include <limits>
@@ -25,14 +26,7 @@ constexpr int kReadBlock = 64 * 1024;
 // twice the last one.
 constexpr std::size_t kFirstSearchBytes = 64 * 1024;
 
-struct Stop {
-  const std::atomic<int>* cancel;
-  std::chrono::steady_clock::time_point deadline;
-  bool operator()() const {
-    return (cancel != nullptr && cancel->load() != 0) ||
-           std::chrono::steady_clock::now() >= deadline;
-  }
-};
+using Stop = PictureStop;
 
 // Each video stream's bytes, searched as they grow until one of them holds the picture.
 class VideoCollector final : public PayloadSink {

@@ -1,6 +1,7 @@
 // The picture decoded by FFmpeg's libavcodec and scaled by its libswscale (Linux; Windows
 // shows the shell's pictures of videos).
 #include "picture/video_picture.h"
+#include "picture/picture_stop.h"
 
 #include <cstring>
 #include <memory>
@@ -39,14 +40,7 @@ struct ScalerFree {
 using CodecContext = std::unique_ptr<AVCodecContext, CodecContextFree>;
 using Frame = std::unique_ptr<AVFrame, FrameFree>;
 
-struct Stop {
-  const std::atomic<int>* cancel;
-  std::chrono::steady_clock::time_point deadline;
-  bool operator()() const {
-    return (cancel != nullptr && cancel->load() != 0) ||
-           std::chrono::steady_clock::now() >= deadline;
-  }
-};
+using Stop = PictureStop;
 
 // One decoder for one picture: no threads of its own, no messages, and an error in the
 // picture is an error (not a picture with its damage hidden).

@@ -1,4 +1,5 @@
 #include "platform/file_create.h"
+#include "platform/file_create_posix.h"
 
 #include <fcntl.h>
 #include <stdio.h>
@@ -9,8 +10,8 @@
 
 namespace camdrop::platform {
 
-std::FILE* CreateNewFile(const std::string& path) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+std::FILE* CreateNewFileWithMode(const std::string& path, mode_t mode) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
   if (fd < 0) return nullptr;
   std::FILE* file = fdopen(fd, "wb");
   if (file == nullptr) {
@@ -21,6 +22,8 @@ std::FILE* CreateNewFile(const std::string& path) {
   }
   return file;
 }
+
+std::FILE* CreateNewFile(const std::string& path) { return CreateNewFileWithMode(path, 0666); }
 
 MoveResult MoveNoReplace(const std::string& from, const std::string& to) {
   if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {

@@ -7,6 +7,8 @@
 
 #include "platform/private_file.h"
 
+#include "platform/file_create_posix.h"
+
 namespace camdrop::platform {
 
 bool CreatePrivateFolders(const std::string& path) {
@@ -22,17 +24,6 @@ bool CreatePrivateFolders(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::FILE* CreatePrivateFile(const std::string& path) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return nullptr;
-  std::FILE* file = fdopen(fd, "wb");
-  if (file == nullptr) {
-    int error = errno;
-    close(fd);
-    unlink(path.c_str());
-    errno = error;
-  }
-  return file;
-}
+std::FILE* CreatePrivateFile(const std::string& path) { return CreateNewFileWithMode(path, 0600); }
 
 }  // namespace camdrop::platform
