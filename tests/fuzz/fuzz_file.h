@@ -16,6 +16,7 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
+#include <xxhash.h>
 
 #include "aspect/start_code.h"
 #include "aspect/video_stream.h"
@@ -50,17 +51,11 @@ inline std::string WriteInput(const std::filesystem::path& path, const std::uint
 
 // A number that the input's bytes pick, the same on every run of the input: it chooses
 // the further ways an input is run, so that the ways take turns over the corpus and a
-// finding reproduces from its input alone. From the length and the first and last bytes,
-// which most mutations change.
+// finding reproduces from its input alone. From every byte: a pick from a few of them
+// stayed the same through the mutations of an input's middle, so that the costly ways
+// (small reads, walks in parts) ran on far more than their share of the inputs.
 inline std::uint32_t InputPick(const std::uint8_t* data, std::size_t size) {
-  std::uint32_t hash = 2166136261u ^ static_cast<std::uint32_t>(size);
-  auto take = [&](std::size_t from, std::size_t to) {
-    for (std::size_t i = from; i < to; ++i) hash = (hash ^ data[i]) * 16777619u;
-  };
-  const std::size_t ends = size < 64 ? size : 32;
-  take(0, ends);
-  take(size - ends, size);
-  return hash;
+  return static_cast<std::uint32_t>(XXH3_64bits(data, size));
 }
 
 // The size of the reads for an input: small in a part of the inputs only, so that reads
