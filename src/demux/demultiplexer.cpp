@@ -50,8 +50,8 @@ DemuxResult Split(const std::string& path, const ProgressCallback& progress,
 }  // namespace
 
 DemuxResult Demultiplex(const std::string& path, const ProgressCallback& progress,
-                        const CancelFlag* cancelFlag, std::FILE* messages,
-                        const StreamCheck& check, const DemuxTuning& tuning) {
+                        const CancelFlag* cancelFlag, std::FILE* messages, const StreamCheck& check,
+                        const DemuxTuning& tuning) {
   try {
     return Split(path, progress, cancelFlag, messages, check, tuning);
   } catch (const MpegError& error) {

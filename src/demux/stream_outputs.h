@@ -57,10 +57,10 @@ struct StreamOutputs {
   StreamOutputs(const StreamOutputs&) = delete;
   StreamOutputs& operator=(const StreamOutputs&) = delete;
 
-  std::string basePath;     // the input path without its extension
-  std::string inputPath;    // never to be replaced by an output
-  int halfSize = kOutputHalfSize;  // each half of a slot's buffer; set before the first byte
-  BackgroundWriter ownWriter;  // declared before the slots: it outlives their buffers
+  std::string basePath;                   // the input path without its extension
+  std::string inputPath;                  // never to be replaced by an output
+  int halfSize = kOutputHalfSize;         // each half of a slot's buffer; set before the first byte
+  BackgroundWriter ownWriter;             // declared before the slots: it outlives their buffers
   BackgroundWriter* writer = &ownWriter;  // or one that outlives the outputs
   std::array<OutputSlot, kOutputSlotCount> slots;
   std::vector<OutputFile> files;  // every output of the run, in the order they appeared

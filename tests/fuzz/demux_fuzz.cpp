@@ -66,8 +66,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::size_t written = 0;
   bool failed = false;
   try {
-    written = camdrop::Demultiplex(input.string(), [](int) {}, &cancel, nullptr, {},
-                                   TuningFor(size, camdrop::fuzz::InputPick(data, size)))
+    written = camdrop::Demultiplex(
+                  input.string(), [](int) {}, &cancel, nullptr, {},
+                  TuningFor(size, camdrop::fuzz::InputPick(data, size)))
                   .files.size();
   } catch (const camdrop::DemuxError&) {
     failed = true;
