@@ -1,11 +1,11 @@
 // libFuzzer target: any bytes, as a file, through the aspect patch as the program runs
-// it, with the read size the input picks (see fuzz_file.h), against one other way that the
-// input picks. Mostly that is another prefix search in one walk: the headers it finds in
-// the file first say what the patch must do, byte 3 of each as RepairedByte gives it and
-// no other byte changed (a patch in one walk writes what its search found, nothing else,
-// so this is the comparison of the two patches without writing the file twice). A walk in
-// parts writes while it searches: it is run as a patch of its own on the input and must
-// leave the same bytes and outcome. Either way the file keeps its length.
+// it, against one other way that the input picks, each with the read size the input picks
+// for it (see fuzz_file.h). Mostly that is another prefix search in one walk: the headers it finds
+// in the file first say what the patch must do, byte 3 of each as RepairedByte gives it and no
+// other byte changed (a patch in one walk writes what its search found, nothing else, so this is
+// the comparison of the two patches without writing the file twice). A walk in parts writes while
+// it searches: it is run as a patch of its own on the input and must leave the same bytes and
+// outcome. Either way the file keeps its length.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -22,8 +22,9 @@ using namespace camdrop;
 // The input as one walk with `search` finds its headers, patched as RepairedByte says;
 // `headers` gets their count.
 std::string PatchedAsFound(const std::string& path, const std::string& input, PrefixSearch search,
-                           std::uint64_t& headers) {
+                           int readSize, std::uint64_t& headers) {
   ChoosePrefixSearch(search);
+  SetVideoReadBlockSize(readSize);
   SetSplitSearch({.mostParts = 1, .leastPartBytes = 1});
   const SequenceHeaderSearch found = FindSequenceHeaders(path, nullptr, nullptr);
   fuzz::Require(found.read.opened && !found.cancelled, "the search failed on a readable file");
@@ -38,8 +39,9 @@ std::string PatchedAsFound(const std::string& path, const std::string& input, Pr
   return patched;
 }
 
-PatchOutcome Patch(const std::string& path, PrefixSearch search, int parts) {
+PatchOutcome Patch(const std::string& path, PrefixSearch search, int parts, int readSize) {
   ChoosePrefixSearch(search);
+  SetVideoReadBlockSize(readSize);
   SetSplitSearch({.mostParts = parts, .leastPartBytes = 1});
   const PatchOutcome outcome = PatchSequenceHeaders(path, nullptr, nullptr);
   fuzz::Require(outcome.opened && !outcome.writeFailed, "the patch failed on a writable file");
@@ -52,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const PrefixSearch program = fuzz::ProgramSearch();
   const auto file = fuzz::WorkFolder("aspect-patch-fuzz") / "copy.mod";
   const std::uint32_t pick = fuzz::InputPick(data, size);
-  SetVideoReadBlockSize(fuzz::ReadBlockSizeFor(size, pick));
+  const fuzz::ReadSizes reads = fuzz::ReadSizesFor(size, pick);
   const fuzz::Way other = fuzz::OtherWay(pick, true);
   const std::string input(reinterpret_cast<const char*>(data), size);
   std::string path = fuzz::WriteInput(file, data, size);
@@ -60,8 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::uint64_t expectedHeaders = 0;
   const std::string expected =
-      other.parts == 1 ? PatchedAsFound(path, input, other.search, expectedHeaders) : input;
-  const PatchOutcome outcome = Patch(path, program, 1);
+      other.parts == 1 ? PatchedAsFound(path, input, other.search, reads.other, expectedHeaders)
+                       : input;
+  const PatchOutcome outcome = Patch(path, program, 1, reads.program);
   const std::string patched = fuzz::ReadAll(path);
   fuzz::Require(patched.size() == size, "the patch changed the file's length");
   if (other.parts == 1) {
@@ -71,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   path = fuzz::WriteInput(file, data, size);
   if (path.empty()) return 0;
-  const PatchOutcome inParts = Patch(path, other.search, other.parts);
+  const PatchOutcome inParts = Patch(path, other.search, other.parts, reads.other);
   fuzz::Require(fuzz::ReadAll(path) == patched && inParts.headersWritten == outcome.headersWritten,
                 "the walks in parts disagree on the patch");
   return 0;
