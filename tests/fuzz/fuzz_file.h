@@ -72,7 +72,7 @@ inline int WholeReadBlockSize(std::size_t size) {
 // bytes cost a read call every few bytes: in small inputs only.
 inline int ReadBlockSizeFor(std::size_t size, std::uint32_t pick) {
   switch (pick % 16) {
-    case 0: return size <= 32 * 1024 ? 7 : 61;
+    case 0: return size <= 8 * 1024 ? 7 : 61;
     case 1: return 61;
     case 2:
     case 3: return 1000;
