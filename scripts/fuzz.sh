@@ -58,10 +58,14 @@ seed_folder() {
 # The longest input a target is given. The video targets cost in proportion to the input,
 # and their coverage after a minute is no lower with inputs of a few tens of KiB (a few
 # packs, or 87 transport packets) than with 256 KiB ones, at two to three times the runs.
+# The text targets grow their inputs through the hour and slow down with them: 32 KiB holds
+# a settings line of eight pieces and a catalogue of over a thousand entries, more than
+# the names' reference is compared on.
 max_len() {
   case $1 in
     aspect_patch_fuzz | widescreen_fuzz) echo 32768 ;;
     demux_fuzz) echo 16384 ;;
+    destination_names_fuzz | settings_fuzz) echo 32768 ;;
     *) echo 262144 ;;
   esac
 }
