@@ -73,7 +73,10 @@ max_len() {
 # The targets write their inputs to files (and the settings target flushes them): in
 # memory where the machine allows.
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+# A report's allocation and free stacks keep their 5 innermost frames (the input is kept,
+# to be run again for more): unwinding 30 on every allocation cost the destination names'
+# target a sixth of its runs.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:malloc_context_size=5
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 mkdir -p "$build/logs"
 pids=()
