@@ -58,10 +58,14 @@ seed_folder() {
 # The longest input a target is given. The video targets cost in proportion to the input,
 # and their coverage after a minute is no lower with inputs of a few tens of KiB (a few
 # packs, or 87 transport packets) than with 256 KiB ones, at two to three times the runs.
+# The text targets grow their inputs through the hour and slow down with them: 32 KiB holds
+# a settings line of eight pieces and a catalogue of over a thousand entries, more than
+# the names' reference is compared on.
 max_len() {
   case $1 in
     aspect_patch_fuzz | widescreen_fuzz | picture_fuzz) echo 32768 ;;
     demux_fuzz) echo 16384 ;;
+    destination_names_fuzz | settings_fuzz) echo 32768 ;;
     *) echo 262144 ;;
   esac
 }
@@ -69,7 +73,10 @@ max_len() {
 # The targets write their inputs to files (and the settings target flushes them): in
 # memory where the machine allows.
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+# A report's allocation and free stacks keep their 5 innermost frames (the input is kept,
+# to be run again for more): unwinding 30 on every allocation cost the destination names'
+# target a sixth of its runs.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:malloc_context_size=5
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 mkdir -p "$build/logs"
 pids=()

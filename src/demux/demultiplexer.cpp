@@ -1,5 +1,7 @@
 #include "demux/demultiplexer.h"
 
+#include <algorithm>
+
 #include "common/ascii_case.h"
 #include "demux/outputs_sink.h"
 #include "demux/stream_outputs.h"
@@ -14,12 +16,15 @@ namespace camdrop {
 namespace {
 
 DemuxResult Split(const std::string& path, const ProgressCallback& progress,
-                  const CancelFlag* cancelFlag, std::FILE* messages, const StreamCheck& check) {
+                  const CancelFlag* cancelFlag, std::FILE* messages, const StreamCheck& check,
+                  const DemuxTuning& tuning) {
   // Both close what they hold if an error ends the run early; the outputs remove their
   // temporaries then.
   StreamOutputs outputs;
-  BitReader reader;
+  BitReader reader(tuning.readBlock);
   ResetOutputs(outputs);
+  outputs.halfSize = std::max(tuning.outputBlock / 2, 1);
+  if (tuning.writer != nullptr) outputs.writer = tuning.writer;
   OpenReader(reader, path);
 
   const ContainerStart start = FindContainerStart(reader);
@@ -45,10 +50,10 @@ DemuxResult Split(const std::string& path, const ProgressCallback& progress,
 }  // namespace
 
 DemuxResult Demultiplex(const std::string& path, const ProgressCallback& progress,
-                        const CancelFlag* cancelFlag, std::FILE* messages,
-                        const StreamCheck& check) {
+                        const CancelFlag* cancelFlag, std::FILE* messages, const StreamCheck& check,
+                        const DemuxTuning& tuning) {
   try {
-    return Split(path, progress, cancelFlag, messages, check);
+    return Split(path, progress, cancelFlag, messages, check, tuning);
   } catch (const MpegError& error) {
     // The input's errors reach the user in the demultiplexer's terms, with their text.
     throw DemuxError(error.what(), error.reason());

@@ -11,6 +11,8 @@
 #include "common/progress.h"
 #include "demux/demux_error.h"
 #include "demux/stream_check.h"
+#include "demux/stream_outputs.h"
+#include "mpeg/bit_reader.h"
 
 namespace camdrop {
 
@@ -18,6 +20,17 @@ namespace camdrop {
 // is complete and flushed to the disk, and so is the folder entry of its name.
 struct DemuxResult {
   std::vector<std::string> files;
+};
+
+// How a run reads and writes: the input in blocks of `readBlock` bytes, each stream
+// collected in a buffer of `outputBlock` (two halves, each written as it fills) and written
+// by `writer`'s thread (null: one of the run's own). The program keeps these; fuzzing
+// takes blocks of a few KiB, which the sanitizers hand out without a mapping of their own
+// for each run, and one writer for all its runs.
+struct DemuxTuning {
+  int readBlock = kReaderBlockSize;
+  int outputBlock = kOutputBufferSize;  // at least 2
+  BackgroundWriter* writer = nullptr;
 };
 
 // Every stream file beside `copyPath` that a demultiplexing of it could have written and
@@ -42,6 +55,6 @@ std::vector<std::string> ExistingStreamFiles(const std::string& copyPath);
 // given, looks at the flushed temporaries before they are renamed (see CommitOutputs).
 DemuxResult Demultiplex(const std::string& path, const ProgressCallback& progress,
                         const CancelFlag* cancelFlag, std::FILE* messages = nullptr,
-                        const StreamCheck& check = {});
+                        const StreamCheck& check = {}, const DemuxTuning& tuning = {});
 
 }  // namespace camdrop

@@ -32,9 +32,9 @@ std::string WriteFailure(const std::string& name) {
 // is done with it. Returns 0, or the errno of an earlier block of the other half that was
 // not written whole.
 int SwitchHalves(StreamOutputs& outputs, OutputSlot& slot) {
-  BackgroundWriter& writer = outputs.writer;
+  BackgroundWriter& writer = *outputs.writer;
   if (slot.fill >= 0) {
-    const std::uint8_t* block = slot.buffer.get() + slot.half * kOutputHalfSize;
+    const std::uint8_t* block = slot.buffer.get() + slot.half * outputs.halfSize;
     const auto count = static_cast<std::size_t>(slot.fill) + 1;
     // Hashed as handed over: what the writer's buffer holds is what the disk must hold.
     OutputFile& file = outputs.files[slot.entry];
@@ -68,7 +68,7 @@ void OpenSlot(StreamOutputs& outputs, int slot) {
   OutputSlot& out = outputs.slots[slot];
   std::string name = OutputName(outputs, slot);
   std::string partial = PartialPath(name);
-  out.buffer = MakeAlignedBuffer(kOutputBufferSize);
+  out.buffer = MakeAlignedBuffer(2 * static_cast<std::size_t>(outputs.halfSize));
   if (!out.buffer) throw DemuxError("Can't get memory for buffer\n", reason::kUnwritable);
   // A folder in the way would only be found at the rename, after the whole stream.
   if (platform::IsFolder(name)) {
@@ -172,12 +172,12 @@ void WriteStreamBytes(StreamOutputs& outputs, int slot, std::span<const std::uin
   OutputSlot& out = outputs.slots[slot];
   if (out.file == nullptr) OpenSlot(outputs, slot);
   while (!bytes.empty()) {
-    std::size_t room = static_cast<std::size_t>(kOutputHalfSize - 1 - out.fill);
+    std::size_t room = static_cast<std::size_t>(outputs.halfSize - 1 - out.fill);
     std::size_t k = bytes.size() < room ? bytes.size() : room;
-    std::memcpy(out.buffer.get() + out.half * kOutputHalfSize + out.fill + 1, bytes.data(), k);
+    std::memcpy(out.buffer.get() + out.half * outputs.halfSize + out.fill + 1, bytes.data(), k);
     out.fill += static_cast<int>(k);
     bytes = bytes.subspan(k);
-    if (out.fill == kOutputHalfSize - 1) {
+    if (out.fill == outputs.halfSize - 1) {
       if (int error = SwitchHalves(outputs, out); error != 0) {
         throw DemuxError(WriteFailure(out.name), WriteFailureReason(error));
       }
@@ -267,8 +267,8 @@ void DiscardOutputs(StreamOutputs& outputs) {
   for (OutputSlot& slot : outputs.slots) {
     if (!slot.buffer && slot.file == nullptr) continue;  // never used: nothing to wait for
     // The writer may still hold a block of this buffer.
-    outputs.writer.Wait(slot.written[0]);
-    outputs.writer.Wait(slot.written[1]);
+    outputs.writer->Wait(slot.written[0]);
+    outputs.writer->Wait(slot.written[1]);
     if (slot.file != nullptr) std::fclose(slot.file);
     EmptySlot(slot);
   }

@@ -1,4 +1,5 @@
-// Collects demultiplexed bytes per stream in 1 MiB buffers and writes each stream to a
+// Collects demultiplexed bytes per stream in 1 MiB buffers (or of another size that the run
+// chooses) and writes each stream to a
 // file beside the input: "<input without extension>.<kind>". A file appears only when its
 // stream delivers a byte, and under its own name only when the whole run is complete:
 // until then it is written as "<name>.part", flushed to the disk and renamed at the end.
@@ -29,7 +30,7 @@ inline constexpr int kOutputHalfSize = kOutputBufferSize / 2;
 
 struct OutputSlot {
   std::FILE* file = nullptr;
-  AlignedBuffer buffer;                // kOutputBufferSize bytes once the slot has data
+  AlignedBuffer buffer;                // two halves of StreamOutputs::halfSize once it has data
   int half = 0;                        // the half being filled, 0 or 1
   int fill = -1;                       // its last byte stored; -1 when none
   std::array<WriteTicket, 2> written;  // each half's block at the writer
@@ -56,9 +57,11 @@ struct StreamOutputs {
   StreamOutputs(const StreamOutputs&) = delete;
   StreamOutputs& operator=(const StreamOutputs&) = delete;
 
-  std::string basePath;     // the input path without its extension
-  std::string inputPath;    // never to be replaced by an output
-  BackgroundWriter writer;  // declared before the slots: it outlives their buffers
+  std::string basePath;                   // the input path without its extension
+  std::string inputPath;                  // never to be replaced by an output
+  int halfSize = kOutputHalfSize;         // each half of a slot's buffer; set before the first byte
+  BackgroundWriter ownWriter;             // declared before the slots: it outlives their buffers
+  BackgroundWriter* writer = &ownWriter;  // or one that outlives the outputs
   std::array<OutputSlot, kOutputSlotCount> slots;
   std::vector<OutputFile> files;  // every output of the run, in the order they appeared
 };

@@ -150,6 +150,15 @@ std::uint32_t ReadBitsAnywhere(BitReader& reader, int n) {
 
 std::uint32_t PeekBits(BitReader& reader, int n) {
   if (n <= 0 || reader.file == nullptr) return 0;
+  // Well inside the block: taken at once, as ReadBits takes them (a search for the next
+  // pack peeks at every byte). Only the block's last bytes go bit by bit.
+  if (n <= 32 && !reader.atEnd && reader.bytePos + 8 < reader.bytesInBuffer) {
+    std::uint64_t window;
+    std::memcpy(&window, reader.buffer.get() + reader.bytePos, sizeof window);
+    if constexpr (std::endian::native == std::endian::little) window = __builtin_bswap64(window);
+    const int used = 8 - reader.bitIndex;
+    return static_cast<std::uint32_t>((window << used) >> (64 - n));
+  }
   const std::uint8_t* data = reader.buffer.get();
   int pos = reader.bytePos;
   int bitIndex = reader.bitIndex;

@@ -18,7 +18,15 @@ namespace {
 
 std::string Fixture(const std::string& name) { return ReadFile(FixturePath("demux/" + name)); }
 
+// As the program reads and writes, and with the small blocks and the one writer thread for
+// every run that fuzzing takes (blocks of 1000 bytes and halves of 700 end inside packets).
 TEST(Demultiplex, SplitsFfmpegSamplesLikeFfmpeg) {
+  BackgroundWriter shared;
+  const DemuxTuning tunings[] = {
+      {},
+      {.readBlock = 1000, .outputBlock = 2 * 700, .writer = &shared},
+      {.readBlock = 64 * 1024, .outputBlock = 2 * 64 * 1024, .writer = &shared},
+  };
   struct Case {
     const char* input;
     Outputs expected;  // output name -> reference file
@@ -30,20 +38,23 @@ TEST(Demultiplex, SplitsFfmpegSamplesLikeFfmpeg) {
       // 192-byte packets: a time code before each, some of them holding a 0x47.
       {"m2ts.m2ts", {{"m2ts.m2v", "ts.ref.m2v"}, {"m2ts.m2a", "ts.ref.mp2"}}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.input);
-    TempDir dir;
-    std::string input = Fixture(c.input);
-    ASSERT_FALSE(input.empty());
-    DemuxRun run = RunDemux(dir, input, {.inputName = c.input});
-    EXPECT_FALSE(run.error);
-    Outputs expected;
-    for (const auto& [name, reference] : c.expected) expected[name] = Fixture(reference);
-    ASSERT_EQ(run.outputs.size(), expected.size());
-    for (const auto& [name, content] : expected) {
-      EXPECT_TRUE(run.outputs[name] == content) << name << " differs from ffmpeg's copy";
+  for (const DemuxTuning& tuning : tunings) {
+    SCOPED_TRACE(tuning.readBlock);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.input);
+      TempDir dir;
+      std::string input = Fixture(c.input);
+      ASSERT_FALSE(input.empty());
+      DemuxRun run = RunDemux(dir, input, {.inputName = c.input, .tuning = tuning});
+      EXPECT_FALSE(run.error);
+      Outputs expected;
+      for (const auto& [name, reference] : c.expected) expected[name] = Fixture(reference);
+      ASSERT_EQ(run.outputs.size(), expected.size());
+      for (const auto& [name, content] : expected) {
+        EXPECT_TRUE(run.outputs[name] == content) << name << " differs from ffmpeg's copy";
+      }
+      EXPECT_EQ(ReadFile(run.inputPath), input);
     }
-    EXPECT_EQ(ReadFile(run.inputPath), input);
   }
 }
 

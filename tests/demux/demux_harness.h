@@ -32,6 +32,7 @@ struct DemuxSetup {
   bool progressCallback = true;
   const CancelFlag* cancelFlag = nullptr;
   std::function<void(int)> onProgress;  // called after each recorded percentage
+  DemuxTuning tuning;                   // the program's unless a test says otherwise
 };
 
 inline DemuxRun RunDemux(const TempDir& dir, const std::string& bytes,
@@ -49,7 +50,7 @@ inline DemuxRun RunDemux(const TempDir& dir, const std::string& bytes,
   }
   try {
     for (const std::string& file :
-         Demultiplex(run.inputPath, progress, setup.cancelFlag, messages).files) {
+         Demultiplex(run.inputPath, progress, setup.cancelFlag, messages, {}, setup.tuning).files) {
       run.files.push_back(
           std::filesystem::path(file).lexically_relative(dir.path()).generic_string());
     }

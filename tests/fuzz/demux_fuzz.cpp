@@ -1,6 +1,13 @@
 // libFuzzer target: any bytes, as a file, through Demultiplex. Fatal errors are expected
 // answers; crashes, hangs, leaks and sanitizer reports are not, and neither is a
 // temporary left behind or a stream file after a failed run.
+//
+// The run's buffers are a little larger than the input: as the program's 1 MiB ones are
+// for an input this short, one read takes the whole file and one half of a buffer a whole
+// stream. Blocks of the program's size cost the sanitizers a mapping of their own, filled
+// afresh, on every run: most of the time a run took. In one input in eight they are small,
+// so that reads and buffer halves end anywhere in the packets. One writer thread serves
+// every run: a thread started for each cost a fifth of the time.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +18,7 @@
 #include <unistd.h>
 
 #include "demux/demultiplexer.h"
+#include "fuzz_file.h"
 
 namespace {
 
@@ -25,6 +33,14 @@ const std::filesystem::path& WorkFolder() {
     return path;
   }();
   return folder;
+}
+
+camdrop::DemuxTuning TuningFor(std::size_t size, std::uint32_t pick) {
+  static camdrop::BackgroundWriter writer;
+  if (pick % 8 == 0) return {.readBlock = 1000, .outputBlock = 2 * 700, .writer = &writer};
+  int block = 4096;
+  while (static_cast<std::size_t>(block) <= size) block *= 2;
+  return {.readBlock = block, .outputBlock = 2 * block, .writer = &writer};
 }
 
 }  // namespace
@@ -51,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool failed = false;
   try {
     written = camdrop::Demultiplex(
-                  input.string(), [](int) {}, &cancel, nullptr)
+                  input.string(), [](int) {}, &cancel, nullptr, {},
+                  TuningFor(size, camdrop::fuzz::InputPick(data, size)))
                   .files.size();
   } catch (const camdrop::DemuxError&) {
     failed = true;

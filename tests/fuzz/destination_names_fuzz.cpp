@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -57,21 +58,46 @@ std::string WithSuffix(const std::string& name, int number) {
   return dot == std::string::npos ? name + suffix : name.substr(0, dot) + suffix + name.substr(dot);
 }
 
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return text;
+}
+
 // The rule as it reads: each colliding entry counts from 2 until it finds a path that no
-// earlier entry has and that is no entry's own.
-std::vector<std::string> CountingFromTwo(FileCatalogue catalogue, bool byStem) {
-  std::set<std::string> plain;
-  for (const FileEntry& entry : catalogue.entries) plain.insert(Key(entry, byStem));
-  std::set<std::string> taken;
+// earlier entry has and that is no entry's own. The paths are compared as Key compares
+// them, without the folder, which every entry shares (checked before). Counting from 2 each
+// time is quadratic: empty when it takes more than kMostCounts counts in all, and the
+// names are then only checked to be unique (a catalogue of a few hundred entries of one
+// name took milliseconds).
+constexpr std::size_t kMostCounts = 20000;
+std::vector<std::string> CountingFromTwo(const FileCatalogue& catalogue, bool byStem) {
+  auto nameKey = [byStem](const std::string& name) {
+    return Lower(byStem ? name.substr(0, name.rfind('.')) : name);
+  };
+  std::unordered_set<std::string> plain, taken;
+  for (const FileEntry& entry : catalogue.entries) plain.insert(nameKey(entry.destName));
   std::vector<std::string> names;
-  for (FileEntry& entry : catalogue.entries) {
-    const std::string base = entry.destName;
-    for (int number = 2; taken.count(Key(entry, byStem)) != 0; ++number) {
-      entry.destName = WithSuffix(base, number);
-      if (plain.count(Key(entry, byStem)) != 0) entry.destName = base;
+  std::size_t counts = 0;
+  for (const FileEntry& entry : catalogue.entries) {
+    const std::string& base = entry.destName;
+    // The key of WithSuffix(base, number) is the key of what comes before the extension,
+    // the suffix, and (unless compared by stem) the extension's key.
+    const std::size_t dot = base.rfind('.');
+    const std::string before = Lower(base.substr(0, dot));
+    const std::string after = byStem || dot == std::string::npos ? "" : Lower(base.substr(dot));
+    std::string key = nameKey(base);
+    int chosen = 0;  // the number given; 0: none
+    for (int number = 2; taken.count(key) != 0; ++number) {
+      if (++counts > kMostCounts) return {};
+      key = before + "_" + std::to_string(number) + after;
+      chosen = number;
+      if (plain.count(key) != 0) {
+        key = nameKey(base);
+        chosen = 0;
+      }
     }
-    taken.insert(Key(entry, byStem));
-    names.push_back(entry.destName);
+    taken.insert(key);
+    names.push_back(chosen == 0 ? base : WithSuffix(base, chosen));
   }
   return names;
 }

@@ -3,9 +3,9 @@
 //
 // Each input is run the way the program runs (its fastest search, in one walk) and one
 // other way, which the input picks: the byte-by-byte search or another, and in some inputs
-// a walk in parts. Every way is thus compared with the program's on a share of the corpus;
-// running all of them on every input made an hour of fuzzing reach a few hundred thousand
-// inputs.
+// a walk in parts; in some inputs one of the two reads in small blocks. Every way is thus compared
+// with the program's on a share of the corpus; running all of them on every input made an hour of
+// fuzzing reach a few hundred thousand inputs.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +16,7 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
+#include <xxhash.h>
 
 #include "aspect/start_code.h"
 #include "aspect/video_stream.h"
@@ -50,37 +51,47 @@ inline std::string WriteInput(const std::filesystem::path& path, const std::uint
 
 // A number that the input's bytes pick, the same on every run of the input: it chooses
 // the further ways an input is run, so that the ways take turns over the corpus and a
-// finding reproduces from its input alone. From the length and the first and last bytes,
-// which most mutations change.
+// finding reproduces from its input alone. From every byte: a pick from a few of them
+// stayed the same through the mutations of an input's middle, so that the costly ways
+// (small reads, walks in parts) ran on far more than their share of the inputs.
 inline std::uint32_t InputPick(const std::uint8_t* data, std::size_t size) {
-  std::uint32_t hash = 2166136261u ^ static_cast<std::uint32_t>(size);
-  auto take = [&](std::size_t from, std::size_t to) {
-    for (std::size_t i = from; i < to; ++i) hash = (hash ^ data[i]) * 16777619u;
-  };
-  const std::size_t ends = size < 64 ? size : 32;
-  take(0, ends);
-  take(size - ends, size);
-  return hash;
+  return static_cast<std::uint32_t>(XXH3_64bits(data, size));
+}
+
+// Reads as the program's: its blocks are larger than most inputs, which one short read
+// then takes whole. A block just larger than the input reads it the same way, and costs
+// the sanitizer no mapping of its own (as a block of the program's size does) on each input.
+inline int WholeReadBlockSize(std::size_t size) {
+  int block = 4096;
+  while (block < kVideoReadBlockSize && static_cast<std::size_t>(block) <= size) block *= 2;
+  return block;
 }
 
 // The size of the reads for an input: small in a part of the inputs only, so that reads
 // end inside every header there while the rest runs as the program reads. Reads of 7
-// bytes cost a read call every few bytes: in small inputs only. The program's blocks are
-// larger than most inputs, which one short read then takes whole: a block just larger
-// than the input reads it the same way, and costs the sanitizer no mapping of its own
-// (as a block of the program's size does) on each input.
+// bytes cost a read call every few bytes: in small inputs only.
 inline int ReadBlockSizeFor(std::size_t size, std::uint32_t pick) {
   switch (pick % 16) {
-    case 0: return size <= 32 * 1024 ? 7 : 61;
+    case 0: return size <= 8 * 1024 ? 7 : 61;
     case 1: return 61;
     case 2:
     case 3: return 1000;
-    default: {
-      int block = 4096;
-      while (block < kVideoReadBlockSize && static_cast<std::size_t>(block) <= size) block *= 2;
-      return block;
-    }
+    default: return WholeReadBlockSize(size);
   }
+}
+
+// The read sizes of an input's two ways (the program's search and the other): one of them,
+// which the input picks, reads with ReadBlockSizeFor's size and the other as the program
+// reads. So each way with small reads is compared with one that reads the file whole, and
+// the small reads cost one walk of the two.
+struct ReadSizes {
+  int program = kVideoReadBlockSize;
+  int other = kVideoReadBlockSize;
+};
+inline ReadSizes ReadSizesFor(std::size_t size, std::uint32_t pick) {
+  const int whole = WholeReadBlockSize(size), picked = ReadBlockSizeFor(size, pick);
+  // The top bit: the low ones choose the read size and the other way.
+  return (pick >> 31) != 0 ? ReadSizes{picked, whole} : ReadSizes{whole, picked};
 }
 
 // The searches this processor has; the byte-by-byte one first, as the reference. The

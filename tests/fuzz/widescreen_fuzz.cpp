@@ -1,6 +1,6 @@
-// libFuzzer target: any bytes, as a file, through IsMislabelledWidescreen with the read
-// size the input picks, with the program's prefix search and another that the input picks
-// (see fuzz_file.h), which must agree.
+// libFuzzer target: any bytes, as a file, through IsMislabelledWidescreen with the
+// program's prefix search and another that the input picks, each with the read size the
+// input picks for it (see fuzz_file.h), which must agree.
 #include <cstddef>
 #include <cstdint>
 
@@ -14,9 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       fuzz::WriteInput(fuzz::WorkFolder("widescreen-fuzz") / "input.mod", data, size);
   if (path.empty()) return 0;
   const std::uint32_t pick = fuzz::InputPick(data, size);
-  SetVideoReadBlockSize(fuzz::ReadBlockSizeFor(size, pick));
+  const fuzz::ReadSizes reads = fuzz::ReadSizesFor(size, pick);
+  SetVideoReadBlockSize(reads.program);
   ChoosePrefixSearch(program);
   const bool answer = IsMislabelledWidescreen(path);
+  SetVideoReadBlockSize(reads.other);
   ChoosePrefixSearch(fuzz::OtherWay(pick, false).search);
   fuzz::Require(IsMislabelledWidescreen(path) == answer,
                 "the searches disagree on the widescreen test");
