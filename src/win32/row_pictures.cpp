@@ -21,8 +21,8 @@ namespace {
 
 constexpr DWORD kPictureTimeLimitMs = 5000;
 constexpr std::uint64_t kStillReadLimit = 64u << 20;  // a still's decoder reads no more
-constexpr int kPlaceholder = 0;
-constexpr LONG kSmallestThumbnail = 16;  // the blank image of a row not made yet
+constexpr int kPlaceholder = 0;                       // the blank image of a row not made yet
+constexpr LONG kSmallestThumbnail = 16;
 
 void SetRowImage(HWND list, int row, int image) {
   if (row < 0 || row >= static_cast<int>(SendMessageA(list, LVM_GETITEMCOUNT, 0, 0))) return;
