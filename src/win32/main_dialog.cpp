@@ -10,6 +10,7 @@
 #include "win32/accessible_names.h"
 #include "win32/app_instance.h"
 #include "win32/list_checks.h"
+#include "win32/row_activation.h"
 
 namespace camdrop {
 
@@ -26,6 +27,7 @@ void OnInitDialog(HWND dialog, MainDialogContext& context) {
   SendMessageA(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
   AddRowCheckBoxes(GetDlgItem(dialog, IDC_FILE_LIST));
   NameControlsForAccessibility(dialog);
+  LetListTakeEnter(GetDlgItem(dialog, IDC_FILE_LIST));
   context.logic.OnInitDialog();
 }
 
@@ -71,6 +73,11 @@ INT_PTR Dispatch(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
       const int id = LOWORD(wParam);
       context->logic.OnCommand(id);
       return IsHandledCommand(id) ? TRUE : FALSE;
+    }
+    case WM_NOTIFY: {
+      const int row = ActivatedRow(*reinterpret_cast<const NMHDR*>(lParam));
+      if (row >= 0) context->logic.OnRowActivated(row);
+      return FALSE;
     }
     case WM_CLOSE: context->logic.OnClose(); return TRUE;
     case WM_DESTROY: ClearAccessibleNames(dialog); return TRUE;

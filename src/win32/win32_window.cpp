@@ -10,6 +10,8 @@
 #include "win32/folder_picker.h"
 #include "win32/list_checks.h"
 #include "win32/message_wait.h"
+#include "win32/row_activation.h"
+#include "win32/row_pictures.h"
 #include "win32/scan_window.h"
 #include "win32/tooltip.h"
 
@@ -32,6 +34,8 @@ int ScaledColumnWidth(HWND dialog, int widthPixels) {
 }
 
 Win32Window::Win32Window() : uiThread_(GetCurrentThreadId()) {}
+
+Win32Window::~Win32Window() = default;
 
 void Win32Window::OnUiThread(const std::function<void()>& call) {
   if (GetCurrentThreadId() == uiThread_ || dialog_ == nullptr) {
@@ -190,6 +194,24 @@ void Win32Window::NotifyJobEnded(const std::string& summary) {
   OnUiThread([&] {
     if (!IsUserInWindow(dialog_)) balloon_.Show(dialog_, summary);
   });
+}
+
+void Win32Window::ShowRowPictures(const std::vector<RowPicture>& rows) {
+  OnUiThread([&] {
+    if (dialog_ == nullptr) return;
+    if (!pictures_) pictures_ = std::make_unique<RowPictures>(*this);
+    pictures_->Show(dialog_, rows);
+  });
+}
+
+void Win32Window::StopRowPictures() {
+  OnUiThread([&] {
+    if (pictures_) pictures_->Stop();
+  });
+}
+
+void Win32Window::OpenFile(const std::string& path) {
+  OnUiThread([&] { OpenInDefaultProgram(dialog_, path); });
 }
 
 void Win32Window::ServeEvents(std::chrono::milliseconds duration) {

@@ -6,11 +6,14 @@
 #include <windows.h>
 
 #include <functional>
+#include <memory>
 
 #include "app/window.h"
 #include "win32/job_balloon.h"
 
 namespace camdrop {
+
+class RowPictures;
 
 // Private messages of the main window. kRunOnUiThread: lParam points to a
 // std::function<void()> to run. kRunPosted: the same, made with new, which the window
@@ -29,6 +32,10 @@ class Win32Window final : public Window {
  public:
   // To be made on the user-interface thread.
   Win32Window();
+  // Ends the pictures' thread before the window goes.
+  ~Win32Window() override;
+  Win32Window(const Win32Window&) = delete;
+  Win32Window& operator=(const Win32Window&) = delete;
 
   // The main window's dialog, once it exists (set from WM_INITDIALOG).
   void Attach(HWND dialog) { dialog_ = dialog; }
@@ -56,6 +63,9 @@ class Win32Window final : public Window {
   void Post(std::function<void()> call) override;
   void Focus(int controlId) override;
   void NotifyJobEnded(const std::string& summary) override;
+  void ShowRowPictures(const std::vector<RowPicture>& rows) override;
+  void StopRowPictures() override;
+  void OpenFile(const std::string& path) override;
 
  private:
   // Runs `call` on the user-interface thread and returns when it has run; exceptions are
@@ -65,6 +75,7 @@ class Win32Window final : public Window {
   DWORD uiThread_;
   HWND dialog_ = nullptr;
   JobBalloon balloon_;  // removed with this window
+  std::unique_ptr<RowPictures> pictures_;  // made with the first pictures asked for
 };
 
 }  // namespace camdrop

@@ -125,6 +125,8 @@ TEST_F(MainWindowUi, ListsTheCardBesideTheProgramWithTypesAndStatus) {
 // scale with the dialog's base units (its DPI and font), keep their shares of the list and
 // fit the texts the columns show.
 TEST_F(MainWindowUi, ListColumnsScaleWithTheWindowAndFitTheirTexts) {
+  // The list of the original layout; the pictures' rows are RowPicturesUi's.
+  Thumbnails = 0;
   Open();
   struct Column {
     int width;
