@@ -14,7 +14,8 @@ endif()
 function(camdrop_version_info)
   set(resources ${PROJECT_SOURCE_DIR}/resources)
   target_sources(camdrop-cli PRIVATE ${resources}/camdrop-cli.rc)
-  set_property(SOURCE ${resources}/camdrop-cli.rc TARGET_DIRECTORY camdrop-cli APPEND PROPERTY OBJECT_DEPENDS ${resources}/version_info.h)
+  set_property(SOURCE ${resources}/camdrop-cli.rc TARGET_DIRECTORY camdrop-cli APPEND PROPERTY
+               OBJECT_DEPENDS "${resources}/version_info.h;${resources}/camdrop-cli.exe.manifest")
   set_property(SOURCE ${resources}/camdrop.rc DIRECTORY ${PROJECT_SOURCE_DIR}/src/win32
                APPEND PROPERTY OBJECT_DEPENDS ${resources}/version_info.h)
 endfunction()

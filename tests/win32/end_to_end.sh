@@ -181,6 +181,12 @@ wait "$pid" || status=$?
 expect_eq "$status" "18" "autoplay: exit status"
 w "$beside/camdrop-cli.exe" autoplay --unregister 2>/dev/null || fail "autoplay --unregister"
 
+# 4. camdrop-cli takes a name outside the local code page, as Camdrop.exe does: its
+#    manifest gives it the UTF-8 code page.
+named="$work/Übertragung für später"
+w "$cli" sample-card --quiet "$(winpath "$named")" >/dev/null 2>&1 || fail "sample-card: ü"
+[ -d "$named/SD_VIDEO" ] || fail "sample-card: no card at $named (the name arrived garbled)"
+
 if ((failures)); then
   echo "$failures check(s) failed" >&2
   exit 1
