@@ -74,7 +74,7 @@ class Win32Window final : public Window {
 
   DWORD uiThread_;
   HWND dialog_ = nullptr;
-  JobBalloon balloon_;  // removed with this window
+  JobBalloon balloon_;                     // removed with this window
   std::unique_ptr<RowPictures> pictures_;  // made with the first pictures asked for
 };
 
