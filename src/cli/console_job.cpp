@@ -26,6 +26,30 @@ const ConsoleJob::File& ConsoleJob::FileAt(int entry) {
   return files_[static_cast<std::size_t>(entry)];
 }
 
+namespace {
+
+// The window's refusal, with the advice that a terminal user can follow: the window's
+// buttons are the command's options here.
+std::string TerminalRefusal(const Refusal& refusal) {
+  std::string text = RefusalBox(refusal).text;
+  const char* advice = nullptr;
+  switch (refusal.kind) {
+    case Refusal::Kind::NothingToCopy:
+      advice = "Connect the camcorder, or name its folder with --card.";
+      break;
+    case Refusal::Kind::NoDestination: advice = "Name a folder with --to."; break;
+    case Refusal::Kind::DestinationMissing: advice = "Name another folder with --to."; break;
+    default: break;
+  }
+  if (advice != nullptr) {
+    const std::size_t end = text.find("\r\n\r\n");
+    text = text.substr(0, end) + "\r\n\r\n" + advice;
+  }
+  return OneLine(text);
+}
+
+}  // namespace
+
 void ConsoleJob::PrintLine(const std::string& line) {
   progress_.Clear();
   std::fprintf(settings_.out, "%s\n", line.c_str());
@@ -34,7 +58,7 @@ void ConsoleJob::PrintLine(const std::string& line) {
 
 void ConsoleJob::JobRefused(const Refusal& refusal) {
   progress_.Clear();
-  TellUser(OneLine(RefusalBox(refusal).text), settings_.errors);
+  TellUser(TerminalRefusal(refusal), settings_.errors);
 }
 
 bool ConsoleJob::AskOverwrite() {

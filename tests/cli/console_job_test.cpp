@@ -92,7 +92,11 @@ TEST(ConsoleJobTest, RefusalsGoToStandardErrorOnOneLineNamingTheProgram) {
     const char* errors;
   } cases[] = {
       {Refusal::Kind::NothingToCopy,
-       "camdrop-cli: No camcorder files were found. Connect the camcorder and click Rescan.\n"},
+       "camdrop-cli: No camcorder files were found. Connect the camcorder, or name its folder "
+       "with --card.\n"},
+      {Refusal::Kind::DestinationMissing,
+       "camdrop-cli: The destination folder \"\" does not exist. Name another folder with "
+       "--to.\n"},
       {Refusal::Kind::DestinationBusy,
        "camdrop-cli: Camdrop is already copying into this folder. Wait until that copy has "
        "finished, or choose another folder.\n"},

@@ -80,7 +80,7 @@ check("no overwrite question:\n${out}" out MATCHES "Confirm Overwrite")
 # text on standard error, no row changed, no folder made.
 run_copy(out rc --to no-such-folder --no-demux)
 check("a job on a missing folder ended with ${rc}:\n${out}" rc EQUAL 2)
-expect_match("no Destination Folder text:\n${err}" "${err}" "The destination folder \"no-such-folder\" does not exist")
+expect_match("no Destination Folder text:\n${err}" "${err}" "The destination folder \"no-such-folder\" does not exist\\. Name another folder with --to\\.")
 expect_no_match("rows changed:\n${out}" "${out}" ": (Copying|Failed|Done)")
 check("the folder was created" NOT EXISTS ${DIR}/no-such-folder)
 expect_no_match("success reported:\n${out}" "${out}" "Success")
@@ -88,7 +88,7 @@ expect_no_match("success reported:\n${out}" "${out}" "Success")
 # Cards with nothing to copy: 2, with the reason on standard error and nothing copied.
 file(REMOVE_RECURSE ${DIR}/empty-card ${DIR}/not-a-card-copy)
 file(MAKE_DIRECTORY ${DIR}/empty-card/SD_VIDEO/PRG001 ${DIR}/not-a-card-copy/SD_VIDEO)
-foreach(case "empty-card=^camdrop-cli: No camcorder files were found\\. Connect the camcorder and click Rescan\\.\r?\n$"
+foreach(case "empty-card=^camdrop-cli: No camcorder files were found\\. Connect the camcorder, or name its folder with --card\\.\r?\n$"
              "not-a-card-copy=^camdrop-cli: --card not-a-card-copy: the folder holds no camcorder folders"
              "no-such-card=^camdrop-cli: --card no-such-card: there is no such folder")
   string(REPLACE "=" ";" case "${case}")
