@@ -12,8 +12,9 @@
 namespace camdrop::platform {
 namespace {
 
-// Reads in flight at once: as many as a disk's queue commonly takes.
-constexpr unsigned kDepth = 64;
+// Reads in flight at once: as many as a disk's queue commonly takes (a virtual disk: 128;
+// there 64 took some 3 ms longer for 1,773 blocks, 256 no less).
+constexpr unsigned kDepth = 128;
 
 // The block of `offsets[index]` read as ReadBlock reads it, and handed on.
 void ReadAlone(const DirectBlockReader& reader, std::size_t index, const std::uint64_t* offsets,
