@@ -42,10 +42,9 @@ class DirectBlockReader {
   using BlockRead = std::function<void(std::size_t index, std::int64_t got, const std::uint8_t*)>;
 
   // Reads the blocks at `offsets` (each as ReadBlock would) many at once from this one
-  // thread, handing each on to `take` as it arrives, in any order. Linux: io_uring, whose
-  // reads hold the file's lock only while they are handed to the disk, so that writes to
-  // the file meanwhile don't wait for them, as they wait for a read of ReadBlock's. False,
-  // with nothing read, when the system can't (no io_uring, or Windows): ReadBlock then.
+  // thread, handing each on to `take` as it arrives, in any order: the disk gets as many
+  // reads as its queue takes without a thread for each. Linux: io_uring. False, with
+  // nothing read, when the system can't (no io_uring, or Windows): ReadBlock then.
   bool ReadBlocks(const std::uint64_t* offsets, std::size_t count, const BlockRead& take) const;
 
  private:

@@ -1,6 +1,6 @@
-// Linux: many direct reads at once through io_uring. A direct read of ext4 holds the file's
-// lock until its data is in; handed over asynchronously, it holds it only while the read
-// is handed to the disk, so that the file's writers are not kept waiting meanwhile.
+// Linux: many direct reads at once through io_uring, from one thread. (Handed over this way,
+// a direct read of ext4 also holds the file's lock only while it is handed to the disk, not
+// until its data is in, as a pread does.)
 #include <liburing.h>
 
 #include <cerrno>
