@@ -5,7 +5,8 @@
 # wrote into the video (target: one per changed sequence header).
 # Usage: bench/fix-aspect-bench.sh [FOLDER] [SIZE_MIB] [RUNS] [VIDEO]
 #   defaults: /var/tmp, 1024 MiB, 7 pairs; VIDEO: a video labelled 4:3 of your own, used in
-#   place of a made one and left labelled 4:3 again.
+#   place of a made one and left labelled 4:3 again. CAMDROP_CLI: another camdrop-cli to
+#   time (an earlier build, say) in place of the release build's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 folder=${1:-/var/tmp}
@@ -13,8 +14,12 @@ size=${2:-1024}
 runs=${3:-7}
 video=${4:-$folder/camdrop-fix-aspect-bench.mpg}
 cmake --preset linux >/dev/null
-cmake --build --preset linux --target camdrop-cli camdrop_bench -j 8 >/dev/null
-cli=build/linux/bin/camdrop-cli
+cmake --build --preset linux --target camdrop_bench -j 6 >/dev/null
+# The program as the Debian package has it: each run starts from a cold cache, and the
+# debugging build's 30 MiB of symbols make its start alone some 10 ms slower.
+cmake --preset linux-release >/dev/null
+cmake --build --preset linux-release --target camdrop-cli -j 6 >/dev/null
+cli=${CAMDROP_CLI:-build/linux-release/bin/camdrop-cli}
 bench=build/linux/bin/camdrop_bench
 [ -n "${4:-}" ] || "$bench" --make "$video" "$size"
 

@@ -45,6 +45,8 @@ else()
   pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavcodec libavutil libswscale)
   # sd-bus, for the card's eject through UDisks2 on the system bus.
   pkg_check_modules(SYSTEMD REQUIRED IMPORTED_TARGET libsystemd)
+  # io_uring, for reading back many blocks at once past the cache (src/platform).
+  pkg_check_modules(URING REQUIRED IMPORTED_TARGET liburing)
   if(CAMDROP_TESTS)
     find_package(GTest REQUIRED)
   endif()

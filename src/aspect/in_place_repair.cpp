@@ -294,24 +294,39 @@ bool ReadChangedBlocks(InPlaceFile& file, const std::vector<BytePatch>& changes,
   return true;
 }
 
-// Reads each written block back past the cache, a share of them on each of up to 32
-// threads so that the disk has many reads at once (a 1 GiB video has some 1,800 blocks to
-// read back, each a wait on the disk: on a virtual disk 32 at once took some 25 ms where 8
-// took 35); the answer is that of the first block (by offset) that is not as written.
+// Reads each written block back past the cache, many at once so that the disk has them all
+// to read (a 1 GiB video has some 1,800 blocks to read back, each a wait on the disk): all
+// from one thread through the system's asynchronous reads where it has them (on a virtual
+// disk some 14 ms), else a share of them on each of up to 32 threads (there 32 at once took
+// some 25 ms where 8 took 35). The answer is that of the first block (by offset) that is not
+// as written.
 InPlaceStatus ReadBackDirect(const platform::DirectBlockReader& reader,
                              const std::vector<ChangedBlock>& blocks) {
   std::vector<const ChangedBlock*> written;
+  std::vector<std::uint64_t> offsets;
   for (const ChangedBlock& block : blocks) {
-    if (block.written) written.push_back(&block);
+    if (block.written) {
+      written.push_back(&block);
+      offsets.push_back(block.offset);
+    }
   }
+  struct Failure {
+    std::size_t at = std::numeric_limits<std::size_t>::max();
+    InPlaceStatus status = InPlaceStatus::Repaired;
+  };
+  Failure first;
+  const bool atOnce = reader.ReadBlocks(
+      offsets.data(), offsets.size(),
+      [&](std::size_t index, std::int64_t got, const std::uint8_t* block) {
+        const InPlaceStatus status = Compare(got, block, written[index]->expected);
+        if (status != InPlaceStatus::Repaired && index < first.at) first = {index, status};
+      });
+  if (atOnce) return first.status;
+
   constexpr std::size_t kMostThreads = 32, kLeastBlocksEach = 16;
   const std::size_t shares =
       std::clamp<std::size_t>(written.size() / kLeastBlocksEach, 1, kMostThreads);
-  struct Share {
-    std::size_t failedAt = std::numeric_limits<std::size_t>::max();
-    InPlaceStatus status = InPlaceStatus::Repaired;
-  };
-  std::vector<Share> results(shares);
+  std::vector<Failure> results(shares);
   auto readShare = [&](std::size_t share) {
     AlignedBuffer buffer = MakeAlignedBuffer(kDiskBlock);
     for (std::size_t i = share; i < written.size(); i += shares) {
@@ -335,9 +350,8 @@ InPlaceStatus ReadBackDirect(const platform::DirectBlockReader& reader,
   }
   readShare(0);
   for (std::thread& thread : threads) thread.join();
-  Share first;
-  for (const Share& result : results) {
-    if (result.failedAt < first.failedAt) first = result;
+  for (const Failure& result : results) {
+    if (result.at < first.at) first = result;
   }
   return first.status;
 }

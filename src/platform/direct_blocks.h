@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/disk_blocks.h"
@@ -35,6 +36,16 @@ class DirectBlockReader {
   // As DiskBlockReader::ReadBlock: the block at `offset` (a multiple of kDiskBlock) into
   // `block` (page-aligned, kDiskBlock bytes). Safe to call from several threads at once.
   std::int64_t ReadBlock(std::uint64_t offset, std::uint8_t* block) const;
+
+  // What ReadBlocks hands on for each block: its index in `offsets`, the bytes read (as
+  // ReadBlock's answer) and the block.
+  using BlockRead = std::function<void(std::size_t index, std::int64_t got, const std::uint8_t*)>;
+
+  // Reads the blocks at `offsets` (each as ReadBlock would) many at once from this one
+  // thread, handing each on to `take` as it arrives, in any order: the disk gets as many
+  // reads as its queue takes without a thread for each. Linux: io_uring. False, with
+  // nothing read, when the system can't (no io_uring, or Windows): ReadBlock then.
+  bool ReadBlocks(const std::uint64_t* offsets, std::size_t count, const BlockRead& take) const;
 
  private:
   static constexpr std::intptr_t kClosed = -1;

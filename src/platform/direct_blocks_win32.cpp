@@ -26,4 +26,8 @@ bool DirectBlockReader::Flush() const { return false; }
 
 std::int64_t DirectBlockReader::ReadBlock(std::uint64_t, std::uint8_t*) const { return -1; }
 
+bool DirectBlockReader::ReadBlocks(const std::uint64_t*, std::size_t, const BlockRead&) const {
+  return false;
+}
+
 }  // namespace camdrop::platform

@@ -1,0 +1,101 @@
+// Linux: many direct reads at once through io_uring, from one thread. (Handed over this way,
+// a direct read of ext4 also holds the file's lock only while it is handed to the disk, not
+// until its data is in, as a pread does.)
+#include <liburing.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/direct_blocks.h"
+
+namespace camdrop::platform {
+namespace {
+
+// Reads in flight at once: as many as a disk's queue commonly takes (a virtual disk: 128;
+// there 64 took some 3 ms longer for 1,773 blocks, 256 no less).
+constexpr unsigned kDepth = 128;
+
+// The block of `offsets[index]` read as ReadBlock reads it, and handed on.
+void ReadAlone(const DirectBlockReader& reader, std::size_t index, const std::uint64_t* offsets,
+               const DirectBlockReader::BlockRead& take) {
+  void* block = nullptr;
+  if (posix_memalign(&block, kDiskBlock, kDiskBlock) != 0) {
+    take(index, -1, nullptr);
+    return;
+  }
+  auto* bytes = static_cast<std::uint8_t*>(block);
+  take(index, reader.ReadBlock(offsets[index], bytes), bytes);
+  std::free(block);
+}
+
+}  // namespace
+
+bool DirectBlockReader::ReadBlocks(const std::uint64_t* offsets, std::size_t count,
+                                   const BlockRead& take) const {
+  if (!IsOpen()) return false;
+  if (count == 0) return true;
+  io_uring ring;
+  if (io_uring_queue_init(kDepth, &ring, 0) < 0) return false;
+  // Each read has a slot of the buffer, page-aligned for direct reads.
+  void* memory = nullptr;
+  if (posix_memalign(&memory, kDiskBlock, std::size_t{kDepth} * kDiskBlock) != 0) {
+    io_uring_queue_exit(&ring);
+    return false;
+  }
+  auto* buffer = static_cast<std::uint8_t*>(memory);
+  std::vector<unsigned> freeSlots;
+  for (unsigned slot = kDepth; slot-- > 0;) freeSlots.push_back(slot);
+  std::vector<std::size_t> indexOf(kDepth);
+  const int fd = static_cast<int>(handle_);
+  std::size_t next = 0, inFlight = 0;
+  while (next < count || inFlight > 0) {
+    while (next < count && !freeSlots.empty()) {
+      io_uring_sqe* sqe = io_uring_get_sqe(&ring);
+      if (sqe == nullptr) break;
+      const unsigned slot = freeSlots.back();
+      freeSlots.pop_back();
+      indexOf[slot] = next;
+      io_uring_prep_read(sqe, fd, buffer + std::size_t{slot} * kDiskBlock, kDiskBlock,
+                         offsets[next]);
+      io_uring_sqe_set_data64(sqe, slot);
+      ++next;
+      ++inFlight;
+    }
+    const int submitted = io_uring_submit_and_wait(&ring, 1);
+    if (submitted < 0 && submitted != -EINTR && submitted != -EAGAIN && submitted != -EBUSY) {
+      // A broken ring, with reads perhaps still in flight into the buffer: both are left
+      // to them, and the blocks not yet handed on are read one by one.
+      std::vector<bool> inUse(kDepth, true);
+      for (const unsigned slot : freeSlots) inUse[slot] = false;
+      for (unsigned slot = 0; slot < kDepth; ++slot) {
+        if (inUse[slot]) ReadAlone(*this, indexOf[slot], offsets, take);
+      }
+      for (; next < count; ++next) ReadAlone(*this, next, offsets, take);
+      return true;
+    }
+    io_uring_cqe* cqe = nullptr;
+    unsigned head = 0, seen = 0;
+    io_uring_for_each_cqe(&ring, head, cqe) {
+      const auto slot = static_cast<unsigned>(io_uring_cqe_get_data64(cqe));
+      std::uint8_t* block = buffer + std::size_t{slot} * kDiskBlock;
+      const std::size_t index = indexOf[slot];
+      // A read that ended early or failed is made again as ReadBlock makes it, which says
+      // what the disk holds there (a short block at the end of the file, or an error).
+      if (cqe->res == static_cast<int>(kDiskBlock)) {
+        take(index, cqe->res, block);
+      } else {
+        take(index, ReadBlock(offsets[index], block), block);
+      }
+      freeSlots.push_back(slot);
+      ++seen;
+    }
+    io_uring_cq_advance(&ring, seen);
+    inFlight -= seen;
+  }
+  io_uring_queue_exit(&ring);
+  std::free(buffer);
+  return true;
+}
+
+}  // namespace camdrop::platform
