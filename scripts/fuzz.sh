@@ -61,8 +61,8 @@ seed_folder() {
 # The aspect patch walks each input twice: at 16 KiB (eight packs) as the demultiplexer's,
 # which keeps its runs from slowing down as its corpus grows towards the longest inputs.
 # The text targets grow their inputs through the hour and slow down with them: 32 KiB holds
-# a settings line of eight pieces. The names' target reads a catalogue of 128 lines, which
-# 8 KiB holds with names of 60 bytes; longer inputs would only add bytes it never reads.
+# a settings line of eight pieces. The names' target reads a catalogue of 64 lines, which
+# 8 KiB holds with names of 120 bytes; longer inputs would only add bytes it never reads.
 max_len() {
   case $1 in
     widescreen_fuzz | picture_fuzz) echo 32768 ;;

@@ -130,10 +130,10 @@ void CheckTimeName(std::string_view digits) {
 }
 
 // The lines of an input that are read: a catalogue's cost grows with its entries, and the
-// corpus grew towards longer ones through the hour (a thousand entries cost 10 ms a run).
-// A few dozen entries hold every collision the rules tell apart; this many still reaches
-// the highest count of a loop that the coverage feedback tells apart (128 and more).
-constexpr std::size_t kMostLines = 128;
+// corpus grows towards the longest it may (a thousand entries cost 10 ms a run, 128 still
+// 1.7 ms, which after ten minutes was most of the corpus). A few dozen entries hold every
+// collision the rules tell apart.
+constexpr std::size_t kMostLines = 64;
 
 }  // namespace
 
