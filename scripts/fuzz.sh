@@ -58,14 +58,17 @@ seed_folder() {
 # The longest input a target is given. The video targets cost in proportion to the input,
 # and their coverage after a minute is no lower with inputs of a few tens of KiB (a few
 # packs, or 87 transport packets) than with 256 KiB ones, at two to three times the runs.
+# The aspect patch walks each input twice: at 16 KiB (eight packs) as the demultiplexer's,
+# which keeps its runs from slowing down as its corpus grows towards the longest inputs.
 # The text targets grow their inputs through the hour and slow down with them: 32 KiB holds
-# a settings line of eight pieces and a catalogue of over a thousand entries, more than
-# the names' reference is compared on.
+# a settings line of eight pieces. The names' target reads a catalogue of 64 lines, which
+# 8 KiB holds with names of 120 bytes; longer inputs would only add bytes it never reads.
 max_len() {
   case $1 in
-    aspect_patch_fuzz | widescreen_fuzz | picture_fuzz) echo 32768 ;;
-    demux_fuzz) echo 16384 ;;
-    destination_names_fuzz | settings_fuzz) echo 32768 ;;
+    widescreen_fuzz | picture_fuzz) echo 32768 ;;
+    aspect_patch_fuzz | demux_fuzz) echo 16384 ;;
+    destination_names_fuzz) echo 8192 ;;
+    settings_fuzz) echo 32768 ;;
     *) echo 262144 ;;
   esac
 }

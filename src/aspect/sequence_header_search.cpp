@@ -289,8 +289,11 @@ std::int64_t FindMpeg2Pack(std::FILE* file, std::int64_t from, std::int64_t limi
 // the stream for MPEG-2, as the one walk does. One start (or none): one walk.
 std::vector<std::int64_t> PartStarts(const std::string& path, std::int64_t size) {
   const SplitSearch split = CurrentSplitSearch();
-  const int processors = static_cast<int>(std::thread::hardware_concurrency());
-  const int most = split.mostParts > 0 ? split.mostParts : std::clamp(processors, 1, kMostParts);
+  // The processors are counted only when asked for: counting reads a file of the system's.
+  const int most =
+      split.mostParts > 0
+          ? split.mostParts
+          : std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMostParts);
   const std::int64_t shares =
       std::min<std::int64_t>(most, size / std::max<std::int64_t>(split.leastPartBytes, 1));
   if (shares < 2) return {};

@@ -5,13 +5,15 @@
 //   then:    "V FOLDER/FILE" for a video, "I FOLDER/FILE" for a still (the folder is all
 //            before the last '/'), "N NAME" for an entry named NAME whatever the rules
 //            give, or "T NUMBER" for a time name of that FILETIME.
+//            Only the first kMostLines of these are read.
 // The names must come out unique (letter case ignored; without extensions when
 // demultiplexing), exactly as counting from 2 for each colliding entry gives them.
+#include <algorithm>
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_set>
@@ -44,10 +46,12 @@ std::vector<std::string_view> Lines(std::string_view text) {
   return lines;
 }
 
+// The name as paths are compared, without the folder: every entry's is the destination
+// (checked before), so two paths meet exactly when these meet. Without the folder most keys
+// fit in a string's own bytes, which costs no allocation for each entry.
 std::string Key(const FileEntry& entry, bool byStem) {
-  std::string name = entry.destName;
-  if (byStem) name = name.substr(0, name.rfind('.'));
-  std::string key = entry.destFolder + camdrop::platform::kPathSeparator + name;
+  const std::string& name = entry.destName;
+  std::string key(name, 0, byStem ? name.rfind('.') : std::string::npos);
   for (char& c : key) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   return key;
 }
@@ -75,8 +79,11 @@ std::vector<std::string> CountingFromTwo(const FileCatalogue& catalogue, bool by
     return Lower(byStem ? name.substr(0, name.rfind('.')) : name);
   };
   std::unordered_set<std::string> plain, taken;
+  plain.reserve(catalogue.entries.size());
+  taken.reserve(catalogue.entries.size());
   for (const FileEntry& entry : catalogue.entries) plain.insert(nameKey(entry.destName));
   std::vector<std::string> names;
+  names.reserve(catalogue.entries.size());
   std::size_t counts = 0;
   for (const FileEntry& entry : catalogue.entries) {
     const std::string& base = entry.destName;
@@ -85,18 +92,24 @@ std::vector<std::string> CountingFromTwo(const FileCatalogue& catalogue, bool by
     const std::size_t dot = base.rfind('.');
     const std::string before = Lower(base.substr(0, dot));
     const std::string after = byStem || dot == std::string::npos ? "" : Lower(base.substr(dot));
-    std::string key = nameKey(base);
+    const std::string plainKey = nameKey(base);
+    // Each count's key is built in this one string, whose bytes the counts reuse: a string
+    // of its own for each count cost most of a run on the catalogues of one name.
+    std::string key = plainKey;
     int chosen = 0;  // the number given; 0: none
     for (int number = 2; taken.count(key) != 0; ++number) {
       if (++counts > kMostCounts) return {};
-      key = before + "_" + std::to_string(number) + after;
+      char digits[16];
+      const std::size_t length = static_cast<std::size_t>(
+          std::to_chars(digits, digits + sizeof digits, number).ptr - digits);
+      key.assign(before).append(1, '_').append(digits, length).append(after);
       chosen = number;
       if (plain.count(key) != 0) {
-        key = nameKey(base);
+        key = plainKey;
         chosen = 0;
       }
     }
-    taken.insert(key);
+    taken.insert(std::move(key));
     names.push_back(chosen == 0 ? base : WithSuffix(base, chosen));
   }
   return names;
@@ -116,6 +129,12 @@ void CheckTimeName(std::string_view digits) {
   }
 }
 
+// The lines of an input that are read: a catalogue's cost grows with its entries, and the
+// corpus grows towards the longest it may (a thousand entries cost 10 ms a run, 128 still
+// 1.7 ms, which after ten minutes was most of the corpus). A few dozen entries hold every
+// collision the rules tell apart.
+constexpr std::size_t kMostLines = 64;
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -130,8 +149,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   options.destination = optionLine.size() > 5 ? std::string(optionLine.substr(5)) : std::string();
 
   FileCatalogue catalogue;
+  const std::size_t read = std::min(lines.size(), kMostLines + 1);
+  catalogue.entries.reserve(read);
   std::vector<std::pair<std::size_t, std::string>> rawNames;
-  for (std::size_t i = 1; i < lines.size(); ++i) {
+  for (std::size_t i = 1; i < read; ++i) {
     const std::string_view line = lines[i];
     if (line.empty()) continue;
     if (line[0] == 'T') {
@@ -161,20 +182,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   for (const auto& [index, name] : rawNames) catalogue.entries[index].destName = name;
   const bool byStem = options.demux;
-  // Counting from 2 each time is quadratic: only small catalogues are compared with it.
-  constexpr std::size_t kCompared = 1000;
-  const std::vector<std::string> expected = catalogue.entries.size() <= kCompared
-                                                ? CountingFromTwo(catalogue, byStem)
-                                                : std::vector<std::string>();
+  // Every catalogue an input builds (kMostLines) is compared with the rule as it reads,
+  // within its bound on counts.
+  const std::vector<std::string> expected = CountingFromTwo(catalogue, byStem);
   camdrop::MakeDestinationNamesUnique(catalogue, options.demux);
 
-  std::set<std::string> keys;
+  // Unique: no two keys alike once sorted (a sorted vector, which allocates once, where a
+  // set allocated a node for every entry).
+  std::vector<std::pair<std::string, std::size_t>> keys;
+  keys.reserve(catalogue.entries.size());
   for (std::size_t i = 0; i < catalogue.entries.size(); ++i) {
     const FileEntry& entry = catalogue.entries[i];
-    if (!keys.insert(Key(entry, byStem)).second) Fail("two copies share " + entry.destName);
+    if (entry.destFolder != folder) Fail("a name made unique moved to another folder");
+    keys.emplace_back(Key(entry, byStem), i);
     if (!expected.empty() && entry.destName != expected[i]) {
       Fail(entry.destName + " is not " + expected[i]);
     }
   }
+  std::sort(keys.begin(), keys.end());
+  const auto same = std::adjacent_find(
+      keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first == b.first; });
+  if (same != keys.end()) Fail("two copies share " + catalogue.entries[same->second].destName);
   return 0;
 }

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <fcntl.h>
 #include <unistd.h>
 #include <vector>
 #include <xxhash.h>
@@ -39,13 +40,19 @@ inline const std::filesystem::path& WorkFolder(const char* target) {
 }
 
 // Writes the bytes over the file's (the same path for every input); its path, or empty
-// when it could not be written.
+// when it could not be written. With the system's calls, not a stream's: a stream's
+// buffer is an allocation on every input, which the sanitizer makes costly.
 inline std::string WriteInput(const std::filesystem::path& path, const std::uint8_t* data,
                               std::size_t size) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return {};
-  bool ok = std::fwrite(data, 1, size, file) == size;
-  ok = std::fclose(file) == 0 && ok;
+  const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (file < 0) return {};
+  bool ok = true;
+  for (std::size_t done = 0; ok && done < size;) {
+    const ssize_t wrote = write(file, data + done, size - done);
+    ok = wrote > 0;
+    if (ok) done += static_cast<std::size_t>(wrote);
+  }
+  ok = close(file) == 0 && ok;
   return ok ? path.string() : std::string();
 }
 
@@ -134,16 +141,21 @@ inline Way OtherWay(std::uint32_t pick, bool withParts) {
   return {others[turn % others.size()], 1};
 }
 
-// The file's bytes; empty when it can't be read.
+// The file's bytes; empty when it can't be read. Read into one string that grows as the
+// file does, with the system's calls (as WriteInput).
 inline std::string ReadAll(const std::string& path) {
   std::string bytes;
-  if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
-    char block[64 * 1024];
-    for (std::size_t got; (got = std::fread(block, 1, sizeof block, file)) > 0;) {
-      bytes.append(block, got);
-    }
-    std::fclose(file);
+  const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (file < 0) return bytes;
+  std::size_t held = 0;
+  for (;;) {
+    if (bytes.size() - held < 4096) bytes.resize(bytes.size() * 2 + 4096);
+    const ssize_t got = read(file, bytes.data() + held, bytes.size() - held);
+    if (got <= 0) break;
+    held += static_cast<std::size_t>(got);
   }
+  close(file);
+  bytes.resize(held);
   return bytes;
 }
 
