@@ -6,7 +6,7 @@
 # the exit status 18, and takes screenshots.
 # Needs an X display (tests/support/with_display.sh gives one).
 # Usage: end_to_end.sh Camdrop.exe camdrop-remote.exe camdrop-cli.exe WORK_FOLDER
-set -euo pipefail
+set -Eeuo pipefail
 # A step that stops the script says which it was.
 trap 'echo "FAIL: line $LINENO: $BASH_COMMAND (status $?)" >&2' ERR
 
