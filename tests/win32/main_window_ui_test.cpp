@@ -24,6 +24,7 @@
 #include "sample_card.h"
 #include "support/fixtures.h"
 #include "support/temp_dir.h"
+#include "main_dialog_fixture.h"
 #include "ui_driver.h"
 #include "win32/main_dialog.h"
 #include "win32/win32_window.h"
@@ -39,41 +40,8 @@ constexpr const char* kAspectNote =
     "* 16:9 video files will be fixed to display the aspect ratio properly. Windows Media "
     "Player may still ignore it.";
 
-class MainWindowUi : public ::testing::Test {
+class MainWindowUi : public test::MainDialogFixture {
  protected:
-  void SetUp() override {
-    ResetOptions();
-    card_ = std::make_unique<test::SampleCard>(test::ProgramFolder());
-    platform::SetEnv("USERPROFILE", profile_.path().c_str());
-  }
-
-  void TearDown() override {
-    Close();
-    test::TakeQuitMessage();
-    ResetOptions();
-  }
-
-  // Starts the program's way: scan behind the scan window, then the main window.
-  void Open() {
-    window_ = std::make_unique<Win32Window>();
-    logic_ = std::make_unique<MainWindow>(*window_, catalogue_, flags_);
-    logic_->RunScan();
-    INITCOMMONCONTROLSEX classes{sizeof classes, ICC_LISTVIEW_CLASSES | ICC_TREEVIEW_CLASSES |
-                                                     ICC_BAR_CLASSES | ICC_PROGRESS_CLASS};
-    InitCommonControlsEx(&classes);
-    context_ = std::make_unique<MainDialogContext>(MainDialogContext{*window_, *logic_});
-    dialog_ = CreateMainDialog(*context_);
-    // Thrown rather than asserted, so that the test ends here.
-    if (dialog_ == nullptr) throw std::runtime_error("the main window could not be created");
-    ShowWindow(dialog_, SW_SHOW);
-  }
-
-  void Close() {
-    logic_.reset();  // waits for a job still running
-    if (dialog_ != nullptr) DestroyWindow(dialog_);
-    dialog_ = nullptr;
-  }
-
   // Clicks Copy and runs the loop until the job has ended.
   void RunCopyJob() {
     SetFocus(GetDlgItem(dialog_, IDC_COPY));
@@ -88,16 +56,6 @@ class MainWindowUi : public ::testing::Test {
       cells.push_back(ListCell(dialog_, row, column));
     return cells;
   }
-
-  test::TempDir profile_;
-  test::TempDir destination_;
-  std::unique_ptr<test::SampleCard> card_;
-  FileCatalogue catalogue_;
-  AppFlags flags_;
-  std::unique_ptr<Win32Window> window_;
-  std::unique_ptr<MainWindow> logic_;
-  std::unique_ptr<MainDialogContext> context_;
-  HWND dialog_ = nullptr;
 };
 
 TEST_F(MainWindowUi, ListsTheCardBesideTheProgramWithTypesAndStatus) {

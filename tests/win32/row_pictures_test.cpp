@@ -29,6 +29,7 @@
 #include "sample_card.h"
 #include "support/fixtures.h"
 #include "support/temp_dir.h"
+#include "main_dialog_fixture.h"
 #include "ui_driver.h"
 #include "win32/list_checks.h"
 #include "win32/main_dialog.h"
@@ -151,35 +152,8 @@ DecoderGives WhatTheDecoderGives(const std::string& path) {
   return gives;
 }
 
-class RowPicturesUi : public ::testing::Test {
+class RowPicturesUi : public test::MainDialogFixture {
  protected:
-  void SetUp() override {
-    ResetOptions();
-    card_ = std::make_unique<test::SampleCard>(test::ProgramFolder());
-    platform::SetEnv("USERPROFILE", profile_.path().c_str());
-  }
-
-  void TearDown() override {
-    logic_.reset();
-    if (dialog_ != nullptr) DestroyWindow(dialog_);
-    dialog_ = nullptr;
-    test::TakeQuitMessage();
-    ResetOptions();
-  }
-
-  void Open() {
-    window_ = std::make_unique<Win32Window>();
-    logic_ = std::make_unique<MainWindow>(*window_, catalogue_, flags_);
-    logic_->RunScan();
-    INITCOMMONCONTROLSEX classes{sizeof classes,
-                                 ICC_LISTVIEW_CLASSES | ICC_BAR_CLASSES | ICC_PROGRESS_CLASS};
-    InitCommonControlsEx(&classes);
-    context_ = std::make_unique<MainDialogContext>(MainDialogContext{*window_, *logic_});
-    dialog_ = CreateMainDialog(*context_);
-    if (dialog_ == nullptr) throw std::runtime_error("the main window could not be created");
-    ShowWindow(dialog_, SW_SHOW);
-  }
-
   // A still on the card beside the sample's; returns its path.
   std::string AddStill(const std::string& name, const std::string& bytes) {
     const std::string path = platform::JoinPath(
@@ -221,16 +195,6 @@ class RowPicturesUi : public ::testing::Test {
     }
     return images;
   }
-
-  test::TempDir profile_;
-  test::TempDir destination_;
-  std::unique_ptr<test::SampleCard> card_;
-  FileCatalogue catalogue_;
-  AppFlags flags_;
-  std::unique_ptr<Win32Window> window_;
-  std::unique_ptr<MainWindow> logic_;
-  std::unique_ptr<MainDialogContext> context_;
-  HWND dialog_ = nullptr;
 };
 
 // Stills show their picture, upright, from the embedded thumbnail where the decoder gives
