@@ -11,19 +11,8 @@ set -euo pipefail
 camdrop=$(realpath "$1")
 cli=$(realpath "$2")
 volatile=$(realpath "$3")
-work=$4
-here=$(cd "$(dirname "$0")" && pwd)
-wine_run=$here/../../scripts/wine-run.sh
 
-rm -rf "$work"
-mkdir -p "$work"
-work=$(realpath "$work")
-export CAMDROP_WINEPREFIX=$work/wineprefix WINEPREFIX=$work/wineprefix WINEDEBUG=-all
-
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-expect_eq() { [ "$1" = "$2" ] || fail "$3: expected '$2', got '$1'"; }
-w() { "$wine_run" "$@"; }
+source "$(dirname "$0")/wine_check.sh" "$4"
 
 autoplay='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\AutoplayHandlers'
 handler="$autoplay\\Handlers\\CamdropCopyOnArrival"

@@ -8,18 +8,8 @@ set -euo pipefail
 
 eject=$(realpath "$1")
 cli=$(realpath "$2")
-work=$3
-here=$(cd "$(dirname "$0")" && pwd)
-wine_run=$here/../../scripts/wine-run.sh
 
-rm -rf "$work"
-mkdir -p "$work"
-work=$(realpath "$work")
-export CAMDROP_WINEPREFIX=$work/wineprefix WINEPREFIX=$work/wineprefix WINEDEBUG=-all
-
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-w() { "$wine_run" "$@"; }
+source "$(dirname "$0")/wine_check.sh" "$3"
 
 card=$work/card
 w "$cli" sample-card "$(winepath -w "$card" | tr -d '\r')" >/dev/null

@@ -13,22 +13,12 @@ trap 'echo "FAIL: line $LINENO: $BASH_COMMAND (status $?)" >&2' ERR
 camdrop=$(realpath "$1")
 remote=$(realpath "$2")
 cli=$(realpath "$3")
-work=$4
-here=$(cd "$(dirname "$0")" && pwd)
-wine_run=$here/../../scripts/wine-run.sh
 
-rm -rf "$work"
+source "$(dirname "$0")/wine_check.sh" "$4"
 mkdir -p "$work/screenshots"
-work=$(realpath "$work")
-export CAMDROP_WINEPREFIX=$work/wineprefix WINEPREFIX=$work/wineprefix WINEDEBUG=-all
 shots=$work/screenshots
 
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-expect_eq() { [ "$1" = "$2" ] || fail "$3: expected '$2', got '$1'"; }
-w() { "$wine_run" "$@"; }
 remote() { w "$remote" "$@" | tr -d '\r'; }
-winpath() { winepath -w "$1" 2>/dev/null | tr -d '\r'; }
 
 # A prefix of this test's own, its windows in a Wine desktop so that the screenshots show
 # them with their frames.
