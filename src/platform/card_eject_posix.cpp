@@ -5,8 +5,6 @@
 // then refuses the eject still leaves the card safe to pull out.
 #include "platform/card_eject.h"
 
-#include <systemd/sd-bus.h>
-
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +14,7 @@
 #include <vector>
 
 #include "platform/mount_info.h"
+#include "platform/sd_bus_posix.h"
 
 namespace camdrop::platform {
 namespace {
@@ -29,18 +28,21 @@ constexpr const char* kDrive = "org.freedesktop.UDisks2.Drive";
 constexpr std::uint64_t kCallTimeoutMicroseconds = 120'000'000;
 
 struct Bus {
+  const SdBus& sd;
   sd_bus* bus = nullptr;
-  ~Bus() { sd_bus_flush_close_unref(bus); }
+  ~Bus() { sd.flush_close_unref(bus); }
 };
 
 struct Reply {
+  const SdBus& sd;
   sd_bus_message* message = nullptr;
-  ~Reply() { sd_bus_message_unref(message); }
+  ~Reply() { sd.message_unref(message); }
 };
 
 struct Error {
+  const SdBus& sd;
   sd_bus_error error = SD_BUS_ERROR_NULL;
-  ~Error() { sd_bus_error_free(&error); }
+  ~Error() { sd.error_free(&error); }
 };
 
 struct FileSystemObject {
@@ -59,8 +61,8 @@ struct Objects {
 };
 
 // The reason for a failed call, in words for "The card could not be ejected: ".
-std::string ReasonOf(const sd_bus_error& error, int result) {
-  auto is = [&](const char* name) { return sd_bus_error_has_name(&error, name) != 0; };
+std::string ReasonOf(const SdBus& sd, const sd_bus_error& error, int result) {
+  auto is = [&](const char* name) { return sd.error_has_name(&error, name) != 0; };
   if (is("org.freedesktop.DBus.Error.ServiceUnknown") ||
       is("org.freedesktop.DBus.Error.NameHasNoOwner") ||
       (error.name != nullptr &&
@@ -85,72 +87,72 @@ std::string ReasonOf(const sd_bus_error& error, int result) {
 }
 
 // Reads one property's variant, of the interfaces that matter, into `objects`.
-int ReadProperty(sd_bus_message* m, const std::string& path, const std::string& interface,
-                 const char* property, Objects& objects) {
+int ReadProperty(const SdBus& sd, sd_bus_message* m, const std::string& path,
+                 const std::string& interface, const char* property, Objects& objects) {
   int r = 0;
   if (interface == kFilesystem && std::strcmp(property, "MountPoints") == 0) {
-    if ((r = sd_bus_message_enter_container(m, 'v', "aay")) < 0) return r;
-    if ((r = sd_bus_message_enter_container(m, 'a', "ay")) < 0) return r;
+    if ((r = sd.message_enter_container(m, 'v', "aay")) < 0) return r;
+    if ((r = sd.message_enter_container(m, 'a', "ay")) < 0) return r;
     const void* bytes = nullptr;
     std::size_t size = 0;
-    while ((r = sd_bus_message_read_array(m, 'y', &bytes, &size)) > 0) {
+    while ((r = sd.message_read_array(m, 'y', &bytes, &size)) > 0) {
       std::string point(static_cast<const char*>(bytes), size);
       // The paths are given with their terminating NUL.
       while (!point.empty() && point.back() == '\0') point.pop_back();
       objects.fileSystems[path].mountPoints.push_back(point);
     }
     if (r < 0) return r;
-    if ((r = sd_bus_message_exit_container(m)) < 0) return r;
-    return sd_bus_message_exit_container(m);
+    if ((r = sd.message_exit_container(m)) < 0) return r;
+    return sd.message_exit_container(m);
   }
   if (interface == kBlock && std::strcmp(property, "Drive") == 0) {
     const char* drive = nullptr;
-    if ((r = sd_bus_message_read(m, "v", "o", &drive)) < 0) return r;
+    if ((r = sd.message_read(m, "v", "o", &drive)) < 0) return r;
     objects.fileSystems[path].drive = drive;
     return r;
   }
   if (interface == kDrive &&
       (std::strcmp(property, "Ejectable") == 0 || std::strcmp(property, "CanPowerOff") == 0)) {
     int value = 0;
-    if ((r = sd_bus_message_read(m, "v", "b", &value)) < 0) return r;
+    if ((r = sd.message_read(m, "v", "b", &value)) < 0) return r;
     DriveObject& drive = objects.drives[path];
     (std::strcmp(property, "Ejectable") == 0 ? drive.ejectable : drive.canPowerOff) = value != 0;
     return r;
   }
-  return sd_bus_message_skip(m, "v");
+  return sd.message_skip(m, "v");
 }
 
 // GetManagedObjects' a{oa{sa{sv}}}: the file systems' mount points and drives, and the
 // drives' means of removal.
-int ReadObjects(sd_bus_message* m, Objects& objects) {
-  int r = sd_bus_message_enter_container(m, 'a', "{oa{sa{sv}}}");
+int ReadObjects(const SdBus& sd, sd_bus_message* m, Objects& objects) {
+  int r = sd.message_enter_container(m, 'a', "{oa{sa{sv}}}");
   if (r < 0) return r;
-  while ((r = sd_bus_message_enter_container(m, 'e', "oa{sa{sv}}")) > 0) {
+  while ((r = sd.message_enter_container(m, 'e', "oa{sa{sv}}")) > 0) {
     const char* objectPath = nullptr;
-    if ((r = sd_bus_message_read(m, "o", &objectPath)) < 0) return r;
+    if ((r = sd.message_read(m, "o", &objectPath)) < 0) return r;
     const std::string path = objectPath;
-    if ((r = sd_bus_message_enter_container(m, 'a', "{sa{sv}}")) < 0) return r;
-    while ((r = sd_bus_message_enter_container(m, 'e', "sa{sv}")) > 0) {
+    if ((r = sd.message_enter_container(m, 'a', "{sa{sv}}")) < 0) return r;
+    while ((r = sd.message_enter_container(m, 'e', "sa{sv}")) > 0) {
       const char* name = nullptr;
-      if ((r = sd_bus_message_read(m, "s", &name)) < 0) return r;
+      if ((r = sd.message_read(m, "s", &name)) < 0) return r;
       const std::string interface = name;
-      if ((r = sd_bus_message_enter_container(m, 'a', "{sv}")) < 0) return r;
-      while ((r = sd_bus_message_enter_container(m, 'e', "sv")) > 0) {
+      if ((r = sd.message_enter_container(m, 'a', "{sv}")) < 0) return r;
+      while ((r = sd.message_enter_container(m, 'e', "sv")) > 0) {
         const char* property = nullptr;
-        if ((r = sd_bus_message_read(m, "s", &property)) < 0) return r;
-        if ((r = ReadProperty(m, path, interface, property, objects)) < 0) return r;
-        if ((r = sd_bus_message_exit_container(m)) < 0) return r;
+        if ((r = sd.message_read(m, "s", &property)) < 0) return r;
+        if ((r = ReadProperty(sd, m, path, interface, property, objects)) < 0) return r;
+        if ((r = sd.message_exit_container(m)) < 0) return r;
       }
       if (r < 0) return r;
-      if ((r = sd_bus_message_exit_container(m)) < 0) return r;
-      if ((r = sd_bus_message_exit_container(m)) < 0) return r;
+      if ((r = sd.message_exit_container(m)) < 0) return r;
+      if ((r = sd.message_exit_container(m)) < 0) return r;
     }
     if (r < 0) return r;
-    if ((r = sd_bus_message_exit_container(m)) < 0) return r;
-    if ((r = sd_bus_message_exit_container(m)) < 0) return r;
+    if ((r = sd.message_exit_container(m)) < 0) return r;
+    if ((r = sd.message_exit_container(m)) < 0) return r;
   }
   if (r < 0) return r;
-  return sd_bus_message_exit_container(m);
+  return sd.message_exit_container(m);
 }
 
 // `cardRoot` as the mount table writes it: absolute, links followed, no trailing '/'.
@@ -167,10 +169,10 @@ std::string MountPointOf(const std::string& cardRoot) {
 }
 
 // Calls a UDisks2 method that takes only its options (an empty a{sv}).
-int CallWithNoOptions(sd_bus* bus, const std::string& object, const char* interface,
-                      const char* method, Error& error) {
-  return sd_bus_call_method(bus, kService, object.c_str(), interface, method, &error.error, nullptr,
-                            "a{sv}", 0);
+int CallWithNoOptions(const SdBus& sd, sd_bus* bus, const std::string& object,
+                      const char* interface, const char* method, Error& error) {
+  return sd.call_method(bus, kService, object.c_str(), interface, method, &error.error, nullptr,
+                        "a{sv}", 0);
 }
 
 }  // namespace
@@ -179,18 +181,20 @@ std::string EjectCard(const std::string& cardRoot) {
   const std::string mountPoint = MountPointOf(cardRoot);
   if (mountPoint.empty()) return "the folder is not where a drive is mounted";
 
-  Bus bus;
-  int r = sd_bus_open_system(&bus.bus);
+  SdBus sd;
+  if (std::string reason = LoadSdBus(sd); !reason.empty()) return reason;
+  Bus bus{sd};
+  int r = sd.open_system(&bus.bus);
   if (r < 0) return "the system's message bus is not running, so UDisks2 can't be asked";
-  sd_bus_set_method_call_timeout(bus.bus, kCallTimeoutMicroseconds);
+  sd.set_method_call_timeout(bus.bus, kCallTimeoutMicroseconds);
 
-  Error error;
-  Reply reply;
-  r = sd_bus_call_method(bus.bus, kService, kManager, "org.freedesktop.DBus.ObjectManager",
-                         "GetManagedObjects", &error.error, &reply.message, "");
-  if (r < 0) return ReasonOf(error.error, r);
+  Error error{sd};
+  Reply reply{sd};
+  r = sd.call_method(bus.bus, kService, kManager, "org.freedesktop.DBus.ObjectManager",
+                     "GetManagedObjects", &error.error, &reply.message, "");
+  if (r < 0) return ReasonOf(sd, error.error, r);
   Objects objects;
-  if ((r = ReadObjects(reply.message, objects)) < 0) {
+  if ((r = ReadObjects(sd, reply.message, objects)) < 0) {
     return std::string("UDisks2's answer could not be read (") + std::strerror(-r) + ")";
   }
 
@@ -199,20 +203,19 @@ std::string EjectCard(const std::string& cardRoot) {
     for (const std::string& point : fileSystem.mountPoints) here = here || point == mountPoint;
     if (!here) continue;
 
-    Error unmounted;
-    r = CallWithNoOptions(bus.bus, path, kFilesystem, "Unmount", unmounted);
-    if (r < 0 &&
-        !sd_bus_error_has_name(&unmounted.error, "org.freedesktop.UDisks2.Error.NotMounted")) {
-      return ReasonOf(unmounted.error, r);
+    Error unmounted{sd};
+    r = CallWithNoOptions(sd, bus.bus, path, kFilesystem, "Unmount", unmounted);
+    if (r < 0 && !sd.error_has_name(&unmounted.error, "org.freedesktop.UDisks2.Error.NotMounted")) {
+      return ReasonOf(sd, unmounted.error, r);
     }
     // Unmounted, the card is safe to pull out: a drive that won't eject changes nothing.
     auto drive = objects.drives.find(fileSystem.drive);
     if (drive != objects.drives.end()) {
-      Error removed;
+      Error removed{sd};
       if (drive->second.ejectable) {
-        CallWithNoOptions(bus.bus, drive->first, kDrive, "Eject", removed);
+        CallWithNoOptions(sd, bus.bus, drive->first, kDrive, "Eject", removed);
       } else if (drive->second.canPowerOff) {
-        CallWithNoOptions(bus.bus, drive->first, kDrive, "PowerOff", removed);
+        CallWithNoOptions(sd, bus.bus, drive->first, kDrive, "PowerOff", removed);
       }
     }
     return {};
