@@ -316,6 +316,11 @@ std::vector<std::int64_t> PartStarts(const std::string& path, std::int64_t size)
   }
   std::FILE* file = platform::OpenFile(path, "rb");
   if (file == nullptr) return {};
+  // The first block of each share is asked for at once: from a cold cache each read would
+  // otherwise wait for the disk in turn.
+  for (std::int64_t share = 1; share < shares; ++share) {
+    platform::ReadSoon(file, size * share / shares, 2 * kPackSearchBlock);
+  }
   for (std::int64_t share = 1; share < shares; ++share) {
     const std::int64_t from = std::max(size * share / shares, starts.back() + 1);
     const std::int64_t limit = std::min(from + kPackSearchBytes, size * (share + 1) / shares);

@@ -15,6 +15,9 @@ namespace {
 // Reads in flight at once: as many as a disk's queue commonly takes (a virtual disk: 128;
 // there 64 took some 3 ms longer for 1,773 blocks, 256 no less).
 constexpr unsigned kDepth = 128;
+// Buffers for twice as many: while the blocks that have arrived are handed on (compared,
+// some 2 ms for 1,773 blocks), as many further reads are in flight.
+constexpr unsigned kSlots = 2 * kDepth;
 
 // The block of `offsets[index]` read as ReadBlock reads it, and handed on.
 void ReadAlone(const DirectBlockReader& reader, std::size_t index, const std::uint64_t* offsets,
@@ -39,18 +42,25 @@ bool DirectBlockReader::ReadBlocks(const std::uint64_t* offsets, std::size_t cou
   if (io_uring_queue_init(kDepth, &ring, 0) < 0) return false;
   // Each read has a slot of the buffer, page-aligned for direct reads.
   void* memory = nullptr;
-  if (posix_memalign(&memory, kDiskBlock, std::size_t{kDepth} * kDiskBlock) != 0) {
+  if (posix_memalign(&memory, kDiskBlock, std::size_t{kSlots} * kDiskBlock) != 0) {
     io_uring_queue_exit(&ring);
     return false;
   }
   auto* buffer = static_cast<std::uint8_t*>(memory);
   std::vector<unsigned> freeSlots;
-  for (unsigned slot = kDepth; slot-- > 0;) freeSlots.push_back(slot);
-  std::vector<std::size_t> indexOf(kDepth);
+  for (unsigned slot = kSlots; slot-- > 0;) freeSlots.push_back(slot);
+  std::vector<std::size_t> indexOf(kSlots);
+  struct Arrived {
+    unsigned slot;
+    int result;
+  };
+  std::vector<Arrived> arrived;
   const int fd = static_cast<int>(handle_);
   std::size_t next = 0, inFlight = 0;
-  while (next < count || inFlight > 0) {
-    while (next < count && !freeSlots.empty()) {
+  // Queues further reads, as many as the depth and the free slots allow; true when any.
+  auto queue = [&] {
+    const std::size_t before = next;
+    while (next < count && inFlight < kDepth && !freeSlots.empty()) {
       io_uring_sqe* sqe = io_uring_get_sqe(&ring);
       if (sqe == nullptr) break;
       const unsigned slot = freeSlots.back();
@@ -62,13 +72,17 @@ bool DirectBlockReader::ReadBlocks(const std::uint64_t* offsets, std::size_t cou
       ++next;
       ++inFlight;
     }
+    return next > before;
+  };
+  while (next < count || inFlight > 0) {
+    queue();
     const int submitted = io_uring_submit_and_wait(&ring, 1);
     if (submitted < 0 && submitted != -EINTR && submitted != -EAGAIN && submitted != -EBUSY) {
       // A broken ring, with reads perhaps still in flight into the buffer: both are left
       // to them, and the blocks not yet handed on are read one by one.
-      std::vector<bool> inUse(kDepth, true);
+      std::vector<bool> inUse(kSlots, true);
       for (const unsigned slot : freeSlots) inUse[slot] = false;
-      for (unsigned slot = 0; slot < kDepth; ++slot) {
+      for (unsigned slot = 0; slot < kSlots; ++slot) {
         if (inUse[slot]) ReadAlone(*this, indexOf[slot], offsets, take);
       }
       for (; next < count; ++next) ReadAlone(*this, next, offsets, take);
@@ -77,21 +91,27 @@ bool DirectBlockReader::ReadBlocks(const std::uint64_t* offsets, std::size_t cou
     io_uring_cqe* cqe = nullptr;
     unsigned head = 0, seen = 0;
     io_uring_for_each_cqe(&ring, head, cqe) {
-      const auto slot = static_cast<unsigned>(io_uring_cqe_get_data64(cqe));
-      std::uint8_t* block = buffer + std::size_t{slot} * kDiskBlock;
-      const std::size_t index = indexOf[slot];
-      // A read that ended early or failed is made again as ReadBlock makes it, which says
-      // what the disk holds there (a short block at the end of the file, or an error).
-      if (cqe->res == static_cast<int>(kDiskBlock)) {
-        take(index, cqe->res, block);
-      } else {
-        take(index, ReadBlock(offsets[index], block), block);
-      }
-      freeSlots.push_back(slot);
+      arrived.push_back({static_cast<unsigned>(io_uring_cqe_get_data64(cqe)), cqe->res});
       ++seen;
     }
     io_uring_cq_advance(&ring, seen);
     inFlight -= seen;
+    // The disk gets the next reads before those that arrived are handed on. Reads this
+    // submit leaves queued go with the next one, which also says whether the ring broke.
+    if (queue()) io_uring_submit(&ring);
+    for (const Arrived& read : arrived) {
+      std::uint8_t* block = buffer + std::size_t{read.slot} * kDiskBlock;
+      const std::size_t index = indexOf[read.slot];
+      // A read that ended early or failed is made again as ReadBlock makes it, which says
+      // what the disk holds there (a short block at the end of the file, or an error).
+      if (read.result == static_cast<int>(kDiskBlock)) {
+        take(index, read.result, block);
+      } else {
+        take(index, ReadBlock(offsets[index], block), block);
+      }
+      freeSlots.push_back(read.slot);
+    }
+    arrived.clear();
   }
   io_uring_queue_exit(&ring);
   std::free(buffer);

@@ -21,6 +21,12 @@ bool SeekFile(std::FILE* file, std::int64_t offset, int origin);
 // A stream's position in 64 bits; -1 on failure.
 std::int64_t TellFile(std::FILE* file);
 
+// Starts `length` bytes from `offset` on their way into the system's cache and returns at
+// once, so that the reads of several places go to the disk together instead of one after
+// another. Linux: posix_fadvise WILLNEED; Windows: nothing (its cache reads ahead of each
+// read by itself).
+void ReadSoon(std::FILE* file, std::int64_t offset, std::int64_t length);
+
 // Renames `from` to `to`, replacing an existing `to` in one step (on Windows written
 // through to the disk before it returns; on Linux SyncFolder makes it last).
 bool MoveReplacing(const std::string& from, const std::string& to);

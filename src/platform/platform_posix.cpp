@@ -93,6 +93,11 @@ bool SeekFile(std::FILE* file, std::int64_t offset, int origin) {
 
 std::int64_t TellFile(std::FILE* file) { return static_cast<std::int64_t>(ftello(file)); }
 
+void ReadSoon(std::FILE* file, std::int64_t offset, std::int64_t length) {
+  posix_fadvise(fileno(file), static_cast<off_t>(offset), static_cast<off_t>(length),
+                POSIX_FADV_WILLNEED);
+}
+
 bool MoveReplacing(const std::string& from, const std::string& to) {
   return std::rename(from.c_str(), to.c_str()) == 0;
 }

@@ -103,6 +103,8 @@ std::int64_t TellFile(std::FILE* file) { return _ftelli64(file); }
 
 bool SyncFile(std::FILE* file) { return std::fflush(file) == 0 && _commit(_fileno(file)) == 0; }
 
+void ReadSoon(std::FILE*, std::int64_t, std::int64_t) {}
+
 bool MoveReplacing(const std::string& from, const std::string& to) {
   return MoveFileExW(WidePath(from).c_str(), WidePath(to).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
