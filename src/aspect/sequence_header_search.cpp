@@ -316,8 +316,8 @@ std::vector<std::int64_t> PartStarts(const std::string& path, std::int64_t size)
   }
   std::FILE* file = platform::OpenFile(path, "rb");
   if (file == nullptr) return {};
-  // The first block of each share is asked for at once: from a cold cache each read would
-  // otherwise wait for the disk in turn.
+  // The start of every share is asked for at once (the search below reads some two blocks
+  // there): from a cold cache each read would otherwise wait for the disk in turn.
   for (std::int64_t share = 1; share < shares; ++share) {
     platform::ReadSoon(file, size * share / shares, 2 * kPackSearchBlock);
   }

@@ -63,9 +63,8 @@ bool DirectBlockReader::ReadBlocks(const std::uint64_t* offsets, std::size_t cou
   std::vector<Arrived> arrived;
   const int fd = static_cast<int>(handle_);
   std::size_t next = 0, inFlight = 0;
-  // Queues further reads, as many as the depth and the free slots allow; true when any.
+  // Queues further reads, as many as the depth and the free slots allow.
   auto queue = [&] {
-    const std::size_t before = next;
     while (next < count && inFlight < kDepth && !freeSlots.empty()) {
       io_uring_sqe* sqe = io_uring_get_sqe(&ring);
       if (sqe == nullptr) break;
@@ -78,7 +77,6 @@ bool DirectBlockReader::ReadBlocks(const std::uint64_t* offsets, std::size_t cou
       ++next;
       ++inFlight;
     }
-    return next > before;
   };
   while (next < count || inFlight > 0) {
     queue();
@@ -104,7 +102,8 @@ bool DirectBlockReader::ReadBlocks(const std::uint64_t* offsets, std::size_t cou
     inFlight -= seen;
     // The disk gets the next reads before those that arrived are handed on. Reads this
     // submit leaves queued go with the next one, which also says whether the ring broke.
-    if (queue()) io_uring_submit(&ring);
+    queue();
+    if (io_uring_sq_ready(&ring) > 0) io_uring_submit(&ring);
     for (const Arrived& read : arrived) {
       std::uint8_t* block = buffer + std::size_t{read.slot} * kDiskBlock;
       const std::size_t index = indexOf[read.slot];
