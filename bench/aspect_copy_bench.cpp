@@ -4,7 +4,8 @@
 // instead of a made one (an ffmpeg-muxed file, say) and kept. camdrop_bench --patch VIDEO (or
 // --search VIDEO) repairs VIDEO once in place (or only searches it), to be timed from outside;
 // --make VIDEO SIZE_MIB makes a video labelled 4:3, and --relabel VIDEO labels a repaired one
-// 4:3 again and flushes it, so that camdrop-cli fix-aspect has it all to do once more.
+// 4:3 again and flushes it, so that camdrop-cli fix-aspect has it all to do once more;
+// --headers VIDEO prints the offset of byte 3 of each sequence header, one a line.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -139,6 +140,13 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (argc == 3 && std::string(argv[1]) == "--relabel") return Relabel(argv[2]) ? 0 : 1;
+  if (argc == 3 && std::string(argv[1]) == "--headers") {
+    const camdrop::SequenceHeaderSearch found =
+        camdrop::FindSequenceHeaders(argv[2], nullptr, nullptr);
+    for (const camdrop::SequenceHeaderAt& header : found.headers)
+      std::printf("%lld\n", static_cast<long long>(header.byte3Offset));
+    return found.headers.empty() ? 1 : 0;
+  }
   if (argc < 2) {
     std::fprintf(stderr, "usage: %s FOLDER [SIZE_MIB]\n", argv[0]);
     return 2;

@@ -2,7 +2,10 @@
 # camdrop-cli fix-aspect, the repair in place of a widescreen video labelled 4:3, against
 # `cat VIDEO >/dev/null`, each from a cold cache (dropped before every run: needs root), in
 # pairs. Prints each pair, the median ratio (target at most 1.10) and the bytes the repair
-# wrote into the video (target: one per changed sequence header).
+# wrote into the video (target: one per changed sequence header). Beside each pair, also
+# from a cold cache, the floor: the disk's share of the repair alone (bench/fix_aspect_floor.cpp:
+# the same reads, writes, flush and read-back with none of the repair's own work), which
+# shows how much of the ratio is this machine's disk.
 # Usage: bench/fix-aspect-bench.sh [FOLDER] [SIZE_MIB] [RUNS] [VIDEO]
 #   defaults: /var/tmp, 1024 MiB, 7 pairs; VIDEO: a video labelled 4:3 of your own, used in
 #   place of a made one and left labelled 4:3 again. CAMDROP_CLI: another camdrop-cli to
@@ -18,14 +21,17 @@ cmake --build --preset linux --target camdrop_bench -j 6 >/dev/null
 # The program as the Debian package has it: each run starts from a cold cache, and the
 # debugging build's 30 MiB of symbols make its start alone some 10 ms slower.
 cmake --preset linux-release >/dev/null
-cmake --build --preset linux-release --target camdrop-cli -j 6 >/dev/null
+cmake --build --preset linux-release --target camdrop-cli camdrop_fix_aspect_floor -j 6 >/dev/null
 cli=${CAMDROP_CLI:-build/linux-release/bin/camdrop-cli}
 bench=build/linux/bin/camdrop_bench
+floor=build/linux-release/bin/camdrop_fix_aspect_floor
 [ -n "${4:-}" ] || "$bench" --make "$video" "$size"
+offsets=$(mktemp)
+"$bench" --headers "$video" >"$offsets"
 
 cold() { sync && echo 3 >/proc/sys/vm/drop_caches; }
 now() { date +%s%N; }
-ratios=()
+ratios=() floors=() overs=()
 for ((run = 1; run <= runs; run++)); do
   "$bench" --relabel "$video"  # the repair has it all to do again; not timed
   cold
@@ -36,15 +42,23 @@ for ((run = 1; run <= runs; run++)); do
   start=$(now)
   cat "$video" >/dev/null
   read=$(($(now) - start))
-  ratio=$(awk -v a="$repair" -v b="$read" 'BEGIN { printf "%.3f", a / b }')
+  cold
+  start=$(now)
+  "$floor" "$video" "$offsets"
+  least=$(($(now) - start))
+  ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
+  ratio=$(ratio "$repair" "$read")
   ratios+=("$ratio")
+  floors+=("$(ratio "$least" "$read")")
+  overs+=("$(ratio "$repair" "$least")")
   seconds() { awk -v n="$1" 'BEGIN { print n / 1e9 }'; }
-  printf 'pair %d: fix-aspect %.3f s, cat %.3f s, ratio %s\n' "$run" "$(seconds "$repair")" \
-    "$(seconds "$read")" "$ratio"
+  printf 'pair %d: fix-aspect %.3f s, cat %.3f s, ratio %s (floor %.3f s)\n' "$run" \
+    "$(seconds "$repair")" "$(seconds "$read")" "$ratio" "$(seconds "$least")"
 done
-median=$(printf '%s\n' "${ratios[@]}" | sort -n |
-  awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }')
-echo "fix-aspect / cat: median $median of $runs pairs (target at most 1.10)"
+median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+echo "fix-aspect / cat: median $(median "${ratios[@]}") of $runs pairs (target at most 1.10)"
+echo "floor / cat: median $(median "${floors[@]}"); fix-aspect / floor: median $(median "${overs[@]}")"
+rm -f "$offsets"
 
 # The bytes written into the video, counted from the system calls (strace -y names the file),
 # a trace per thread so that no call is split over two lines by another thread's.
