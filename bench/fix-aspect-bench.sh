@@ -27,10 +27,14 @@ bench=build/linux/bin/camdrop_bench
 floor=build/linux-release/bin/camdrop_fix_aspect_floor
 [ -n "${4:-}" ] || "$bench" --make "$video" "$size"
 offsets=$(mktemp)
+trap 'rm -f "$offsets"' EXIT
 "$bench" --headers "$video" >"$offsets"
 
 cold() { sync && echo 3 >/proc/sys/vm/drop_caches; }
 now() { date +%s%N; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
+seconds() { awk -v n="$1" 'BEGIN { print n / 1e9 }'; }
+median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 ratios=() floors=() overs=()
 for ((run = 1; run <= runs; run++)); do
   "$bench" --relabel "$video"  # the repair has it all to do again; not timed
@@ -46,19 +50,15 @@ for ((run = 1; run <= runs; run++)); do
   start=$(now)
   "$floor" "$video" "$offsets"
   least=$(($(now) - start))
-  ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
   ratio=$(ratio "$repair" "$read")
   ratios+=("$ratio")
   floors+=("$(ratio "$least" "$read")")
   overs+=("$(ratio "$repair" "$least")")
-  seconds() { awk -v n="$1" 'BEGIN { print n / 1e9 }'; }
   printf 'pair %d: fix-aspect %.3f s, cat %.3f s, ratio %s (floor %.3f s)\n' "$run" \
     "$(seconds "$repair")" "$(seconds "$read")" "$ratio" "$(seconds "$least")"
 done
-median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 echo "fix-aspect / cat: median $(median "${ratios[@]}") of $runs pairs (target at most 1.10)"
 echo "floor / cat: median $(median "${floors[@]}"); fix-aspect / floor: median $(median "${overs[@]}")"
-rm -f "$offsets"
 
 # The bytes written into the video, counted from the system calls (strace -y names the file),
 # a trace per thread so that no call is split over two lines by another thread's.
