@@ -20,7 +20,8 @@ if [ -z "$("$bin/camdrop-cli" scan 2>/dev/null)" ]; then
   program=$demo/camdrop
   echo "No camcorder found: starting $program beside a sample card."
   card=(--card "$demo")
-  to=$demo/copies
+  # Beside the demo card, not in it: a destination on the card is refused.
+  to=build/demo-copies
   # The demo's copies are the demo's own: start each run with none.
   rm -rf "$to"
 else

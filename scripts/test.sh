@@ -20,5 +20,7 @@ for preset in linux windows; do
   cmake --preset "$preset" -DCAMDROP_WERROR=$werror >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" || status=1
+  # The README's run command, as a newcomer runs it: without a display and on one.
+  if [ "$preset" = linux ]; then tests/readme/run_command_check.sh || status=1; fi
 done
 exit $status

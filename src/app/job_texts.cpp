@@ -58,6 +58,10 @@ BoxText RefusalBox(const Refusal& refusal) {
     case Kind::NothingToCopy:
       return {"Nothing to Copy",
               "No camcorder files were found.\r\n\r\nConnect the camcorder and click Rescan."};
+    case Kind::NothingChecked:
+      return {"Nothing to Copy",
+              "No file is checked.\r\n\r\nCheck the files to copy in the list, or click "
+              "Rescan."};
     case Kind::NoDestination:
       return {"Destination Folder",
               "No destination folder is chosen.\r\n\r\nChoose a folder with Browse."};

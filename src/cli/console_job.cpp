@@ -37,6 +37,9 @@ std::string TerminalRefusal(const Refusal& refusal) {
     case Refusal::Kind::NothingToCopy:
       advice = "Connect the camcorder, or name its folder with --card.";
       break;
+    case Refusal::Kind::NothingChecked:
+      advice = "Name the files with --only, or leave --only out.";
+      break;
     case Refusal::Kind::NoDestination: advice = "Name a folder with --to."; break;
     case Refusal::Kind::DestinationMissing: advice = "Name another folder with --to."; break;
     default: break;

@@ -114,6 +114,14 @@ int RunCopy(const CopyArguments& arguments) {
   const Choice choice =
       ChooseEntries(catalogue, AlreadyCopiedFrom(catalogue, options.offloadRecord, Destination),
                     arguments.only, arguments.all);
+  // A pattern that matches nothing is most likely mistyped: named, and with nothing else
+  // taken, the job does not start.
+  for (const std::string& pattern : choice.unmatched) {
+    TellUser("No file on the card matches --only '" + pattern + "'.");
+  }
+  if (choice.taken == 0 && choice.alreadyCopied == 0 && !choice.unmatched.empty()) {
+    return kNothingToDo;
+  }
   if (choice.taken == 0 && choice.alreadyCopied > 0) {
     // Everything asked for is in the destination already: the job has nothing left to do.
     std::printf("Nothing to copy: %d file%s already copied to %s (--all copies again).\n",
@@ -151,8 +159,8 @@ void AddCopyCommand(CLI::App& app) {
                  "(default: leave them out)");
   copy->add_option("--only", arguments->only,
                    "Copy only the files whose name within the card matches PATTERN (e.g. "
-                   "\"SD_VIDEO/PRG001/*\"; '*' and '?', letters without regard to case; "
-                   "repeatable)")
+                   "\"SD_VIDEO/PRG001/*\", or \"PIC_*\" for the file's own name; '*' and '?', "
+                   "letters without regard to case; repeatable)")
       ->type_name("PATTERN")
       ->allow_extra_args(false);
   copy->add_flag_function(

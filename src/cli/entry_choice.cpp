@@ -5,14 +5,21 @@
 
 namespace camdrop::cli {
 
+bool MatchesPattern(std::string pattern, const std::string& cardName) {
+  // The card's names hold no '\': a pattern written with Windows separators means '/'.
+  for (char& c : pattern) {
+    if (c == '\\') c = '/';
+  }
+  if (pattern.find('/') != std::string::npos) return platform::MatchesWildcard(pattern, cardName);
+  const std::size_t slash = cardName.rfind('/');
+  return platform::MatchesWildcard(
+      pattern, slash == std::string::npos ? cardName : cardName.substr(slash + 1));
+}
+
 bool MatchesOnly(const std::vector<std::string>& patterns, const std::string& cardName) {
   if (patterns.empty()) return true;
-  for (std::string pattern : patterns) {
-    // The card's names hold no '\': a pattern written with Windows separators means '/'.
-    for (char& c : pattern) {
-      if (c == '\\') c = '/';
-    }
-    if (platform::MatchesWildcard(pattern, cardName)) return true;
+  for (const std::string& pattern : patterns) {
+    if (MatchesPattern(pattern, cardName)) return true;
   }
   return false;
 }
@@ -20,14 +27,22 @@ bool MatchesOnly(const std::vector<std::string>& patterns, const std::string& ca
 Choice ChooseEntries(FileCatalogue& catalogue, const std::vector<bool>& alreadyCopied,
                      const std::vector<std::string>& only, bool all) {
   Choice choice;
+  std::vector<bool> matched(only.size(), false);
   for (std::size_t i = 0; i < catalogue.entries.size(); ++i) {
     FileEntry& entry = catalogue.entries[i];
-    entry.chosen = MatchesOnly(only, CardFileName(catalogue, entry));
+    const std::string cardName = CardFileName(catalogue, entry);
+    for (std::size_t p = 0; p < only.size(); ++p) {
+      if (!matched[p] && MatchesPattern(only[p], cardName)) matched[p] = true;
+    }
+    entry.chosen = MatchesOnly(only, cardName);
     if (entry.chosen && !all && i < alreadyCopied.size() && alreadyCopied[i]) {
       entry.chosen = false;
       ++choice.alreadyCopied;
     }
     if (entry.chosen) ++choice.taken;
+  }
+  for (std::size_t p = 0; p < only.size(); ++p) {
+    if (!matched[p]) choice.unmatched.push_back(only[p]);
   }
   return choice;
 }

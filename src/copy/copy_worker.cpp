@@ -327,12 +327,14 @@ class ChosenRows final : public CopyJobEvents {
 };
 
 CopyJobSummary CopyChosen(CopyJobEvents& events, FileCatalogue& catalogue,
-                          const CopyOptions& options, AppFlags& flags,
+                          const CopyOptions& options, AppFlags& flags, bool anyListed,
                           const std::function<void()>& named) {
   CopyJobSummary summary;
   summary.entries = static_cast<int>(catalogue.entries.size());
   // Nothing is asked, written or shown in the list before these pass.
-  std::optional<Refusal> refusal = CheckBeforeJob(catalogue, options);
+  std::optional<Refusal> refusal = catalogue.entries.empty() && anyListed
+                                       ? Refusal{Refusal::Kind::NothingChecked}
+                                       : CheckBeforeJob(catalogue, options);
   // Two jobs into one folder would name their copies alike and each replace the other's.
   HeldFolder folder;
   if (!refusal &&
@@ -379,7 +381,7 @@ CopyJobSummary CopyWorker(CopyJobEvents& events, FileCatalogue& catalogue,
     rows.push_back(static_cast<int>(i));
   }
   ChosenRows told(events, rows);
-  return CopyChosen(told, chosen, options, flags, [&] {
+  return CopyChosen(told, chosen, options, flags, !catalogue.entries.empty(), [&] {
     for (std::size_t i = 0; i < rows.size(); ++i) {
       FileEntry& entry = catalogue.entries[static_cast<std::size_t>(rows[i])];
       entry.destFolder = chosen.entries[i].destFolder;

@@ -16,7 +16,8 @@ namespace camdrop {
 // Why the job does not run.
 struct Refusal {
   enum class Kind {
-    NothingToCopy,
+    NothingToCopy,   // the catalogue holds no file
+    NothingChecked,  // it holds files, but none is chosen
     NoDestination,
     DestinationMissing,
     NotEnoughSpace,

@@ -550,6 +550,7 @@ TEST_F(MainWindowTest, UncheckedRowsAreLeftUntouchedAndNoneCheckedIsNothingToCop
   main.OnCommand(IDC_COPY);
   ASSERT_TRUE(window.ServeUntil([&] { return window.Messages().size() == 2; }));
   EXPECT_EQ(window.Messages()[1].first, "Nothing to Copy");
+  EXPECT_THAT(window.Messages()[1].second, ::testing::StartsWith("No file is checked."));
   EXPECT_THAT(window.Statuses(0), ElementsAre("On Camera"));
 }
 

@@ -76,6 +76,7 @@ TEST_F(ChosenEntriesTest, CopyIncompleteCountsTheChosenEntries) {
   EXPECT_FALSE(platform::FileExists(Dest("PIC_100_003.JPG")));
 }
 
+// Files are listed, none is checked: the box says so, not that the card holds none.
 TEST_F(ChosenEntriesTest, NoEntryChosenIsNothingToCopy) {
   AddStill("100JVC", "PIC_0001.JPG", "a still");
   catalogue.entries[0].chosen = false;
@@ -85,6 +86,7 @@ TEST_F(ChosenEntriesTest, NoEntryChosenIsNothingToCopy) {
   EXPECT_TRUE(summary.refused);
   ASSERT_EQ(window.Messages().size(), 1u);
   EXPECT_EQ(window.Messages()[0].first, "Nothing to Copy");
+  EXPECT_THAT(window.Messages()[0].second, ::testing::StartsWith("No file is checked."));
   EXPECT_THAT(Names(destination), IsEmpty());
   EXPECT_THAT(window.Statuses(0), IsEmpty());
 }

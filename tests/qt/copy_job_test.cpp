@@ -182,6 +182,7 @@ class CopyJobTest final : public QObject {
     QTest::mouseClick(program.dialog().Control(IDC_COPY), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(boxes.Seen().size(), std::size_t{2}, kJobTimeoutMs);
     QCOMPARE(boxes.Seen()[1].caption, QStringLiteral("Nothing to Copy"));
+    QVERIFY(boxes.Seen()[1].text.startsWith(QStringLiteral("No file is checked.")));
     QCOMPARE(Statuses(program), expected);
   }
 
