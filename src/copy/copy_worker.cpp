@@ -335,11 +335,14 @@ CopyJobSummary CopyChosen(CopyJobEvents& events, FileCatalogue& catalogue,
   summary.entries = static_cast<int>(catalogue.entries.size());
   // Nothing is asked, written or shown in the list before these pass.
   std::optional<Refusal> refusal = CheckBeforeJob(catalogue, options);
-  // Two jobs into one folder would name their copies alike and each replace the other's.
+  // Two jobs into one folder would name their copies alike and race for the names. A file
+  // system that refuses the lock (some network shares) still takes the copies, which never
+  // replace a name that appeared: the job goes on and says that the folder was not locked.
   HeldFolder folder;
-  if (!refusal &&
-      platform::LockFolder(options.destination, folder.lock) == platform::LockResult::Busy) {
-    refusal = Refusal{Refusal::Kind::DestinationBusy};
+  if (!refusal) {
+    const platform::LockResult locked = platform::LockFolder(options.destination, folder.lock);
+    if (locked == platform::LockResult::Busy) refusal = Refusal{Refusal::Kind::DestinationBusy};
+    summary.unlocked = locked == platform::LockResult::Unsupported;
   }
   if (refusal) {
     summary.refused = true;
