@@ -336,8 +336,9 @@ CopyJobSummary CopyChosen(CopyJobEvents& events, FileCatalogue& catalogue,
   // Nothing is asked, written or shown in the list before these pass.
   std::optional<Refusal> refusal = CheckBeforeJob(catalogue, options);
   // Two jobs into one folder would name their copies alike and race for the names. A file
-  // system that refuses the lock (some network shares) still takes the copies, which never
-  // replace a name that appeared: the job goes on and says that the folder was not locked.
+  // system that refuses the lock (some network shares) still takes the copies: each job's
+  // temporaries are its own and each move looks at the name first. The job goes on and says
+  // that the folder was not locked.
   HeldFolder folder;
   if (!refusal) {
     const platform::LockResult locked = platform::LockFolder(options.destination, folder.lock);
