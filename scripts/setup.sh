@@ -15,7 +15,7 @@ packages=(
   lintian desktop-file-utils appstream man-db dpkg-dev file zip unzip
   librsvg2-bin bash-completion libimage-exiftool-perl
   util-linux mount udisks2
-  e2fsprogs
+  e2fsprogs exfatprogs exfat-fuse dosfstools fusefat ntfs-3g
   clang libclang-rt-14-dev clang-format
 )
 

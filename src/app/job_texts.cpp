@@ -8,6 +8,10 @@ namespace {
 
 constexpr std::size_t kReasonLines = 5;
 
+constexpr const char* kUnlockedNote =
+    "The destination's disk did not let Camdrop lock the folder, so a copy into it from "
+    "elsewhere at the same time was not kept out.";
+
 std::string Printed(const char* format, const std::string& a, const std::string& b = {}) {
   int size = std::snprintf(nullptr, 0, format, a.c_str(), b.c_str());
   if (size < 0) return {};
@@ -98,10 +102,13 @@ BoxText JobEndBox(const CopyJobSummary& summary) {
                 "Files have been copied successfully.\r\n\r\n"
                 "The original files are still on your camcorder\r\n"
                 "for you to delete via the camcorder menus."};
+    if (summary.unlocked) box.text += std::string("\r\n\r\n") + kUnlockedNote;
     if (summary.ejectTried) box.text += "\r\n\r\n" + EjectText(summary);
     return box;
   }
-  return {"Copy Incomplete", IncompleteText(summary.failures, summary.entries)};
+  BoxText box{"Copy Incomplete", IncompleteText(summary.failures, summary.entries)};
+  if (summary.unlocked) box.text += std::string("\r\n\r\n") + kUnlockedNote;
+  return box;
 }
 
 std::string EjectText(const CopyJobSummary& summary) {
@@ -111,9 +118,11 @@ std::string EjectText(const CopyJobSummary& summary) {
 }
 
 std::string JobEndLines(const CopyJobSummary& summary) {
+  const std::string note = summary.unlocked ? std::string(kUnlockedNote) + "\n" : "";
   if (summary.failed == 0) {
     return "Success: files have been copied successfully. The original files are still on "
-           "your camcorder for you to delete via the camcorder menus.\n";
+           "your camcorder for you to delete via the camcorder menus.\n" +
+           note;
   }
   std::string lines = "Copy Incomplete: " + std::to_string(summary.failures.size()) + " of " +
                       std::to_string(summary.entries) +
@@ -125,7 +134,7 @@ std::string JobEndLines(const CopyJobSummary& summary) {
   if (summary.failures.size() > kReasonLines) {
     lines += "  and " + std::to_string(summary.failures.size() - kReasonLines) + " more\n";
   }
-  return lines;
+  return lines + note;
 }
 
 std::string JobEndNotice(const CopyJobSummary& summary) {

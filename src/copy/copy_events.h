@@ -30,6 +30,8 @@ struct CopyJobSummary {
   std::vector<FailedEntry> failures;  // one per failed entry, in list order
   bool ejectTried = false;            // the job asked for the cards' eject (all Done)
   std::string ejectFailure;           // with ejectTried: why a card is still in; empty: none
+  bool unlocked = false;              // the destination's file system refused the folder's
+                                      // lock: the job went on without it
 };
 
 class CopyJobEvents {

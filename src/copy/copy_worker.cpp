@@ -29,6 +29,7 @@
 #include "platform/folder_lock.h"
 #include "platform/full_path.h"
 #include "platform/paths.h"
+#include "platform/temporary_file.h"
 
 namespace camdrop {
 
@@ -195,9 +196,10 @@ EntryOutcome CopyEntry(EntryRun& run, const FileEntry& entry, bool mayReplace) {
   const std::string path = CopyPath(entry);
 
   run.Step(EntryStep::Copying);
-  CopyOutcome copied = CopyToPartial(entry.sourcePath, path, progress, &cancel);
+  platform::TemporaryFile partial;  // removed on every way out before its move
+  CopyOutcome copied = CopyToPartial(entry.sourcePath, path, partial, progress, &cancel);
   if (IsCancelled(&cancel)) {
-    DiscardPartialCopy(path);
+    DiscardPartialCopy(partial);
     return kCancelled;
   }
   if (copied.result != CopyResult::Copied) return Failed(copied.reason);
@@ -205,15 +207,15 @@ EntryOutcome CopyEntry(EntryRun& run, const FileEntry& entry, bool mayReplace) {
   std::vector<BytePatch> patches;
   if (!entry.isImage && entry.needsAspectFix) {
     run.Step(EntryStep::FixingAspectRatio);
-    PatchOutcome patched = PatchSequenceHeaders(PartialPath(path), progress, &cancel);
+    PatchOutcome patched = PatchSequenceHeaders(partial.path, progress, &cancel);
     if (IsCancelled(&cancel)) {
-      DiscardPartialCopy(path);
+      DiscardPartialCopy(partial);
       return kCancelled;
     }
     // A read error ends the search early: later headers would stay 4:3 in a "Done" copy.
     if (!patched.opened || patched.readFailed || patched.writeFailed ||
         patched.headersWritten == 0) {
-      DiscardPartialCopy(path);
+      DiscardPartialCopy(partial);
       const char* why = !patched.opened || patched.writeFailed ? reason::kUnwritable
                         : patched.readFailed                   ? reason::kUnreadable
                                                                : reason::kNoStreams;
@@ -225,15 +227,15 @@ EntryOutcome CopyEntry(EntryRun& run, const FileEntry& entry, bool mayReplace) {
   // the card before it gets its name.
   run.Step(EntryStep::Verifying);
   const ExpectedContent expected{copied.bytes, copied.digest, patches};
-  EntryOutcome verified = ReadBack(PartialPath(path), expected, progress, cancel);
+  EntryOutcome verified = ReadBack(partial.path, expected, progress, cancel);
   if (IsCancelled(&cancel)) verified = kCancelled;
   if (verified.result != EntryResult::Done) {
-    DiscardPartialCopy(path);
+    DiscardPartialCopy(partial);
     return verified;
   }
   const std::optional<platform::FileTimes> times = TimesToCarry(entry, run.options);
   const platform::FileTimes* carried = times ? &*times : nullptr;
-  CopyOutcome finished = FinishPartialCopy(path, FinalName{mayReplace, carried});
+  CopyOutcome finished = FinishPartialCopy(partial, path, FinalName{mayReplace, carried});
   if (finished.result != CopyResult::Copied) return Failed(finished.reason);
 
   EntryOutcome done{EntryResult::Done};
@@ -283,8 +285,8 @@ void CopyEntries(CopyJobEvents& events, const FileCatalogue& catalogue, const Co
     try {
       outcome = CopyEntry(run, entry, copiesExist[i]);
     } catch (const std::exception&) {
-      // No memory or no thread for a step: this entry fails, the next may still work.
-      DiscardPartialCopy(CopyPath(entry));
+      // No memory or no thread for a step: this entry fails, the next may still work. Its
+      // temporaries went with the step.
       events.Progress(0);
       outcome = Failed(reason::kUnwritable);
     }
@@ -335,11 +337,15 @@ CopyJobSummary CopyChosen(CopyJobEvents& events, FileCatalogue& catalogue,
   std::optional<Refusal> refusal = catalogue.entries.empty() && anyListed
                                        ? Refusal{Refusal::Kind::NothingChecked}
                                        : CheckBeforeJob(catalogue, options);
-  // Two jobs into one folder would name their copies alike and each replace the other's.
+  // Two jobs into one folder would name their copies alike and race for the names. A file
+  // system that refuses the lock (some network shares) still takes the copies: each job's
+  // temporaries are its own and each move looks at the name first. The job goes on and says
+  // that the folder was not locked.
   HeldFolder folder;
-  if (!refusal &&
-      platform::LockFolder(options.destination, folder.lock) == platform::LockResult::Busy) {
-    refusal = Refusal{Refusal::Kind::DestinationBusy};
+  if (!refusal) {
+    const platform::LockResult locked = platform::LockFolder(options.destination, folder.lock);
+    if (locked == platform::LockResult::Busy) refusal = Refusal{Refusal::Kind::DestinationBusy};
+    summary.unlocked = locked == platform::LockResult::Unsupported;
   }
   if (refusal) {
     summary.refused = true;

@@ -6,10 +6,9 @@
 #include <memory>
 
 #include "common/failure_reason.h"
-#include "common/partial_path.h"
 #include "copy/hashing_copy.h"
 #include "demux/demux_error.h"
-#include "platform/file_create.h"
+#include "platform/temporary_file.h"
 #include "platform/file_times.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -43,29 +42,37 @@ const char* ReasonOf(platform::IoFault fault) {
 CopyOutcome Failure(const char* why) { return CopyOutcome{CopyResult::Failed, why}; }
 
 // A new temporary for this copy alone: never the file or link an earlier run left there.
-FilePtr CreatePartial(const std::string& partial, const char*& why) {
-  why = reason::kUnwritable;
-  if (!platform::RemoveIfPresent(partial)) return nullptr;
+FilePtr CreatePartial(const std::string& destination, platform::TemporaryFile& partial,
+                      const char*& why) {
+  platform::RemoveLeftOverTemporaries(destination);
   errno = 0;
-  FilePtr out(platform::CreateNewFile(partial));
+  FilePtr out(platform::CreateTemporary(destination, partial));
   if (!out) why = WriteFailureReason(errno);
   return out;
 }
 
-}  // namespace
-
-void DiscardPartialCopy(const std::string& destination) {
-  platform::RemoveFile(PartialPath(destination));
+const char* ReasonOf(platform::TemporaryMove move) {
+  switch (move) {
+    case platform::TemporaryMove::Moved: return nullptr;
+    case platform::TemporaryMove::Exists: return reason::kAppeared;
+    case platform::TemporaryMove::Changed: return reason::kTemporaryChanged;
+    case platform::TemporaryMove::Failed: break;
+  }
+  return reason::kNotNamed;
 }
 
+}  // namespace
+
+void DiscardPartialCopy(platform::TemporaryFile& partial) { platform::DiscardTemporary(partial); }
+
 CopyOutcome CopyToPartial(const std::string& source, const std::string& destination,
-                          const ProgressCallback& progress, const CancelFlag* cancelFlag) {
+                          platform::TemporaryFile& partial, const ProgressCallback& progress,
+                          const CancelFlag* cancelFlag) {
   const std::uint64_t total = platform::FileSizeOnDisk(source).value_or(0);
   FilePtr in(platform::OpenFile(source, "rb"));
   if (!in) return Failure(reason::kUnreadable);
-  const std::string partial = PartialPath(destination);
   const char* cantCreate = nullptr;
-  FilePtr out = CreatePartial(partial, cantCreate);
+  FilePtr out = CreatePartial(destination, partial, cantCreate);
   if (!out) return Failure(cantCreate);
 
   HashedCopy copy = CopyAndHash(in.get(), out.get(), total, progress, cancelFlag);
@@ -80,38 +87,33 @@ CopyOutcome CopyToPartial(const std::string& source, const std::string& destinat
   if (std::fclose(out.release()) != 0 && failure == nullptr) failure = reason::kUnwritable;
 
   if (IsCancelled(cancelFlag) || failure != nullptr) {
-    platform::RemoveFile(partial);
+    DiscardPartialCopy(partial);
     if (IsCancelled(cancelFlag)) return CopyOutcome{CopyResult::Cancelled, nullptr};
     return Failure(failure);
   }
   return CopyOutcome{CopyResult::Copied, nullptr, copy.bytes, copy.digest};
 }
 
-CopyOutcome FinishPartialCopy(const std::string& destination, const FinalName& how) {
-  const std::string partial = PartialPath(destination);
+CopyOutcome FinishPartialCopy(platform::TemporaryFile& partial, const std::string& destination,
+                              const FinalName& how) {
+  // Times and a flush would otherwise go to a file that is not this job's.
+  if (!platform::IsStillTemporary(partial)) {
+    DiscardPartialCopy(partial);
+    return Failure(reason::kTemporaryChanged);
+  }
   // The flush after the times makes them last with the data: a power cut never leaves a
   // final name that carries the copy's own time.
-  if (how.times != nullptr && !platform::WriteTimes(partial, *how.times)) {
-    platform::RemoveFile(partial);
+  if (how.times != nullptr && !platform::WriteTimes(partial.path, *how.times)) {
+    DiscardPartialCopy(partial);
     return Failure(reason::kUnwritable);
   }
-  platform::IoFault flushed = platform::SyncPath(partial);
+  platform::IoFault flushed = platform::SyncPath(partial.path);
   if (flushed != platform::IoFault::None) {
-    platform::RemoveFile(partial);
+    DiscardPartialCopy(partial);
     return Failure(ReasonOf(flushed));
   }
-  const char* notMoved = nullptr;
-  if (how.mayReplace) {
-    if (!platform::MoveReplacing(partial, destination)) notMoved = reason::kUnwritable;
-  } else {
-    switch (platform::MoveNoReplace(partial, destination)) {
-      case platform::MoveResult::Moved: break;
-      case platform::MoveResult::Exists: notMoved = reason::kAppeared; break;
-      case platform::MoveResult::Failed: notMoved = reason::kUnwritable; break;
-    }
-  }
-  if (notMoved != nullptr) {
-    platform::RemoveFile(partial);
+  if (const char* notMoved = ReasonOf(MoveTemporary(partial, destination, how.mayReplace))) {
+    DiscardPartialCopy(partial);
     return Failure(notMoved);
   }
   if (!platform::SyncFolder(platform::ParentFolder(destination))) {
@@ -122,13 +124,14 @@ CopyOutcome FinishPartialCopy(const std::string& destination, const FinalName& h
 
 CopyOutcome CopyFileWithProgress(const std::string& source, const std::string& destination,
                                  const ProgressCallback& progress, const CancelFlag* cancelFlag) {
-  CopyOutcome outcome = CopyToPartial(source, destination, progress, cancelFlag);
+  platform::TemporaryFile partial;
+  CopyOutcome outcome = CopyToPartial(source, destination, partial, progress, cancelFlag);
   if (outcome.result != CopyResult::Copied) return outcome;
   if (IsCancelled(cancelFlag)) {
-    DiscardPartialCopy(destination);
+    DiscardPartialCopy(partial);
     return CopyOutcome{CopyResult::Cancelled, nullptr};
   }
-  return FinishPartialCopy(destination);
+  return FinishPartialCopy(partial, destination);
 }
 
 }  // namespace camdrop

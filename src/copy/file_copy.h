@@ -1,16 +1,17 @@
 // Copies one camcorder file to its destination in 1 MiB blocks, with progress and cancel.
-// The bytes go into "<destination>.part", which gets its final name only once complete and
-// flushed, so no file under a final name is ever a partial copy. The card is read once:
-// its bytes are hashed on their way, for the read-back.
+// The bytes go into a temporary of the job's own beside the destination
+// (platform/temporary_file.h), which gets its final name only once complete and flushed, so
+// no file under a final name is ever a partial copy. The card is read once: its bytes are
+// hashed on their way, for the read-back.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "common/content_hash.h"
-#include "common/partial_path.h"
 #include "common/progress.h"
 #include "platform/file_times.h"
+#include "platform/temporary_file.h"
 
 namespace camdrop {
 
@@ -27,16 +28,17 @@ struct CopyOutcome {
   }
 };
 
-// Copies `source` into PartialPath(destination), a file made anew for this copy alone:
-// a name left there by an interrupted run (a file or a link) is removed first, and the
-// copy is never written through an existing name. The file under the final name is not
-// touched. Cancelled or failed (a
-// file that can't be opened, a read error, a full disk, a source that ended early): the
-// partial copy is removed. The copy is written behind as it goes and flushed at the end.
-// Progress: 0, after each block the percent known to be on the disk, 100 once flushed, 0.
-// The cancel flag is looked at after each block and once more at the end.
+// Copies `source` into `partial`, a temporary of `destination` made anew for this copy
+// alone, never through an existing name: the temporaries of that name that interrupted runs
+// left, and that no job holds, are removed first. The file under the final name is not
+// touched. Cancelled or failed (a file that can't be opened, a read error, a full disk, a
+// source that ended early): the partial copy is removed. The copy is written behind as it
+// goes and flushed at the end. Progress: 0, after each block the percent known to be on the
+// disk, 100 once flushed, 0. The cancel flag is looked at after each block and once more at
+// the end.
 CopyOutcome CopyToPartial(const std::string& source, const std::string& destination,
-                          const ProgressCallback& progress, const CancelFlag* cancelFlag);
+                          platform::TemporaryFile& partial, const ProgressCallback& progress,
+                          const CancelFlag* cancelFlag);
 
 // How a complete partial copy takes its final name.
 struct FinalName {
@@ -47,14 +49,16 @@ struct FinalName {
   const platform::FileTimes* times = nullptr;
 };
 
-// Gives a complete partial copy its final name: its times (when given), flushes its data
-// and times, renames it to `destination` and flushes the folder's entry. On failure the
-// partial copy is removed and an earlier file of that name stays as it was (unless only
-// the folder flush failed).
-CopyOutcome FinishPartialCopy(const std::string& destination, const FinalName& how = {});
+// Gives a complete partial copy its final name `destination`: its times (when given),
+// flushes its data and times, renames it, when it is still the file this job wrote, and
+// flushes the folder's entry. On failure the partial copy is removed (unless another
+// program put its own file in its place) and an earlier file of that name stays as it was
+// (unless only the folder flush failed).
+CopyOutcome FinishPartialCopy(platform::TemporaryFile& partial, const std::string& destination,
+                              const FinalName& how = {});
 
-// Removes the partial copy of `destination`, if any.
-void DiscardPartialCopy(const std::string& destination);
+// Removes the partial copy, if any.
+void DiscardPartialCopy(platform::TemporaryFile& partial);
 
 // CopyToPartial, then FinishPartialCopy unless cancelled in between.
 CopyOutcome CopyFileWithProgress(const std::string& source, const std::string& destination,

@@ -44,15 +44,15 @@ std::vector<std::string> ExistingStreamFiles(const std::string& copyPath);
 // callback; with an empty one the percentages are printed to `messages` as "%d\r".
 // `messages` also receives the line that names the kind of stream; null (the default)
 // means no messages: nothing reaches standard output unless the caller passes it.
-// The stream files are written under temporary names ("<name>.part") and get their final
-// names only when the whole run has completed; a cancelled run returns no files and
-// leaves none. A transport stream, of 188-byte packets or of 192 with a time code before
-// each, is recognised by kTransportSyncRun sync bytes in a row (fewer only in a file too
-// short to hold them: see TransportPacketSizeAt).
-// Throws DemuxError with the message for the user and a short reason on a fatal error,
-// and when the run found no stream at all ("no video or audio"); every temporary is
-// removed by then and no earlier file of a final name has been touched. `check`, when
-// given, looks at the flushed temporaries before they are renamed (see CommitOutputs).
+// The stream files are written under temporary names of the run's own ("<name>.<16 hex
+// digits>.part") and get their final names only when the whole run has completed; a cancelled run
+// returns no files and leaves none. A transport stream, of 188-byte packets or of 192 with a time
+// code before each, is recognised by kTransportSyncRun sync bytes in a row (fewer only in a file
+// too short to hold them: see TransportPacketSizeAt). Throws DemuxError with the message for the
+// user and a short reason on a fatal error, and when the run found no stream at all ("no video or
+// audio"); every temporary is removed by then and no earlier file of a final name has been touched.
+// `check`, when given, looks at the flushed temporaries before they are renamed (see
+// CommitOutputs).
 DemuxResult Demultiplex(const std::string& path, const ProgressCallback& progress,
                         const CancelFlag* cancelFlag, std::FILE* messages = nullptr,
                         const StreamCheck& check = {}, const DemuxTuning& tuning = {});

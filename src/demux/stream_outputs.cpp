@@ -6,12 +6,12 @@
 #include <optional>
 
 #include "common/ascii_case.h"
-#include "common/partial_path.h"
 #include "demux/demux_error.h"
 #include "mpeg/start_codes.h"
 #include "platform/file_create.h"
 #include "platform/files.h"
 #include "platform/paths.h"
+#include "platform/temporary_file.h"
 
 namespace camdrop {
 
@@ -67,7 +67,6 @@ int FinishSlot(StreamOutputs& outputs, OutputSlot& slot) {
 void OpenSlot(StreamOutputs& outputs, int slot) {
   OutputSlot& out = outputs.slots[slot];
   std::string name = OutputName(outputs, slot);
-  std::string partial = PartialPath(name);
   out.buffer = MakeAlignedBuffer(2 * static_cast<std::size_t>(outputs.halfSize));
   if (!out.buffer) throw DemuxError("Can't get memory for buffer\n", reason::kUnwritable);
   // A folder in the way would only be found at the rename, after the whole stream.
@@ -75,16 +74,16 @@ void OpenSlot(StreamOutputs& outputs, int slot) {
     out.buffer.reset();
     throw DemuxError("Unable to open " + name + " for output\n", reason::kUnwritable);
   }
-  // A temporary left by an interrupted run is removed, never written through: it may be a
-  // link to some other file. The new one is made for this run alone.
-  errno = 0;
-  bool cleared = platform::RemoveIfPresent(partial);
-  // Listed before it exists, so that whatever fails from here on removes it.
+  // Temporaries that interrupted runs left under this name go, unless a live job holds
+  // them. The new one is made for this run alone, never through an existing name: a
+  // left-over may be a link to some other file.
+  platform::RemoveLeftOverTemporaries(name);
+  // Listed as it is made, so that whatever fails from here on removes it.
   outputs.files.emplace_back();
   outputs.files.back().name = name;
-  outputs.files.back().partial = partial;
   outputs.files.back().replaces = platform::NameExists(name);
-  out.file = cleared ? platform::CreateNewFile(partial) : nullptr;
+  errno = 0;
+  out.file = platform::CreateTemporary(name, outputs.files.back().temporary);
   if (out.file == nullptr) {
     int error = errno;
     out.buffer.reset();
@@ -228,7 +227,7 @@ std::vector<std::string> CommitOutputs(StreamOutputs& outputs, const StreamCheck
   if (check) {
     std::vector<WrittenStream> written;
     for (const OutputFile& file : outputs.files) {
-      written.push_back(WrittenStream{file.partial, file.size, file.hash.Digest()});
+      written.push_back(WrittenStream{file.temporary.path, file.size, file.hash.Digest()});
     }
     if (const char* why = check(written)) {
       DiscardOutputs(outputs);
@@ -237,21 +236,26 @@ std::vector<std::string> CommitOutputs(StreamOutputs& outputs, const StreamCheck
   }
   std::vector<std::string> names;
   for (std::size_t i = 0; i < outputs.files.size(); ++i) {
-    const OutputFile& file = outputs.files[i];
+    OutputFile& file = outputs.files[i];
+    const std::string partial = file.temporary.path;
     // A name that was free when the stream began is not taken from whoever took it since.
-    platform::MoveResult moved = file.replaces ? (platform::MoveReplacing(file.partial, file.name)
-                                                      ? platform::MoveResult::Moved
-                                                      : platform::MoveResult::Failed)
-                                               : platform::MoveNoReplace(file.partial, file.name);
-    if (moved != platform::MoveResult::Moved) {
+    const platform::TemporaryMove moved =
+        platform::MoveTemporary(file.temporary, file.name, file.replaces);
+    if (moved != platform::TemporaryMove::Moved) {
       // The ones renamed already are complete and flushed: they stay.
-      const bool taken = moved == platform::MoveResult::Exists;
-      std::string failure = "Unable to rename " + file.partial + " to " + file.name +
-                            (taken ? ": another file of that name appeared.\n" : ".\n");
+      std::string failure = "Unable to rename " + partial + " to " + file.name;
+      const char* why = reason::kNotNamed;
+      if (moved == platform::TemporaryMove::Exists) {
+        failure += ": another file of that name appeared";
+        why = reason::kAppeared;
+      } else if (moved == platform::TemporaryMove::Changed) {
+        failure += ": another program removed or replaced it";
+        why = reason::kTemporaryChanged;
+      }
       outputs.files.erase(outputs.files.begin(),
                           outputs.files.begin() + static_cast<std::ptrdiff_t>(i));
       DiscardOutputs(outputs);
-      throw DemuxError(failure, taken ? reason::kAppeared : reason::kUnwritable);
+      throw DemuxError(failure + ".\n", why);
     }
     names.push_back(file.name);
   }
@@ -275,7 +279,7 @@ void DiscardOutputs(StreamOutputs& outputs) {
   for (OutputFile& file : outputs.files) {
     if (file.closing != nullptr) std::fclose(file.closing);
     file.closing = nullptr;
-    platform::RemoveFile(file.partial);
+    platform::DiscardTemporary(file.temporary);
   }
   outputs.files.clear();
 }

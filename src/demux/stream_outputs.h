@@ -2,7 +2,8 @@
 // chooses) and writes each stream to a
 // file beside the input: "<input without extension>.<kind>". A file appears only when its
 // stream delivers a byte, and under its own name only when the whole run is complete:
-// until then it is written as "<name>.part", flushed to the disk and renamed at the end.
+// until then it is written under a temporary name of the run's own beside it
+// (platform/temporary_file.h), flushed to the disk and renamed at the end.
 // Each buffer is two halves: while one fills, a background writer writes the other.
 #pragma once
 
@@ -20,6 +21,7 @@
 #include "demux/background_writer.h"
 #include "demux/stream_check.h"
 #include "mpeg/payload_sink.h"
+#include "platform/temporary_file.h"
 
 namespace camdrop {
 
@@ -40,12 +42,12 @@ struct OutputSlot {
 
 // One output of the run, from its first byte until it is renamed or removed.
 struct OutputFile {
-  std::string name;              // the final path
-  std::string partial;           // the temporary path it is written under
-  bool replaces = false;         // the final name was taken when the stream began
-  std::FILE* closing = nullptr;  // still open once its stream has ended, for the flush
-  std::uint64_t size = 0;        // bytes handed to the writer
-  ContentHash hash;              // of those bytes, for the read-back
+  std::string name;                   // the final path
+  platform::TemporaryFile temporary;  // what it is written under until its rename
+  bool replaces = false;              // the final name was taken when the stream began
+  std::FILE* closing = nullptr;       // still open once its stream has ended, for the flush
+  std::uint64_t size = 0;             // bytes handed to the writer
+  ContentHash hash;                   // of those bytes, for the read-back
 };
 
 // Slots 0 to 255: the PES stream with that stream id; 256 to 511: the substreams of

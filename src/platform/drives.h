@@ -32,7 +32,7 @@ std::vector<std::string> RemovableMountPoints();
 
 // Bytes that this user may still write into the file system holding `folder` (statvfs's
 // f_bavail; GetDiskFreeSpaceExW's caller-available bytes), or nothing when it can't be
-// asked.
+// asked or the file system does not tell (statvfs gives no blocks at all).
 std::optional<std::uint64_t> FreeSpace(const std::string& folder);
 
 }  // namespace camdrop::platform

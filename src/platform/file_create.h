@@ -16,10 +16,12 @@ std::FILE* CreateNewFile(const std::string& path);
 
 enum class MoveResult { Moved, Exists, Failed };
 
-// Renames `from` to `to` only when nothing is named `to`, in one step (renameat2 with
-// RENAME_NOREPLACE, or a hard link and an unlink where the file system has no such rename;
-// MoveFileExW without MOVEFILE_REPLACE_EXISTING, written through). Exists: `to` is taken
-// and nothing was changed.
+// Renames `from` to `to` only when nothing is named `to`: in one step where the system can
+// (renameat2 with RENAME_NOREPLACE, else a hard link and an unlink; MoveFileExW without
+// MOVEFILE_REPLACE_EXISTING, written through), and on file systems that have neither (FAT
+// and exFAT through FUSE) a plain rename once `to` is seen to be free, which the caller's
+// lock on the folder keeps other jobs from taking meanwhile. Exists: `to` is taken and
+// nothing was changed.
 MoveResult MoveNoReplace(const std::string& from, const std::string& to);
 
 // True when something has the name `path`: a file, a folder, or a symbolic link, which is

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 
 namespace camdrop::platform {
 
@@ -25,22 +26,39 @@ std::FILE* CreateNewFileWithMode(const std::string& path, mode_t mode) {
 
 std::FILE* CreateNewFile(const std::string& path) { return CreateNewFileWithMode(path, 0666); }
 
+namespace {
+
+// How a file system says that it has no such call at all, rather than that the call failed:
+// FUSE file systems without a no-replace rename give EINVAL, FAT and exFAT through FUSE
+// give EPERM for a hard link.
+bool IsUnsupportedRename(int error) {
+  return error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP;
+}
+bool IsUnsupportedLink(int error) { return IsUnsupportedRename(error) || error == EPERM; }
+
+}  // namespace
+
 MoveResult MoveNoReplace(const std::string& from, const std::string& to) {
   if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
     return MoveResult::Moved;
   }
   if (errno == EEXIST) return MoveResult::Exists;
-  if (errno != EINVAL && errno != ENOSYS) return MoveResult::Failed;
+  if (!IsUnsupportedRename(errno)) return MoveResult::Failed;
   // No such rename here: a hard link also fails on a name that exists, and the unlink then
   // leaves the one name.
-  if (link(from.c_str(), to.c_str()) != 0) {
-    return errno == EEXIST ? MoveResult::Exists : MoveResult::Failed;
+  if (link(from.c_str(), to.c_str()) == 0) {
+    if (unlink(from.c_str()) != 0) {
+      unlink(to.c_str());
+      return MoveResult::Failed;
+    }
+    return MoveResult::Moved;
   }
-  if (unlink(from.c_str()) != 0) {
-    unlink(to.c_str());
-    return MoveResult::Failed;
-  }
-  return MoveResult::Moved;
+  if (errno == EEXIST) return MoveResult::Exists;
+  if (!IsUnsupportedLink(errno)) return MoveResult::Failed;
+  // Neither (FAT, exFAT): a plain rename once the name is seen to be free. The destination's
+  // lock keeps other jobs out between the look and the rename.
+  if (NameExists(to)) return MoveResult::Exists;
+  return std::rename(from.c_str(), to.c_str()) == 0 ? MoveResult::Moved : MoveResult::Failed;
 }
 
 bool NameExists(const std::string& path) {

@@ -15,7 +15,8 @@ struct FolderLock {
 enum class LockResult {
   Held,         // this job holds the folder
   Busy,         // another job holds it
-  Unsupported,  // the folder or its file system can't be locked: the job goes on without
+  Unsupported,  // the folder or its file system can't be locked: the job goes on without,
+                // and says so
 };
 
 // Linux: flock(LOCK_EX | LOCK_NB) on the folder itself, which leaves nothing in it. Windows,

@@ -296,6 +296,8 @@ bool IsFolder(const std::string& path) {
 std::optional<std::uint64_t> FreeSpace(const std::string& folder) {
   struct statvfs fs {};
   if (statvfs(folder.c_str(), &fs) != 0) return std::nullopt;
+  // No blocks at all: a file system that does not tell its size (fusefat), not a full one.
+  if (fs.f_blocks == 0) return std::nullopt;
   return static_cast<std::uint64_t>(fs.f_bavail) * fs.f_frsize;
 }
 

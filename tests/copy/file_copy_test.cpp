@@ -10,6 +10,7 @@
 #include "common/failure_reason.h"
 #include "platform/files.h"
 #include "support/temp_dir.h"
+#include "support/temporaries.h"
 
 #ifndef _WIN32
 #include <csignal>
@@ -24,6 +25,7 @@ namespace {
 using test::PatternedBytes;
 using test::ReadFile;
 using test::TempDir;
+using test::TemporariesOf;
 
 constexpr std::size_t kMiB = 1024 * 1024;
 
@@ -66,7 +68,7 @@ TEST(CopyFileWithProgress, CopiesInBlocks) {
         << c.note;
     EXPECT_EQ(percents, c.percents) << c.note;
     EXPECT_TRUE(ReadFile(destination) == PatternedBytes(c.size)) << c.note;
-    EXPECT_FALSE(platform::FileExists(PartialPath(destination))) << c.note;
+    EXPECT_TRUE(TemporariesOf(destination).empty()) << c.note;
   }
 }
 
@@ -92,7 +94,7 @@ TEST(CopyFileWithProgress, CancelLeavesNoPartialCopy) {
   EXPECT_EQ(percents, (std::vector<int>{0, kFirstBlockPercent, 0}))
       << "the first block is copied, then it stops";
   EXPECT_FALSE(platform::FileExists(destination));
-  EXPECT_FALSE(platform::FileExists(PartialPath(destination)));
+  EXPECT_TRUE(TemporariesOf(destination).empty());
 
   // Cancelled from another thread while the copy runs: an earlier copy stays whole.
   dir.Write("MOV001001.MPG", "earlier copy");
@@ -105,7 +107,7 @@ TEST(CopyFileWithProgress, CancelLeavesNoPartialCopy) {
   };
   EXPECT_EQ(CopyFileWithProgress(source, destination, progress, &cancel), CopyResult::Cancelled);
   EXPECT_EQ(ReadFile(destination), "earlier copy");
-  EXPECT_FALSE(platform::FileExists(PartialPath(destination)));
+  EXPECT_TRUE(TemporariesOf(destination).empty());
 }
 
 TEST(CopyFileWithProgress, FilesThatCantBeOpenedFail) {
@@ -149,7 +151,7 @@ TEST(CopyFileWithProgress, FullDiskFailsAndKeepsTheEarlierCopy) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "1: reported as copied, 2: as cancelled, 3: wrong reason";
   EXPECT_EQ(ReadFile(destination), "earlier copy");
-  EXPECT_FALSE(platform::FileExists(PartialPath(destination)));
+  EXPECT_TRUE(TemporariesOf(destination).empty());
 #endif
 }
 
@@ -157,21 +159,68 @@ TEST(CopyFileWithProgress, StaysPartialUntilFinishedAndReplacesALeftOverPartialC
   TempDir dir;
   std::string source = dir.Write("MOV001.MOD", PatternedBytes(3000));
   std::string destination = dir.Write("MOV001001.MPG", "earlier copy");
-  dir.Write("MOV001001.MPG.part", std::string(9000, 'x'));  // an interrupted run's
+  // Interrupted runs': this program's name, and its earlier versions' fixed one.
+  const std::string leftOvers[] = {dir.Write("MOV001001.MPG.0123456789abcdef.part", "x"),
+                                   dir.Write("MOV001001.MPG.part", std::string(9000, 'x'))};
 
-  EXPECT_EQ(CopyToPartial(source, destination, nullptr, nullptr), CopyResult::Copied);
+  platform::TemporaryFile partial;
+  EXPECT_EQ(CopyToPartial(source, destination, partial, nullptr, nullptr), CopyResult::Copied);
   EXPECT_EQ(ReadFile(destination), "earlier copy") << "the final name waits for the finish";
-  EXPECT_EQ(ReadFile(PartialPath(destination)), PatternedBytes(3000));
+  EXPECT_EQ(TemporariesOf(destination), std::vector<std::string>{partial.path});
+  EXPECT_EQ(ReadFile(partial.path), PatternedBytes(3000));
+  for (const std::string& leftOver : leftOvers) EXPECT_NE(partial.path, leftOver);
 
-  EXPECT_EQ(FinishPartialCopy(destination), CopyResult::Copied);
+  EXPECT_EQ(FinishPartialCopy(partial, destination), CopyResult::Copied);
   EXPECT_EQ(ReadFile(destination), PatternedBytes(3000));
-  EXPECT_FALSE(platform::FileExists(PartialPath(destination)));
+  EXPECT_TRUE(TemporariesOf(destination).empty());
 
   // A partial copy that is gone (removed from outside) can't be finished; nothing changes.
-  CopyOutcome gone = FinishPartialCopy(destination);
+  CopyOutcome gone = FinishPartialCopy(partial, destination);
   EXPECT_EQ(gone, CopyResult::Failed);
-  EXPECT_STREQ(gone.reason, reason::kUnwritable);
+  EXPECT_STREQ(gone.reason, reason::kTemporaryChanged);
   EXPECT_EQ(ReadFile(destination), PatternedBytes(3000));
+}
+
+// Another program (a job on another computer, through another mount) removes the partial
+// copy, or puts a file of its own in its place, before the move: the copy fails with that
+// cause, the file in its place is left alone, and the final name is never given to it. On
+// Windows the job's hold on the partial copy keeps others from doing either.
+TEST(CopyFileWithProgress, APartialCopyThatIsNoLongerItsOwnIsNeverMoved) {
+  struct Case {
+    const char* note;
+    bool replaced;  // else removed
+    bool mayReplace;
+  } cases[] = {{"removed", false, false},
+               {"replaced by another file", true, false},
+               {"removed, to replace an earlier copy", false, true},
+               {"replaced, to replace an earlier copy", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.note);
+    TempDir dir;
+    std::string source = dir.Write("MOV001.MOD", PatternedBytes(3000));
+    std::string destination = dir.Path("MOV001001.MPG");
+    if (c.mayReplace) dir.Write("MOV001001.MPG", "earlier copy");
+    platform::TemporaryFile partial;
+    ASSERT_EQ(CopyToPartial(source, destination, partial, nullptr, nullptr), CopyResult::Copied);
+    const std::string temporary = partial.path;
+    // Moved away first, so that a file in its place is another one on every system.
+    std::error_code error;
+    std::filesystem::rename(temporary, dir.Path("aside"), error);
+#ifdef _WIN32
+    EXPECT_TRUE(error) << "another program moved a held partial copy";
+    EXPECT_EQ(FinishPartialCopy(partial, destination, FinalName{c.mayReplace}), CopyResult::Copied);
+    EXPECT_EQ(ReadFile(destination), PatternedBytes(3000));
+    continue;
+#endif
+    ASSERT_FALSE(error) << error.message();
+    if (c.replaced) dir.Write(std::filesystem::path(temporary).filename().string(), "another's");
+    CopyOutcome finished = FinishPartialCopy(partial, destination, FinalName{c.mayReplace});
+    EXPECT_EQ(finished, CopyResult::Failed);
+    EXPECT_STREQ(finished.reason, reason::kTemporaryChanged);
+    EXPECT_EQ(ReadFile(destination), c.mayReplace ? "earlier copy" : "");
+    if (c.replaced) EXPECT_EQ(ReadFile(temporary), "another's");
+    EXPECT_EQ(ReadFile(dir.Path("aside")), PatternedBytes(3000));
+  }
 }
 
 }  // namespace

@@ -270,6 +270,7 @@ TEST(ExistingStreamFiles, ListsEveryNameARunCouldWrite) {
       "clip-c0.m2a",
       // never written by a run
       "clip.m2v.part",
+      "clip.m2v.0123456789abcdef.part",
       "clip-bd81.m2v",
       "clip-bd7f.mpg",
       "clip-e1.mpg",
@@ -301,6 +302,7 @@ TEST(ExistingStreamFiles, ListsEveryNameARunCouldWrite) {
 TEST(Demultiplex, ReplacesTemporariesLeftByAnEarlierRun) {
   TempDir dir;
   dir.Write("clip.m2v.part", "an interrupted run's video, longer than nothing");
+  dir.Write("clip.m2v.0123456789abcdef.part", "another interrupted run's video");
   dir.Write("clip.m2a.part", "a stream this run does not have");
   std::string outside = dir.Write("elsewhere/keep.txt", "not to be touched");
 #ifndef _WIN32
@@ -311,7 +313,9 @@ TEST(Demultiplex, ReplacesTemporariesLeftByAnEarlierRun) {
   EXPECT_EQ(run.files, (std::vector<std::string>{"clip.m2v", "clip.ac3"}));
   EXPECT_TRUE(run.outputs["clip.m2v"] == Fixture("dvd.ref.m2v"));
   EXPECT_TRUE(run.outputs["clip.ac3"] == Fixture("dvd.ref.ac3"));
-  EXPECT_EQ(run.outputs.count("clip.m2v.part") + run.outputs.count("clip.ac3.part"), 0u);
+  EXPECT_EQ(run.outputs.count("clip.m2v.part") + run.outputs.count("clip.ac3.part") +
+                run.outputs.count("clip.m2v.0123456789abcdef.part"),
+            0u);
   EXPECT_EQ(run.outputs["clip.m2a.part"], "a stream this run does not have");
   EXPECT_EQ(ReadFile(outside), "not to be touched");
 }

@@ -15,6 +15,7 @@
 #include "platform/paths.h"
 #include "support/mpeg_builder.h"
 #include "support/temp_dir.h"
+#include "support/temporaries.h"
 
 #ifndef _WIN32
 #include <sched.h>
@@ -174,7 +175,7 @@ TEST(DemuxFaults, NoFaultTouchesTheEarlierFilesOrLeavesATemporary) {
       return Outcome(folder, &cancel, [&](int percent) {
         if (!c.cancelHalfway || percent < 50 || cancel != 0) return;
         cancel = 1;
-        partialSeen = platform::FileExists(platform::JoinPath(folder, "clip.m2v.part"));
+        partialSeen = !test::TemporariesOf(platform::JoinPath(folder, "clip.m2v")).empty();
       });
     };
 #ifdef _WIN32

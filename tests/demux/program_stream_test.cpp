@@ -6,6 +6,7 @@
 
 #include "demux_harness.h"
 #include "support/mpeg_builder.h"
+#include "support/temporaries.h"
 
 namespace camdrop::test {
 namespace {
@@ -168,7 +169,7 @@ TEST(ProgramStream, CancelStopsBeforeTheNextCode) {
   run = RunDemux(dir, input, {.cancelFlag = &cancel, .onProgress = [&](int) {
                                 if (++reports == 3) {
                                   cancel = 1;
-                                  EXPECT_TRUE(platform::FileExists(dir.Path("clip.m2v.part")));
+                                  EXPECT_EQ(test::TemporariesOf(dir.Path("clip.m2v")).size(), 1u);
                                   EXPECT_FALSE(platform::FileExists(dir.Path("clip.m2v")));
                                 }
                               }});

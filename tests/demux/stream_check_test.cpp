@@ -2,14 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "common/failure_reason.h"
 #include "demux/demultiplexer.h"
 #include "platform/files.h"
+#include "platform/paths.h"
+#include "platform/temporary_file.h"
 #include "support/fixtures.h"
 #include "support/temp_dir.h"
+#include "support/temporaries.h"
 
 namespace camdrop {
 namespace {
@@ -37,7 +41,10 @@ TEST(StreamCheck, SeesEachFlushedTemporaryWithTheDigestOfItsBytes) {
   ASSERT_EQ(result.files.size(), 2u) << "video and AC-3";
   ASSERT_EQ(seen.size(), result.files.size());
   for (std::size_t i = 0; i < seen.size(); ++i) {
-    EXPECT_EQ(seen[i].path, result.files[i] + ".part");
+    EXPECT_EQ(platform::ParentFolder(seen[i].path), platform::ParentFolder(result.files[i]));
+    EXPECT_TRUE(platform::IsTemporaryOf(std::filesystem::path(seen[i].path).filename().string(),
+                                        std::filesystem::path(result.files[i]).filename().string()))
+        << seen[i].path;
     EXPECT_EQ(seen[i].digest, onDisk[i]) << seen[i].path;
     EXPECT_EQ(seen[i].size, platform::FileSizeOnDisk(result.files[i])) << result.files[i];
     EXPECT_EQ(seen[i].digest, DigestOfFile(result.files[i])) << "renamed as it was checked";
@@ -57,9 +64,9 @@ TEST(StreamCheck, AFailedCheckFailsTheRunAndLeavesTheEarlierFiles) {
     EXPECT_STREQ(error.reason(), reason::kDiffers);
   }
   EXPECT_EQ(ReadFile(earlier), "earlier stream file");
-  EXPECT_FALSE(platform::FileExists(dir.Path("MOV001001.m2v.part")));
+  EXPECT_TRUE(test::TemporariesOf(dir.Path("MOV001001.m2v")).empty());
   EXPECT_FALSE(platform::FileExists(dir.Path("MOV001001.ac3")));
-  EXPECT_FALSE(platform::FileExists(dir.Path("MOV001001.ac3.part")));
+  EXPECT_TRUE(test::TemporariesOf(dir.Path("MOV001001.ac3")).empty());
 }
 
 }  // namespace

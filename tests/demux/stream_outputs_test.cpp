@@ -7,6 +7,7 @@
 #include "demux/demux_error.h"
 #include "platform/files.h"
 #include "support/temp_dir.h"
+#include "support/temporaries.h"
 
 #ifndef _WIN32
 #include "support/address_space.h"
@@ -23,6 +24,13 @@ namespace {
 
 using test::ReadFile;
 using test::TempDir;
+using test::TemporariesOf;
+
+// The one temporary of `path`, or an empty path when there is none or more than one.
+std::string TheTemporaryOf(const std::string& path) {
+  std::vector<std::string> found = TemporariesOf(path);
+  return found.size() == 1 ? found[0] : std::string();
+}
 
 TEST(StreamOutputs, ExtensionsByStreamKind) {
   struct Case {
@@ -81,15 +89,15 @@ TEST(StreamOutputs, WritesStreamsAroundTheBufferSize) {
       }
     }
     CloseAllOutputs(outputs);
-    EXPECT_TRUE(ReadFile(dir.Path("clip.m2v.part")) == video);
-    EXPECT_TRUE(ReadFile(dir.Path("clip.ac3.part")) == audio);
+    EXPECT_TRUE(ReadFile(TheTemporaryOf(dir.Path("clip.m2v"))) == video);
+    EXPECT_TRUE(ReadFile(TheTemporaryOf(dir.Path("clip.ac3"))) == audio);
     EXPECT_FALSE(platform::FileExists(dir.Path("clip.m2v")));
     EXPECT_EQ(CommitOutputs(outputs),
               (std::vector<std::string>{dir.Path("clip.m2v"), dir.Path("clip.ac3")}));
     EXPECT_TRUE(ReadFile(dir.Path("clip.m2v")) == video);
     EXPECT_TRUE(ReadFile(dir.Path("clip.ac3")) == audio);
-    EXPECT_FALSE(platform::FileExists(dir.Path("clip.m2v.part")));
-    EXPECT_FALSE(platform::FileExists(dir.Path("clip.ac3.part")));
+    EXPECT_TRUE(TemporariesOf(dir.Path("clip.m2v")).empty());
+    EXPECT_TRUE(TemporariesOf(dir.Path("clip.ac3")).empty());
     platform::RemoveFile(dir.Path("clip.m2v"));
     platform::RemoveFile(dir.Path("clip.ac3"));
   }
@@ -130,19 +138,34 @@ TEST(StreamOutputs, NeverReplacesTheInputOrAnotherOutput) {
 
 TEST(StreamOutputs, ReportsAnOutputThatCannotBeCreated) {
   TempDir dir;
-  platform::CreateFolders(dir.Path("clip.m2v.part/inside"));  // a folder where the file would go
+  // A folder that is not there: no file can be made in it.
+  const std::string base = dir.Path("gone/clip.mod");
   StreamOutputs outputs;
   ResetOutputs(outputs);
-  SetOutputBase(outputs, dir.Path("clip.mod"));
+  SetOutputBase(outputs, base);
   try {
     WriteStreamByte(outputs, 0xE0, 1);
     FAIL() << "no error";
   } catch (const DemuxError& error) {
     EXPECT_EQ(std::string(error.what()),
-              "Unable to open " + dir.Path("clip.m2v") + " for output\n");
+              "Unable to open " + dir.Path("gone/clip.m2v") + " for output\n");
     EXPECT_STREQ(error.reason(), reason::kUnwritable);
   }
-  EXPECT_FALSE(platform::FileExists(dir.Path("clip.m2v")));
+  EXPECT_TRUE(outputs.files.empty());
+}
+
+// What stands under an earlier version's temporary name is no longer in the way, and a
+// folder there, never anyone's temporary, is left as it is.
+TEST(StreamOutputs, AFolderUnderAnOldTemporaryNameIsLeftAlone) {
+  TempDir dir;
+  dir.Write("clip.m2v.part/inside", "kept");
+  StreamOutputs outputs;
+  ResetOutputs(outputs);
+  SetOutputBase(outputs, dir.Path("clip.mod"));
+  WriteStreamByte(outputs, 0xE0, 'v');
+  EXPECT_EQ(CommitOutputs(outputs), std::vector<std::string>{dir.Path("clip.m2v")});
+  EXPECT_EQ(ReadFile(dir.Path("clip.m2v")), "v");
+  EXPECT_EQ(ReadFile(dir.Path("clip.m2v.part/inside")), "kept");
 }
 
 // Outputs that are not committed are removed with their temporaries; final names are
@@ -161,13 +184,13 @@ TEST(StreamOutputs, UncommittedOutputsLeaveNothing) {
                        {reinterpret_cast<const std::uint8_t*>(block.data()), block.size()});
       WriteStreamByte(outputs, 256 + 0x80, 'a');
       CloseOutput(outputs, 256 + 0x80);
-      ASSERT_TRUE(platform::FileExists(dir.Path("clip.m2v.part")));
-      ASSERT_TRUE(platform::FileExists(dir.Path("clip.ac3.part")));
+      ASSERT_EQ(TemporariesOf(dir.Path("clip.m2v")).size(), 1u);
+      ASSERT_EQ(TemporariesOf(dir.Path("clip.ac3")).size(), 1u);
       if (discard) DiscardOutputs(outputs);
     }
     EXPECT_EQ(ReadFile(dir.Path("clip.m2v")), "earlier video");
-    EXPECT_FALSE(platform::FileExists(dir.Path("clip.m2v.part")));
-    EXPECT_FALSE(platform::FileExists(dir.Path("clip.ac3.part")));
+    EXPECT_TRUE(TemporariesOf(dir.Path("clip.m2v")).empty());
+    EXPECT_TRUE(TemporariesOf(dir.Path("clip.ac3")).empty());
     EXPECT_FALSE(platform::FileExists(dir.Path("clip.ac3")));
   }
 }
@@ -189,12 +212,14 @@ TEST(StreamOutputs, AFailedRenameStopsTheCommit) {
     WriteStreamByte(outputs, 0xE0, 'v');
     WriteStreamByte(outputs, 256 + 0x80, 'a');
     dir.Write(c.taken, "another program's");
+    const std::string temporary = TheTemporaryOf(dir.Path(c.taken));
+    ASSERT_FALSE(temporary.empty());
     try {
       CommitOutputs(outputs);
       ADD_FAILURE() << "no error";
     } catch (const DemuxError& error) {
       std::string taken = dir.Path(c.taken);
-      EXPECT_EQ(std::string(error.what()), "Unable to rename " + taken + ".part to " + taken +
+      EXPECT_EQ(std::string(error.what()), "Unable to rename " + temporary + " to " + taken +
                                                ": another file of that name appeared.\n");
       EXPECT_STREQ(error.reason(), reason::kAppeared);
     }
@@ -204,8 +229,8 @@ TEST(StreamOutputs, AFailedRenameStopsTheCommit) {
     } else {
       EXPECT_FALSE(platform::FileExists(dir.Path("clip.ac3")));
     }
-    EXPECT_FALSE(platform::FileExists(dir.Path("clip.m2v.part")));
-    EXPECT_FALSE(platform::FileExists(dir.Path("clip.ac3.part")));
+    EXPECT_TRUE(TemporariesOf(dir.Path("clip.m2v")).empty());
+    EXPECT_TRUE(TemporariesOf(dir.Path("clip.ac3")).empty());
   }
 }
 
@@ -230,8 +255,8 @@ TEST(StreamOutputs, AFolderUnderAStreamNameFailsAtItsFirstByte) {
     }
     DiscardOutputs(outputs);
     EXPECT_EQ(ReadFile(dir.Path(std::string(blocked) + "/kept")), "inside");
-    EXPECT_FALSE(platform::FileExists(dir.Path("clip.m2v.part")));
-    EXPECT_FALSE(platform::FileExists(dir.Path("clip.ac3.part")));
+    EXPECT_TRUE(TemporariesOf(dir.Path("clip.m2v")).empty());
+    EXPECT_TRUE(TemporariesOf(dir.Path("clip.ac3")).empty());
   }
 }
 

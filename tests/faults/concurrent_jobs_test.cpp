@@ -46,7 +46,7 @@ TEST(ConcurrentJobs, ASecondJobIntoTheSameFolderIsRefusedAndWritesNothing) {
   const auto names = CopyNames(cardA, dest);
   auto first = std::async(std::launch::async, [&] {
     return RunCli("copy --card " + cardA + " --to " + dest + " --no-overwrite " + kJobOptions,
-                  "CAMDROP_FAULTS='rename,MOV001001.MPG.part,0,hold," + gate +
+                  "CAMDROP_FAULTS='rename,MOV001001.MPG.*.part,0,hold," + gate +
                       "' LD_PRELOAD=" + CAMDROP_FAULT_INJECT,
                   names);
   });

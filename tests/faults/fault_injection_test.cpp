@@ -26,6 +26,8 @@ struct FaultCase {
   bool destinationGone = false;                 // the faults move the folder to "<dest>.gone"
   const char* options = "";                     // besides kJobOptions
   std::vector<std::string> kept = {};           // whole copies that failed rows must leave
+  std::vector<std::string> leftOvers = {};      // interrupted runs' temporaries, there before
+  bool leftOversStay = false;                   // the faults keep them from being removed
 
   friend void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.note; }
 };
@@ -87,6 +89,7 @@ TEST_P(FaultInjectionTest, NothingDoneIsWrongAndNothingEarlierIsLost) {
   const std::string dest = run.Path("dest");
   // An earlier file under every name the job writes; the job is told to replace them.
   for (const auto& [name, bytes] : expected) run.Write("dest/" + name, Earlier(name));
+  for (const std::string& name : c.leftOvers) run.Write("dest/" + name, Earlier(name));
   const auto names = CopyNames(card, dest);
   ASSERT_EQ(names.size(), 6u);
 
@@ -126,8 +129,18 @@ TEST_P(FaultInjectionTest, NothingDoneIsWrongAndNothingEarlierIsLost) {
     ASSERT_EQ(after.count(name), 1u) << name << " was not kept";
     EXPECT_TRUE(after.at(name) == reference->at(name)) << name << " was kept but is not whole";
   }
+  // A left-over that no job holds goes before the job writes that name; one that can't be
+  // removed is left as it is, beside the new copy.
+  for (const std::string& name : c.leftOvers) {
+    if (c.leftOversStay) {
+      EXPECT_EQ(after.count(name) != 0 ? after.at(name) : "(gone)", Earlier(name)) << name;
+    } else {
+      EXPECT_EQ(after.count(name), 0u) << name << " is left over still";
+    }
+  }
   for (const auto& [name, bytes] : after) {
     if (expected.count(name) != 0 || std::count(c.kept.begin(), c.kept.end(), name) != 0) continue;
+    if (c.leftOversStay && std::count(c.leftOvers.begin(), c.leftOvers.end(), name) != 0) continue;
     // A pulled disk takes the partial copy with it before it can be removed.
     bool partial = name.size() > 5 && name.compare(name.size() - 5, 5, ".part") == 0;
     EXPECT_TRUE(c.destinationGone && partial) << name << " is left behind";
@@ -149,35 +162,35 @@ INSTANTIATE_TEST_SUITE_P(
                   "read,PIC_0002.JPG,0,EIO",
                   {{"PIC_100_002.JPG", reason::kUnreadable}}},
         FaultCase{"the disk fills up in the middle of a copy",
-                  "write,MOV010015.MPG.part,10000,ENOSPC",
+                  "write,MOV010015.MPG.*.part,10000,ENOSPC",
                   {{"MOV010015.MPG", reason::kDiskFull}}},
         FaultCase{"a quota that is used up",
-                  "write,PIC_100_1000.JPG.part,0,EDQUOT",
+                  "write,PIC_100_1000.JPG.*.part,0,EDQUOT",
                   {{"PIC_100_1000.JPG", reason::kDiskFull}}},
         FaultCase{"a short write, then a write error",
-                  "write,MOV001001.MPG.part,1000,EIO",
+                  "write,MOV001001.MPG.*.part,1000,EIO",
                   {{"MOV001001.MPG", reason::kUnwritable}}},
         FaultCase{"the repair's write fails after the copy was written",
-                  "write,MOV001002.MPG.part,30720,EIO",
+                  "write,MOV001002.MPG.*.part,30720,EIO",
                   {{"MOV001002.MPG", reason::kUnwritable}}},
         FaultCase{"a failing flush of a copy",
-                  "fsync,PIC_100_001.JPG.part,0,EIO",
+                  "fsync,PIC_100_001.JPG.*.part,0,EIO",
                   {{"PIC_100_001.JPG", reason::kUnwritable}}},
         FaultCase{"a full disk that the flush finds",
-                  "fsync,MOV001001.MPG.part,0,ENOSPC",
+                  "fsync,MOV001001.MPG.*.part,0,ENOSPC",
                   {{"MOV001001.MPG", reason::kDiskFull}}},
         FaultCase{"a failing rename to the final name",
-                  "rename,MOV010015.MPG.part,0,EIO",
-                  {{"MOV010015.MPG", reason::kUnwritable}}},
+                  "rename,MOV010015.MPG.*.part,0,EIO",
+                  {{"MOV010015.MPG", reason::kNotNamed}}},
         FaultCase{"a stream file that can't be flushed",
                   "fsync,MOV001002.m2v,0,EIO",
                   {{"MOV001002.MPG", reason::kUnwritable}}},
         FaultCase{"the disk fills up while a stream file is written",
-                  "write,MOV001001.m2v.part,1000,ENOSPC",
+                  "write,MOV001001.m2v.*.part,1000,ENOSPC",
                   {{"MOV001001.MPG", reason::kDiskFull}}},
         FaultCase{"a stream file that can't get its final name",
-                  "rename,MOV010015.ac3.part,0,EIO",
-                  {{"MOV010015.MPG", reason::kUnwritable}}},
+                  "rename,MOV010015.ac3.*.part,0,EIO",
+                  {{"MOV010015.MPG", reason::kNotNamed}}},
         FaultCase{"a stream file that can't be flushed keeps the copy that would go",
                   "fsync,MOV001001.m2v,0,EIO",
                   {{"MOV001001.MPG", reason::kUnwritable}},
@@ -185,23 +198,41 @@ INSTANTIATE_TEST_SUITE_P(
                   "--no-keep-original",
                   {"MOV001001.MPG"}},
         FaultCase{"a full disk while the copies would go",
-                  "write,MOV010015.MPG.part,0,ENOSPC",
+                  "write,MOV010015.MPG.*.part,0,ENOSPC",
                   {{"MOV010015.MPG", reason::kDiskFull}},
                   false,
                   "--no-keep-original"},
-        FaultCase{"a temporary's name that can't be cleared before the copy",
-                  "unlink,PIC_100_002.JPG.part,0,EIO",
-                  {{"PIC_100_002.JPG", reason::kUnwritable}}},
-        FaultCase{"a stream file's name that can't be cleared before the split",
+        FaultCase{"interrupted runs' temporaries are removed before the names are written",
+                  "",
+                  {},
+                  false,
+                  "",
+                  {},
+                  {"PIC_100_002.JPG.0123456789abcdef.part", "MOV001002.ac3.part",
+                   "MOV001002.m2v.fedcba9876543210.part"}},
+        FaultCase{"a left-over temporary that can't be removed stays beside the copy",
+                  "unlink,PIC_100_002.JPG.0123456789abcdef.part,0,EIO",
+                  {},
+                  false,
+                  "",
+                  {},
+                  {"PIC_100_002.JPG.0123456789abcdef.part"},
+                  true},
+        FaultCase{"a left-over stream temporary that can't be removed stays beside the split",
                   "unlink,MOV001002.ac3.part,0,EIO",
-                  {{"MOV001002.MPG", reason::kUnwritable}}},
+                  {},
+                  false,
+                  "",
+                  {},
+                  {"MOV001002.ac3.part"},
+                  true},
         FaultCase{
             "the kernel copy is refused between these files", "copy_file_range,.MOD,0,EXDEV", {}},
         FaultCase{"the kernel copy fails where read and write work",
                   "copy_file_range,MOV001.MOD,0,EIO",
                   {}},
         FaultCase{"the destination disappears in the middle of a job",
-                  "write,MOV001002.MPG.part,10000,vanish,{dest}",
+                  "write,MOV001002.MPG.*.part,10000,vanish,{dest}",
                   {{"MOV001002.MPG", reason::kUnwritable},
                    {"MOV010015.MPG", reason::kUnwritable},
                    {"PIC_100_001.JPG", reason::kUnwritable},

@@ -30,9 +30,9 @@ TEST(RemovalFaults, ARemovalThatFailsFailsTheRow) {
        "",
        reason::kEarlierStays,
        {"MOV001001.m2a"}},
-      // The first unlink of the name is the left-over temporary's, before the copy.
+      // The first unlink of the name: no left-over temporary is there to remove.
       {"the copy that is not kept can't be removed",
-       "unlink,MOV001001.MPG,1,EIO",
+       "unlink,MOV001001.MPG,0,EIO",
        "--no-keep-original",
        reason::kCopyStays,
        {"MOV001001.MPG"}},

@@ -2,22 +2,26 @@
 // on a disk that misbehaves. Linux only.
 //
 // CAMDROP_FAULTS holds rules separated by ';', each "op,path,after,action[,argument]":
-//   op      read | write | copy_file_range | fsync | rename | unlink
+//   op      read | write | copy_file_range | fsync | rename | rename_noreplace | link |
+//           unlink | flock
 //           (read and write also cover fread/fwrite and each side of copy_file_range;
-//           fsync covers fdatasync; rename covers renameat and renameat2; unlink covers
+//           fsync covers fdatasync; rename covers renameat and renameat2; rename_noreplace
+//           only renameat2 with RENAME_NOREPLACE; link covers linkat; unlink covers
 //           unlinkat and remove)
-//   path    a substring of the file's path (for rename: of either path)
+//   path    a substring of the file's path (for rename and link: of either path), in which
+//           '*' stands for any run of characters
 //   after   bytes that pass before the fault (read, write, copy_file_range), or calls
-//           that succeed before it (fsync, rename). A call that crosses the count is cut
+//           that succeed before it (the other calls). A call that crosses the count is cut
 //           short at it, as a disk that fills up does, and the next one meets the fault.
 //   action  an errno name (EIO, ENOSPC, EDQUOT, EROFS, EXDEV): this and every later
 //           matching call fails with it;
 //           eof: reads find the end of the file there (a source that shrank);
 //           vanish: `argument` is a folder, which is renamed to "<folder>.gone" at that
 //           moment (a disk pulled out), and the call goes on;
-//           hold (fsync, rename, unlink): the first matching call makes the file
-//           "<argument>.held", then waits until a file `argument` exists (at most a
-//           minute), and goes on: a step held back while the test does something beside it;
+//           hold (calls other than read, write and copy_file_range): the first matching
+//           call makes the file "<argument>.held", then waits until a file `argument`
+//           exists (at most a minute), and goes on: a step held back while the test does
+//           something beside it;
 //           cut: `argument` is a folder on an ext4 file system, which is shut down at that
 //           moment without writing its journal, as a power cut leaves it (root only), and
 //           the call goes on (and fails).
@@ -27,7 +31,10 @@
 // other bytes to be written in their place (Verdict::replacement).
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <fnmatch.h>
 #include <pthread.h>
+#include <stdio.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -41,7 +48,7 @@
 
 namespace {
 
-enum class Op { Read, Write, CopyFileRange, Fsync, Rename, Unlink };
+enum class Op { Read, Write, CopyFileRange, Fsync, Rename, RenameNoReplace, Link, Unlink, Flock };
 enum class Kind { Fail, Eof, Vanish, Hold, Cut };
 
 struct KindName {
@@ -64,8 +71,10 @@ struct ErrnoName {
   const char* name;
   int value;
 };
-constexpr ErrnoName kErrnos[] = {{"EIO", EIO},     {"ENOSPC", ENOSPC}, {"EDQUOT", EDQUOT},
-                                 {"EROFS", EROFS}, {"EXDEV", EXDEV},   {"EACCES", EACCES}};
+constexpr ErrnoName kErrnos[] = {
+    {"EIO", EIO},       {"ENOSPC", ENOSPC},         {"EDQUOT", EDQUOT}, {"EROFS", EROFS},
+    {"EXDEV", EXDEV},   {"EACCES", EACCES},         {"EINVAL", EINVAL}, {"EPERM", EPERM},
+    {"ENOSYS", ENOSYS}, {"EOPNOTSUPP", EOPNOTSUPP}, {"ENOLCK", ENOLCK}};
 
 struct Rule {
   Op op = Op::Read;
@@ -100,7 +109,8 @@ bool ParseRule(const std::string& text, Rule& rule) {
   if (fields.size() < 4) return false;
   static const std::pair<const char*, Op> ops[] = {
       {"read", Op::Read},   {"write", Op::Write},   {"copy_file_range", Op::CopyFileRange},
-      {"fsync", Op::Fsync}, {"rename", Op::Rename}, {"unlink", Op::Unlink}};
+      {"fsync", Op::Fsync}, {"rename", Op::Rename}, {"rename_noreplace", Op::RenameNoReplace},
+      {"link", Op::Link},   {"unlink", Op::Unlink}, {"flock", Op::Flock}};
   bool known = false;
   for (const auto& [name, op] : ops) {
     if (fields[0] == name) rule.op = op, known = true;
@@ -154,7 +164,9 @@ std::string PathOf(int fd) {
 }
 
 bool Matches(const Rule& rule, Op op, const std::string& path) {
-  return rule.op == op && !path.empty() && path.find(rule.path) != std::string::npos;
+  if (rule.op != op || path.empty()) return false;
+  if (rule.path.find('*') == std::string::npos) return path.find(rule.path) != std::string::npos;
+  return fnmatch(("*" + rule.path + "*").c_str(), path.c_str(), 0) == 0;
 }
 
 struct Verdict {
@@ -414,8 +426,29 @@ int renameat(int fromFolder, const char* from, int toFolder, const char* to) {
 
 int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned int flags) {
   static auto real = Real<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2");
+  if ((flags & RENAME_NOREPLACE) != 0 && CountedCall(Op::RenameNoReplace, from, to) != 0) {
+    return -1;
+  }
   if (CountedCall(Op::Rename, from, to) != 0) return -1;
   return real(fromFolder, from, toFolder, to, flags);
+}
+
+int link(const char* from, const char* to) {
+  static auto real = Real<int (*)(const char*, const char*)>("link");
+  if (CountedCall(Op::Link, from, to) != 0) return -1;
+  return real(from, to);
+}
+
+int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) {
+  static auto real = Real<int (*)(int, const char*, int, const char*, int)>("linkat");
+  if (CountedCall(Op::Link, from, to) != 0) return -1;
+  return real(fromFolder, from, toFolder, to, flags);
+}
+
+int flock(int fd, int operation) {
+  static auto real = Real<int (*)(int, int)>("flock");
+  if (CountedCall(Op::Flock, PathOf(fd), {}) != 0) return -1;
+  return real(fd, operation);
 }
 
 int unlink(const char* path) {
