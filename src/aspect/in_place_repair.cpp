@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "aspect/mpeg2_video_file.h"
 #include "aspect/repaired_byte.h"
 #include "aspect/sequence_header_search.h"
 #include "common/aligned_buffer.h"
@@ -391,6 +392,11 @@ InPlaceRepair RepairInPlace(const std::string& path, const ProgressCallback& pro
   // Opened for writing first: a read-only file is left alone without a search.
   InPlaceFile file(target);
   if (!file.IsOpen()) return repair;
+  switch (TellVideoFile(target)) {
+    case VideoFileKind::kMpeg2Video: break;
+    case VideoFileKind::kOther: repair.status = InPlaceStatus::NotMpeg2Video; return repair;
+    case VideoFileKind::kUnreadable: repair.status = InPlaceStatus::ReadFailed; return repair;
+  }
 
   EarlyRepair early(target, cancelFlag);
   const SequenceHeaderSearch found = FindSequenceHeaders(target, progress, cancelFlag, &early);
