@@ -1,8 +1,9 @@
 // Repairs a widescreen video labelled 4:3 in place: the user's own file, often its only copy
 // (camdrop-cli fix-aspect). Only the bytes that change are written, into the file itself,
 // which so keeps its identity (the target of a symbolic link, every hard link, its owner and
-// mode) and gets its times back; the blocks that hold them are then read back from the disk
-// and compared. The first sequence header, the one the widescreen test reads, is written
+// mode) and its times, put back after each write and before each flush so that a kill or a
+// power cut leaves them too. The blocks that hold the changes are then read back from the
+// disk and compared. The first sequence header, the one the widescreen test reads, is written
 // last, once every other change is on the disk: a repair stopped by a cancel, a failure or a
 // power cut leaves a file that the test still marks, and another run finishes it.
 #pragma once

@@ -5,7 +5,8 @@
 # second run changes nothing. Files that are not MPEG-2 video are refused, with or without
 # --force, and left byte for byte as they were. On Linux, with preload libraries given,
 # also a disk that damages a written byte (the read-back says so, status 1) and one whose
-# writes fail halfway (how many headers were rewritten; a second run finishes the rest).
+# writes fail halfway (how many headers were rewritten, the file's time kept; a second run
+# finishes the rest).
 # Usage: fix_aspect_check.sh CAMDROP-CLI WORK_FOLDER VIDEO [RUNNER]
 #   VIDEO: a widescreen video labelled 4:3 with 25 sequence headers (small_packets.mpg),
 #          in tests/fixtures/aspect, beside the other fixtures' folders
@@ -121,16 +122,23 @@ if [ -n "${CORRUPT_WRITE_LAYER:-}" ]; then
   grep -q "headers rewritten$" out.txt && fail "damaged write: reported rewritten: $(cat out.txt)"
 fi
 
-# Writes that fail after 12 of the 25 bytes: said so, and a second run finishes the rest.
+# Writes that fail after 12 of the 25 bytes: said so, and a second run finishes the rest;
+# the file keeps its time through both.
 if [ -n "${FAULT_INJECT_LAYER:-}" ]; then
   cp "$video" halfway.mpg
+  touch -d "2001-02-03 04:05:06" halfway.mpg
+  before=$(identity halfway.mpg)
   expect "failed writes" "$(run LD_PRELOAD="$FAULT_INJECT_LAYER" \
     CAMDROP_FAULTS="write,halfway.mpg,12,EIO" -- fix-aspect halfway.mpg)" 1 \
     "halfway.mpg: the repair could not be written: 12 of 25 sequence headers rewritten; \
 running fix-aspect again finishes the rest"
+  [ "$(identity halfway.mpg)" = "$before" ] ||
+    fail "failed writes: $before became $(identity halfway.mpg)"
   expect "failed writes, again" "$(run -- fix-aspect halfway.mpg)" 0 \
     "halfway.mpg: 13 sequence headers rewritten"
   same halfway.mpg reference.mpg || fail "failed writes: the second run did not finish it"
+  [ "$(identity halfway.mpg)" = "$before" ] ||
+    fail "failed writes, again: $before became $(identity halfway.mpg)"
 fi
 
 exit $((failures > 0))

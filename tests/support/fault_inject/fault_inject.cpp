@@ -20,7 +20,9 @@
 //           minute), and goes on: a step held back while the test does something beside it;
 //           cut: `argument` is a folder on an ext4 file system, which is shut down at that
 //           moment without writing its journal, as a power cut leaves it (root only), and
-//           the call goes on (and fails).
+//           the call goes on (and fails);
+//           kill: the process is killed (SIGKILL) at that moment, before the call, as
+//           kill -9 or a crash would end it.
 // Adding a mode: a value of Kind, its name in kKinds, and its case in Trigger. A mode that
 // needs to see the bytes sets seesBytes, so that copy_file_range falls back to read and
 // write for its files; Trigger then gets the bytes of each write (`data`) and may hand back
@@ -28,6 +30,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <pthread.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -42,7 +45,7 @@
 namespace {
 
 enum class Op { Read, Write, CopyFileRange, Fsync, Rename, Unlink };
-enum class Kind { Fail, Eof, Vanish, Hold, Cut };
+enum class Kind { Fail, Eof, Vanish, Hold, Cut, Kill };
 
 struct KindName {
   const char* name;
@@ -50,10 +53,8 @@ struct KindName {
   bool seesBytes;
 };
 constexpr KindName kKinds[] = {
-    {"eof", Kind::Eof, false},
-    {"vanish", Kind::Vanish, false},
-    {"hold", Kind::Hold, false},
-    {"cut", Kind::Cut, false},
+    {"eof", Kind::Eof, false}, {"vanish", Kind::Vanish, false}, {"hold", Kind::Hold, false},
+    {"cut", Kind::Cut, false}, {"kill", Kind::Kill, false},
 };
 
 // From the kernel's fs/ext4/ext4.h, which no installed header carries.
@@ -209,6 +210,7 @@ Verdict Trigger(Rule& rule, const void* data, std::size_t count) {
         close(folder);
       }
       break;
+    case Kind::Kill: kill(getpid(), SIGKILL); break;
   }
   return verdict;
 }
