@@ -27,8 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::Require(head == FileStart::kOther || head == whole,
                   "the first bytes tell another kind of file than the whole file");
   }
-  fuzz::Require(whole != FileStart::kOther || answer == VideoFileKind::kOther ||
-                    size > kFileStartBytes,
-                "a file that is no stream is taken for MPEG-2 video");
+  fuzz::Require(
+      whole != FileStart::kOther || answer == VideoFileKind::kOther || size > kFileStartBytes,
+      "a file that is no stream is taken for MPEG-2 video");
   return 0;
 }
