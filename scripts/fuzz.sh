@@ -65,7 +65,7 @@ seed_folder() {
 # 8 KiB holds with names of 120 bytes; longer inputs would only add bytes it never reads.
 max_len() {
   case $1 in
-    widescreen_fuzz | picture_fuzz) echo 32768 ;;
+    widescreen_fuzz | picture_fuzz | video_file_fuzz) echo 32768 ;;
     aspect_patch_fuzz | demux_fuzz) echo 16384 ;;
     destination_names_fuzz) echo 8192 ;;
     settings_fuzz) echo 32768 ;;

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "aspect/mpeg2_video_file.h"
 #include "aspect/repaired_byte.h"
 #include "aspect/sequence_header_search.h"
 #include "common/aligned_buffer.h"
@@ -62,10 +63,14 @@ InPlaceStatus Compare(std::int64_t got, const std::uint8_t* block,
 }
 
 // The file, opened for writing in place, unbuffered: each write goes to the file at once
-// and a failure shows at its call.
+// and a failure shows at its call. Each write makes the file's modification time the
+// run's, and whatever brings it to the disk next (a flush, the system's own write-back
+// after a kill) would keep it there: the file's own times (`times`, null when they could
+// not be read) are put back at once after each write, and again before each flush.
 class InPlaceFile {
  public:
-  explicit InPlaceFile(const std::string& path) : file_(platform::OpenFile(path, "r+b")) {
+  InPlaceFile(const std::string& path, const platform::FileTimes* times)
+      : file_(platform::OpenFile(path, "r+b")), times_(times) {
     if (file_ != nullptr) std::setvbuf(file_, nullptr, _IONBF, 0);
   }
   ~InPlaceFile() { Close(); }
@@ -84,8 +89,11 @@ class InPlaceFile {
   }
 
   bool Write(const BytePatch& change) {
-    return platform::SeekFile(file_, static_cast<std::int64_t>(change.offset), SEEK_SET) &&
-           std::fwrite(&change.written, 1, 1, file_) == 1 && std::fflush(file_) == 0;
+    const bool written =
+        platform::SeekFile(file_, static_cast<std::int64_t>(change.offset), SEEK_SET) &&
+        std::fwrite(&change.written, 1, 1, file_) == 1 && std::fflush(file_) == 0;
+    KeepTimes();
+    return written;
   }
 
   // Starts the changes between the two offsets on their way to the disk.
@@ -99,7 +107,10 @@ class InPlaceFile {
     return platform::WaitForWriteOut(file_, from, to - from);
   }
 
-  bool Sync() { return platform::SyncFile(file_); }
+  bool Sync() {
+    KeepTimes();
+    return platform::SyncFile(file_);
+  }
 
   bool Close() {
     if (file_ == nullptr) return true;
@@ -109,7 +120,14 @@ class InPlaceFile {
   }
 
  private:
+  // A file whose times can't be set (one of another user's that this one may write) keeps
+  // those the writes give it; they are not asked for again.
+  void KeepTimes() {
+    if (times_ != nullptr && !platform::WriteTimes(file_, *times_)) times_ = nullptr;
+  }
+
   std::FILE* file_;
+  const platform::FileTimes* times_;
 };
 
 // Writes, while a search in parts goes on, the headers that it hands on, each part through
@@ -121,14 +139,15 @@ class InPlaceFile {
 // to that pass.
 class EarlyRepair final : public EarlyHeaders {
  public:
-  EarlyRepair(const std::string& path, const CancelFlag* cancelFlag)
-      : path_(path), cancelFlag_(cancelFlag) {}
+  EarlyRepair(const std::string& path, const platform::FileTimes* times,
+              const CancelFlag* cancelFlag)
+      : path_(path), times_(times), cancelFlag_(cancelFlag) {}
   EarlyRepair(const EarlyRepair&) = delete;
   EarlyRepair& operator=(const EarlyRepair&) = delete;
 
   void Begin(int parts) override {
     parts_.clear();
-    for (int i = 0; i < parts; ++i) parts_.push_back(std::make_unique<Part>(path_));
+    for (int i = 0; i < parts; ++i) parts_.push_back(std::make_unique<Part>(path_, times_));
   }
 
   void Take(int index, const SequenceHeaderAt& header) override {
@@ -238,7 +257,7 @@ class EarlyRepair final : public EarlyHeaders {
   static constexpr std::size_t kEarlyBatch = 8;
 
   struct Part {
-    explicit Part(const std::string& path) : file(path) {}
+    Part(const std::string& path, const platform::FileTimes* times) : file(path, times) {}
     InPlaceFile file;
     bool failed = false;
     std::vector<BytePatch> written;
@@ -248,6 +267,7 @@ class EarlyRepair final : public EarlyHeaders {
   };
 
   std::string path_;
+  const platform::FileTimes* times_;
   const CancelFlag* cancelFlag_;
   std::vector<std::unique_ptr<Part>> parts_;
   RepairedByte first_;            // the first part's thread only
@@ -387,12 +407,17 @@ InPlaceRepair RepairInPlace(const std::string& path, const ProgressCallback& pro
   // The link's target is the file: its times are its own, and its blocks are read back.
   const std::string target = platform::ResolveLinks(path);
   platform::FileTimes times;
-  const bool haveTimes = platform::ReadTimes(target, times);
+  const platform::FileTimes* ownTimes = platform::ReadTimes(target, times) ? &times : nullptr;
   // Opened for writing first: a read-only file is left alone without a search.
-  InPlaceFile file(target);
+  InPlaceFile file(target, ownTimes);
   if (!file.IsOpen()) return repair;
+  switch (TellVideoFile(target)) {
+    case VideoFileKind::kMpeg2Video: break;
+    case VideoFileKind::kOther: repair.status = InPlaceStatus::NotMpeg2Video; return repair;
+    case VideoFileKind::kUnreadable: repair.status = InPlaceStatus::ReadFailed; return repair;
+  }
 
-  EarlyRepair early(target, cancelFlag);
+  EarlyRepair early(target, ownTimes, cancelFlag);
   const SequenceHeaderSearch found = FindSequenceHeaders(target, progress, cancelFlag, &early);
   // What is to be left unchanged after all gets back what the search in parts wrote early.
   auto unchanged = [&](InPlaceStatus status) {
@@ -445,8 +470,6 @@ InPlaceRepair RepairInPlace(const std::string& path, const ProgressCallback& pro
   for (std::size_t index = 1; index < changes.size() && !failed && write(index);) ++index;
   if (!cancelled && !failed && !file.Sync()) failed = true;
   if (!cancelled && !failed) write(0);
-  // The times go back on before the last flush, which makes them last too.
-  if (repair.rewritten > 0 && haveTimes) platform::WriteTimes(target, times);
   if (repair.rewritten > 0 && !file.Sync()) failed = true;
   if (!file.Close()) failed = true;
 
@@ -458,6 +481,8 @@ InPlaceRepair RepairInPlace(const std::string& path, const ProgressCallback& pro
       repair.status = InPlaceStatus::Cancelled;
     }
   }
+  // The read-back's reads may have set the access time.
+  if (repair.rewritten > 0 && ownTimes != nullptr) platform::WriteTimes(target, times);
   return repair;
 }
 

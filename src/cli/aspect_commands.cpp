@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "aspect/in_place_repair.h"
+#include "aspect/mpeg2_video_file.h"
 #include "aspect/widescreen.h"
 #include "cli/commands.h"
 #include "cli/exit_status.h"
@@ -42,6 +43,8 @@ int CheckAspect(const AspectArguments& arguments) {
   return unreadable > 0 ? kNothingToDo : kAllDone;
 }
 
+constexpr const char* kNotMpeg2Video = "not an MPEG-2 video; the file is unchanged";
+
 std::string Headers(std::uint64_t count) {
   return std::to_string(count) + (count == 1 ? " sequence header" : " sequence headers");
 }
@@ -61,6 +64,15 @@ FileResult FixOne(const std::string& path, const AspectArguments& arguments, Pro
     std::printf("%s: %s\n", path.c_str(), what.c_str());
     std::fflush(stdout);
   };
+  // With or without --force: in a file that is not MPEG-2 video (a ZIP that holds one, say),
+  // the bytes of a sequence header are the file's own data.
+  switch (TellVideoFile(path)) {
+    case VideoFileKind::kMpeg2Video: break;
+    case VideoFileKind::kOther: say(kNotMpeg2Video); return FileResult::Failed;
+    case VideoFileKind::kUnreadable:
+      say("could not be read; the file is unchanged");
+      return FileResult::Failed;
+  }
   if (!arguments.force && !IsMislabelledWidescreen(path)) {
     if (!arguments.quiet) {
       say("not a widescreen video labelled 4:3, left as it is (--force changes it anyway)");
@@ -78,6 +90,7 @@ FileResult FixOne(const std::string& path, const AspectArguments& arguments, Pro
     case InPlaceStatus::NothingToDo:
       if (!arguments.quiet) say("every sequence header already says 16:9, nothing to do");
       return FileResult::LeftAlone;
+    case InPlaceStatus::NotMpeg2Video: say(kNotMpeg2Video); return FileResult::Failed;
     case InPlaceStatus::NoHeaders:
       say("no MPEG-2 sequence header found; the file is unchanged");
       return FileResult::Failed;

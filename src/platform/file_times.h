@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 namespace camdrop::platform {
@@ -19,5 +20,11 @@ bool ReadTimes(const std::string& path, FileTimes& times);
 // Sets a file's times. Linux has no settable creation time: only the access and
 // modification times are set there.
 bool WriteTimes(const std::string& path, const FileTimes& times);
+
+// Sets the times of the file open as `file`, through the stream's own handle: a write
+// into a file sets its modification time, and a repair in place puts the file's own back
+// after each write. Linux: futimens (access and modification); Windows: SetFileTime (all
+// three), which also keeps the handle's close from setting the write time again.
+bool WriteTimes(std::FILE* file, const FileTimes& times);
 
 }  // namespace camdrop::platform

@@ -344,4 +344,9 @@ bool WriteTimes(const std::string& path, const FileTimes& times) {
   return utimensat(AT_FDCWD, path.c_str(), both, 0) == 0;
 }
 
+bool WriteTimes(std::FILE* file, const FileTimes& times) {
+  struct timespec both[2] = {ToTimespec(times.lastAccess), ToTimespec(times.lastWrite)};
+  return futimens(fileno(file), both) == 0;
+}
+
 }  // namespace camdrop::platform

@@ -334,4 +334,13 @@ bool WriteTimes(const std::string& path, const FileTimes& times) {
   return ok;
 }
 
+bool WriteTimes(std::FILE* file, const FileTimes& times) {
+  HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  FILETIME creation = ToFileTime(times.creation);
+  FILETIME access = ToFileTime(times.lastAccess);
+  FILETIME write = ToFileTime(times.lastWrite);
+  return SetFileTime(handle, &creation, &access, &write) != 0;
+}
+
 }  // namespace camdrop::platform

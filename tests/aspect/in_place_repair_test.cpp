@@ -10,6 +10,7 @@
 #include "aspect/video_stream.h"
 #include "platform/file_times.h"
 #include "support/fixtures.h"
+#include "support/mpeg_builder.h"
 #include "support/temp_dir.h"
 
 namespace camdrop {
@@ -28,9 +29,12 @@ struct RepairCase {
 // KiB, whose headers are written while the search goes on.
 TEST(RepairInPlace, EndsAsTheCopysRepairAndASecondFindsNothingToDo) {
   const RepairCase cases[] = {
-      {"aspect/ps_4x3.mpg", 4},          // display extensions with colour description
-      {"aspect/dvd_4x3.mpg", 3},         // 2048-byte packs, AC-3 in private stream 1
-      {"aspect/small_packets.mpg", 25},  // headers split by packets
+      {"aspect/ps_4x3.mpg", 4},              // display extensions with colour description
+      {"aspect/dvd_4x3.mpg", 3},             // 2048-byte packs, AC-3 in private stream 1
+      {"aspect/small_packets.mpg", 25},      // headers split by packets
+      {"aspect/small_packets.ref.m2v", 25},  // the video stream alone
+      {"aspect/mpeg1_packs_4x3.mpg", 5},     // MPEG-2 video in MPEG-1 packs
+      {"demux/m2ts.m2ts", 3},                // 192-byte transport packets
   };
   for (const int parts : {1, 7}) {
     SCOPED_TRACE(parts);
@@ -68,10 +72,16 @@ TEST(RepairInPlace, EndsAsTheCopysRepairAndASecondFindsNothingToDo) {
   }
 }
 
-// Files it can't repair, and a repair cancelled before it starts: nothing written.
+// Files it can't repair, and a repair cancelled before it starts: nothing written. Only
+// MPEG-2 video is touched: in any other file the bytes of a sequence header and its
+// extension are the file's own.
 TEST(RepairInPlace, LeavesAloneWhatItCanNotRepair) {
   TempDir dir;
   const std::string clip = test::ReadFile(test::FixturePath("aspect/ps_4x3.mpg"));
+  const std::string wide = test::ReadFile(test::FixturePath("aspect/small_packets.mpg"));
+  const std::string mpeg2Header = test::SequenceHeader(720, 480, 2, 4) + test::SequenceExtension();
+  const std::string mpeg1Header = test::SequenceHeader(352, 240, 2, 4) +
+                                  test::Bytes({0x00, 0x00, 0x01, 0xB8, 0x00, 0x08, 0x00, 0x00});
   struct Case {
     const char* note;
     std::string bytes;  // empty: no file
@@ -80,7 +90,26 @@ TEST(RepairInPlace, LeavesAloneWhatItCanNotRepair) {
   };
   const Case cases[] = {
       {"missing", "", false, InPlaceStatus::CannotOpen},
-      {"no sequence header", "not a video at all", false, InPlaceStatus::NoHeaders},
+      {"not a video at all", "not a video at all", false, InPlaceStatus::NotMpeg2Video},
+      {"a program stream without video", test::ReadFile(test::FixturePath("aspect/audio_only.mpg")),
+       false, InPlaceStatus::NoHeaders},
+      {"a text that holds a sequence header", "notes\n" + mpeg2Header + "\nmore notes\n", false,
+       InPlaceStatus::NotMpeg2Video},
+      {"data that begins like a video", test::Bytes({0x00, 0x00, 0x01, 0xB3}) + wide, false,
+       InPlaceStatus::NotMpeg2Video},
+      {"a ZIP's stored entry of a widescreen video",
+       "PK\x03\x04" + std::string(26, '\x01') + "clip.mpg" + wide, false,
+       InPlaceStatus::NotMpeg2Video},
+      {"MPEG-1 program stream", test::ReadFile(test::FixturePath("demux/mpeg1.mpg")), false,
+       InPlaceStatus::NotMpeg2Video},
+      {"MPEG-1 video stream", test::ReadFile(test::FixturePath("demux/mpeg1.ref.m1v")), false,
+       InPlaceStatus::NotMpeg2Video},
+      {"MPEG-1 video in MPEG-2 packs",
+       test::Mpeg2PackHeader() + test::Mpeg2Pes(0xE0, mpeg1Header + test::PictureHeader()) +
+           test::ProgramEndCode(),
+       false, InPlaceStatus::NotMpeg2Video},
+      {"a JPEG", test::ReadFile(test::FixturePath("demux/still.jpg")), false,
+       InPlaceStatus::NotMpeg2Video},
       {"cancelled", clip, true, InPlaceStatus::Cancelled},
   };
   for (const Case& c : cases) {

@@ -2,16 +2,20 @@
 # camdrop-cli fix-aspect repairs the file itself: through a symbolic link the target is
 # repaired and the link stays, every hard link sees the repair, the owner, mode and times
 # stay, nothing beside the file is made or touched (a NAME.part of the user's own), and a
-# second run changes nothing. On Linux, with preload libraries given, also a disk that
-# damages a written byte (the read-back says so, status 1) and one whose writes fail
-# halfway (how many headers were rewritten; a second run finishes the rest).
+# second run changes nothing. Files that are not MPEG-2 video are refused, with or without
+# --force, and left byte for byte as they were. On Linux, with preload libraries given,
+# also a disk that damages a written byte (the read-back says so, status 1) and one whose
+# writes fail halfway (how many headers were rewritten, the file's time kept; a second run
+# finishes the rest).
 # Usage: fix_aspect_check.sh CAMDROP-CLI WORK_FOLDER VIDEO [RUNNER]
-#   VIDEO: a widescreen video labelled 4:3 with 25 sequence headers (small_packets.mpg)
+#   VIDEO: a widescreen video labelled 4:3 with 25 sequence headers (small_packets.mpg),
+#          in tests/fixtures/aspect, beside the other fixtures' folders
 #   CORRUPT_WRITE_LAYER, FAULT_INJECT_LAYER (environment): the preload libraries, if any
 set -euo pipefail
 cli=$(realpath "$1")
 work=$2
 video=$(realpath "$3")
+fixtures=$(dirname "$video")/..
 runner=${4:-}
 rm -rf "$work"
 mkdir -p "$work"
@@ -85,6 +89,30 @@ expect "second run, --force" "$(run -- fix-aspect --force again.mpg)" 0 \
 [ "$(identity again.mpg)" = "$before" ] || fail "second run: $before became $(identity again.mpg)"
 same again.mpg reference.mpg || fail "second run: the file changed"
 
+# Not MPEG-2 video, with and without --force: refused, the bytes and times as they were. A
+# ZIP that stores the widescreen video, a text and data that hold a sequence header and its
+# extension (the data's from its first byte), MPEG-1 as a program and as a video stream, a
+# JPEG.
+zip -0 -q -X -j stored.zip "$video"
+header='\x00\x00\x01\xb3\x2d\x01\xe0\x23\x12\x34\x57\xe0\x00\x00\x01\xb5\x14\x8a\x00\x01\x80\x00'
+printf "notes\n$header\nmore notes\n" >notes.txt
+{ printf '\x00\x00\x01\xb3'; cat "$video"; } >data.bin
+cp "$fixtures/demux/mpeg1.mpg" mpeg1.mpg
+cp "$fixtures/demux/mpeg1.ref.m1v" mpeg1.m1v
+cp "$fixtures/demux/still.jpg" still.jpg
+for name in stored.zip notes.txt data.bin mpeg1.mpg mpeg1.m1v still.jpg; do
+  cp "$name" "kept-$name"
+  touch -d "2001-02-03 04:05:06" "$name"
+  before=$(identity "$name")
+  for force in "" --force; do
+    expect "$name $force" "$(run -- fix-aspect $force "$name")" 1 \
+      "$name: not an MPEG-2 video; the file is unchanged"
+  done
+  same "$name" "kept-$name" || fail "$name: changed"
+  [ "$(identity "$name")" = "$before" ] || fail "$name: $before became $(identity "$name")"
+done
+unzip -tqq stored.zip || fail "stored.zip: fails its check"
+
 # A disk that damages the second header's byte on its way: the read-back finds it.
 if [ -n "${CORRUPT_WRITE_LAYER:-}" ]; then
   cp "$video" damaged.mpg
@@ -94,16 +122,23 @@ if [ -n "${CORRUPT_WRITE_LAYER:-}" ]; then
   grep -q "headers rewritten$" out.txt && fail "damaged write: reported rewritten: $(cat out.txt)"
 fi
 
-# Writes that fail after 12 of the 25 bytes: said so, and a second run finishes the rest.
+# Writes that fail after 12 of the 25 bytes: said so, and a second run finishes the rest;
+# the file keeps its time through both.
 if [ -n "${FAULT_INJECT_LAYER:-}" ]; then
   cp "$video" halfway.mpg
+  touch -d "2001-02-03 04:05:06" halfway.mpg
+  before=$(identity halfway.mpg)
   expect "failed writes" "$(run LD_PRELOAD="$FAULT_INJECT_LAYER" \
     CAMDROP_FAULTS="write,halfway.mpg,12,EIO" -- fix-aspect halfway.mpg)" 1 \
     "halfway.mpg: the repair could not be written: 12 of 25 sequence headers rewritten; \
 running fix-aspect again finishes the rest"
+  [ "$(identity halfway.mpg)" = "$before" ] ||
+    fail "failed writes: $before became $(identity halfway.mpg)"
   expect "failed writes, again" "$(run -- fix-aspect halfway.mpg)" 0 \
     "halfway.mpg: 13 sequence headers rewritten"
   same halfway.mpg reference.mpg || fail "failed writes: the second run did not finish it"
+  [ "$(identity halfway.mpg)" = "$before" ] ||
+    fail "failed writes, again: $before became $(identity halfway.mpg)"
 fi
 
 exit $((failures > 0))

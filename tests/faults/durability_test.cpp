@@ -1,8 +1,9 @@
 // A job's files survive a power cut right after it: the job writes into a loop-mounted ext4
 // image, the file system is shut down at once without flushing its journal (as a power cut
 // leaves it), and mounted again. Every row that said "Done" must find its files whole. A
-// repair of a file in place, cut off after it or at any of its writes and flushes, leaves
-// the file repaired or part repaired, and another run finishes it.
+// repair of a file in place, cut off after it or at any of its writes and flushes, or
+// killed at any of them, leaves the file repaired or part repaired with its own
+// modification time, and another run finishes it and keeps that time.
 // Needs root and loop devices; skipped with a message elsewhere.
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -156,7 +158,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct RepairCutCase {
   const char* note;
-  const char* faults;  // CAMDROP_FAULTS, "{disk}" the mount point; none: cut after the run
+  const char* faults;    // CAMDROP_FAULTS, "{disk}" the mount point; none: cut after the run
+  bool powerCut = true;  // false: the faults kill the run, and what it left is looked at
 
   friend void PrintTo(const RepairCutCase& c, std::ostream* os) { *os << c.note; }
 };
@@ -186,19 +189,25 @@ TEST_P(RepairPowerCutTest, TheFileIsRepairedOrPartRepairedAndARerunFinishesIt) {
   }
   ASSERT_LT(firstChange, original.size());
 
-  // On the disk before the repair starts: the cut must not take the original with it.
+  // On the disk before the repair starts, with a time of its own: the cut must not take
+  // the original with it.
   const std::string video = mountPoint + "/video.mpg";
   {
     std::ofstream out(video, std::ios::binary);
     out << original;
   }
+  using namespace std::chrono;
+  const auto time = file_clock::from_sys(sys_seconds{sys_days{year{2001} / 2 / 3}});
+  std::filesystem::last_write_time(video, time);
   ASSERT_TRUE(Shell("sync"));
   const std::string environment = *c.faults == '\0' ? std::string()
                                                     : "CAMDROP_FAULTS='" +
                                                           Replace(c.faults, "{disk}", mountPoint) +
                                                           "' LD_PRELOAD=" + CAMDROP_FAULT_INJECT;
   const CliRun run = RunCli("fix-aspect " + video, environment);
-  ASSERT_TRUE(PowerCut()) << "the file system could not be shut down and mounted again";
+  if (c.powerCut) {
+    ASSERT_TRUE(PowerCut()) << "the file system could not be shut down and mounted again";
+  }
 
   SCOPED_TRACE(run.output);
   // Cut off at a write or a flush, the run must not have reported a repair.
@@ -216,6 +225,8 @@ TEST_P(RepairPowerCutTest, TheFileIsRepairedOrPartRepairedAndARerunFinishesIt) {
     // What the widescreen test reads is written last: it still marks the file.
     EXPECT_EQ(after[firstChange], original[firstChange]) << "the first header is rewritten";
   }
+  // No state of the file carries the run's time, so neither does the rerun.
+  EXPECT_TRUE(std::filesystem::last_write_time(video) == time) << "the run's time is left";
   for (const auto& item : std::filesystem::directory_iterator(mountPoint)) {
     const std::string name = item.path().filename().string();
     EXPECT_TRUE(name == "video.mpg" || name == "lost+found") << name << " left beside it";
@@ -224,20 +235,29 @@ TEST_P(RepairPowerCutTest, TheFileIsRepairedOrPartRepairedAndARerunFinishesIt) {
   const CliRun rerun = RunCli("fix-aspect " + video);
   EXPECT_EQ(rerun.exitStatus, 0) << rerun.output;
   EXPECT_TRUE(ReadFile(video) == repaired) << "a second run does not finish it: " << rerun.output;
+  EXPECT_TRUE(std::filesystem::last_write_time(video) == time) << "the rerun's time is left";
 }
 
 // The repair writes the changed bytes one at a time (24 before the first header's, then
-// that one) and flushes twice, before and after the first header's.
+// that one) and flushes twice, before and after the first header's; the read-back flushes
+// once more. Cut off, or killed (kill -9) and left as the system holds it.
 INSTANTIATE_TEST_SUITE_P(
     EachMomentOfARepair, RepairPowerCutTest,
-    ::testing::Values(RepairCutCase{"after the run", ""},
-                      RepairCutCase{"at the first write", "write,video.mpg,0,cut,{disk}"},
-                      RepairCutCase{"after one write", "write,video.mpg,1,cut,{disk}"},
-                      RepairCutCase{"halfway", "write,video.mpg,12,cut,{disk}"},
-                      RepairCutCase{"at the first header's write", "write,video.mpg,24,cut,{disk}"},
-                      RepairCutCase{"at the first flush", "fsync,video.mpg,0,cut,{disk}"},
-                      RepairCutCase{"at the last flush", "fsync,video.mpg,1,cut,{disk}"},
-                      RepairCutCase{"at the read-back's flush", "fsync,video.mpg,2,cut,{disk}"}),
+    ::testing::Values(
+        RepairCutCase{"after the run", ""},
+        RepairCutCase{"at the first write", "write,video.mpg,0,cut,{disk}"},
+        RepairCutCase{"after one write", "write,video.mpg,1,cut,{disk}"},
+        RepairCutCase{"halfway", "write,video.mpg,12,cut,{disk}"},
+        RepairCutCase{"at the first header's write", "write,video.mpg,24,cut,{disk}"},
+        RepairCutCase{"at the first flush", "fsync,video.mpg,0,cut,{disk}"},
+        RepairCutCase{"at the last flush", "fsync,video.mpg,1,cut,{disk}"},
+        RepairCutCase{"at the read-back's flush", "fsync,video.mpg,2,cut,{disk}"},
+        RepairCutCase{"killed after one write", "write,video.mpg,1,kill", false},
+        RepairCutCase{"killed halfway", "write,video.mpg,12,kill", false},
+        RepairCutCase{"killed at the first header's write", "write,video.mpg,24,kill", false},
+        RepairCutCase{"killed at the first flush", "fsync,video.mpg,0,kill", false},
+        RepairCutCase{"killed at the last flush", "fsync,video.mpg,1,kill", false},
+        RepairCutCase{"killed at the read-back's flush", "fsync,video.mpg,2,kill", false}),
     [](const ::testing::TestParamInfo<RepairCutCase>& info) { return std::to_string(info.index); });
 
 }  // namespace

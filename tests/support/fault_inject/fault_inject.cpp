@@ -24,7 +24,9 @@
 //           something beside it;
 //           cut: `argument` is a folder on an ext4 file system, which is shut down at that
 //           moment without writing its journal, as a power cut leaves it (root only), and
-//           the call goes on (and fails).
+//           the call goes on (and fails);
+//           kill: the process is killed (SIGKILL) at that moment, before the call, as
+//           kill -9 or a crash would end it.
 // Adding a mode: a value of Kind, its name in kKinds, and its case in Trigger. A mode that
 // needs to see the bytes sets seesBytes, so that copy_file_range falls back to read and
 // write for its files; Trigger then gets the bytes of each write (`data`) and may hand back
@@ -33,6 +35,7 @@
 #include <fcntl.h>
 #include <fnmatch.h>
 #include <pthread.h>
+#include <signal.h>
 #include <stdio.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -49,7 +52,7 @@
 namespace {
 
 enum class Op { Read, Write, CopyFileRange, Fsync, Rename, RenameNoReplace, Link, Unlink, Flock };
-enum class Kind { Fail, Eof, Vanish, Hold, Cut };
+enum class Kind { Fail, Eof, Vanish, Hold, Cut, Kill };
 
 struct KindName {
   const char* name;
@@ -57,10 +60,8 @@ struct KindName {
   bool seesBytes;
 };
 constexpr KindName kKinds[] = {
-    {"eof", Kind::Eof, false},
-    {"vanish", Kind::Vanish, false},
-    {"hold", Kind::Hold, false},
-    {"cut", Kind::Cut, false},
+    {"eof", Kind::Eof, false}, {"vanish", Kind::Vanish, false}, {"hold", Kind::Hold, false},
+    {"cut", Kind::Cut, false}, {"kill", Kind::Kill, false},
 };
 
 // From the kernel's fs/ext4/ext4.h, which no installed header carries.
@@ -221,6 +222,7 @@ Verdict Trigger(Rule& rule, const void* data, std::size_t count) {
         close(folder);
       }
       break;
+    case Kind::Kill: kill(getpid(), SIGKILL); break;
   }
   return verdict;
 }
