@@ -25,15 +25,18 @@ struct BoxText {
 
 BoxText RefusalBox(const Refusal& refusal);
 BoxText OverwriteQuestion();
-// "Success", or "Copy Incomplete" with the count and up to five "NAME: reason" lines. After
-// an eject, the Success box ends with EjectText.
+// "Success", or "Copy Incomplete" with the count and up to five "NAME: reason" lines; then
+// RecordText when there is one, and after an eject, in the Success box, EjectText.
 BoxText JobEndBox(const CopyJobSummary& summary);
+// That the copies are complete but some or all could not be noted in the offload record,
+// naming it; empty when every Done entry was.
+std::string RecordText(const CopyJobSummary& summary);
 // What became of the cards' eject: "You can now remove the card.", "The card could not be
 // ejected: <reason>.", or empty when none was tried.
 std::string EjectText(const CopyJobSummary& summary);
 // The job's end for a terminal, in lines ended by "\n": the box's caption and sentences
 // on one line, and for each failure (up to five) an indented "NAME: reason" line. No eject
-// text: that goes to its own stream.
+// or record text: those go to their own stream.
 std::string JobEndLines(const CopyJobSummary& summary);
 // One line for the desktop's notification: "14 files copied and verified", with ", 2 failed"
 // when some failed.

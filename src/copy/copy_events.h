@@ -30,6 +30,8 @@ struct CopyJobSummary {
   std::vector<FailedEntry> failures;  // one per failed entry, in list order
   bool ejectTried = false;            // the job asked for the cards' eject (all Done)
   std::string ejectFailure;           // with ejectTried: why a card is still in; empty: none
+  std::string record;                 // the offload record the Done entries go into; empty: none
+  int unrecorded = 0;                 // Done entries that the record could not be made to prove
 };
 
 class CopyJobEvents {

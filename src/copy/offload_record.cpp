@@ -11,7 +11,11 @@
 namespace camdrop {
 namespace {
 
-constexpr int kRecordVersion = 1;
+// Version 2 added what proves a copy: the card file's sample, the folder's and the files'
+// identities, and the copy's name. Lines of version 1 are still read.
+constexpr int kRecordVersion = 2;
+// How every line with a folder identity begins; RecordLine writes its keys in this order.
+constexpr std::string_view kFolderStart = R"({"v":2,"folder":")";
 
 std::string DigestText(const ContentDigest& digest) {
   char text[33];
@@ -32,19 +36,69 @@ std::optional<ContentDigest> DigestFrom(const std::string& text) {
   return digest;
 }
 
+// "<volume>:<index>" in lower-case hexadecimal.
+std::string NodeText(const platform::NodeIdentity& node) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%llx:%llx", static_cast<unsigned long long>(node.volume),
+                static_cast<unsigned long long>(node.index));
+  return text;
+}
+
+std::optional<platform::NodeIdentity> NodeFrom(const std::string& text) {
+  unsigned long long volume = 0, index = 0;
+  char end = 0;
+  if (std::sscanf(text.c_str(), "%llx:%llx%c", &volume, &index, &end) != 2) return std::nullopt;
+  return platform::NodeIdentity{volume, index};
+}
+
+// The folder identity a line of ours begins with; nothing for any other line.
+std::optional<std::string_view> LeadingFolder(std::string_view line) {
+  if (line.substr(0, kFolderStart.size()) != kFolderStart) return std::nullopt;
+  line.remove_prefix(kFolderStart.size());
+  const std::size_t end = line.find('"');
+  if (end == std::string_view::npos) return std::nullopt;
+  return line.substr(0, end);
+}
+
+template <typename Keep>
+std::vector<OffloadEntry> ReadLines(const std::string& path, const Keep& keep) {
+  std::vector<OffloadEntry> entries;
+  std::optional<std::string> content = platform::ReadWholeFile(path);
+  if (!content) return entries;
+  std::string_view rest = *content;
+  while (!rest.empty()) {
+    const std::size_t end = rest.find('\n');
+    std::string_view line = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    if (!keep(line)) continue;
+    if (std::optional<OffloadEntry> entry = ParseRecordLine(line)) {
+      entries.push_back(std::move(*entry));
+    }
+  }
+  return entries;
+}
+
 }  // namespace
 
 std::string RecordLine(const OffloadEntry& entry) {
   nlohmann::ordered_json line;
   line["v"] = kRecordVersion;
+  if (entry.folder) line["folder"] = NodeText(*entry.folder);
   line["card"] = entry.card;
   line["size"] = entry.size;
   line["modified"] = entry.modified;
+  if (entry.sample) line["sample"] = DigestText(*entry.sample);
   line["xxh3"] = DigestText(entry.digest);
   line["destination"] = entry.destination;
+  if (!entry.name.empty()) line["name"] = entry.name;
   nlohmann::ordered_json files = nlohmann::ordered_json::array();
   for (const RecordedFile& file : entry.files) {
-    files.push_back({{"path", file.path}, {"size", file.size}});
+    nlohmann::ordered_json item = {{"path", file.path}, {"size", file.size}};
+    if (file.identity) {
+      item["id"] = NodeText(file.identity->node);
+      item["changed"] = file.identity->changed;
+    }
+    files.push_back(std::move(item));
   }
   line["files"] = std::move(files);
   // Names are kept byte for byte: a name that isn't UTF-8 would otherwise be no line at all.
@@ -56,8 +110,9 @@ std::optional<OffloadEntry> ParseRecordLine(std::string_view text) {
   nlohmann::json line = nlohmann::json::parse(text, nullptr, false);
   if (line.is_discarded() || !line.is_object()) return std::nullopt;
   try {
-    if (line.at("v").get<int>() != kRecordVersion) return std::nullopt;
     OffloadEntry entry;
+    entry.version = line.at("v").get<int>();
+    if (entry.version != 1 && entry.version != kRecordVersion) return std::nullopt;
     entry.card = line.at("card").get<std::string>();
     entry.size = line.at("size").get<std::uint64_t>();
     entry.modified = line.at("modified").get<std::uint64_t>();
@@ -65,9 +120,22 @@ std::optional<OffloadEntry> ParseRecordLine(std::string_view text) {
     if (!digest) return std::nullopt;
     entry.digest = *digest;
     entry.destination = line.at("destination").get<std::string>();
+    if (entry.version != 1) {
+      // What proves a copy is read only where it is whole: a line without it still names
+      // its files.
+      if (line.contains("sample")) entry.sample = DigestFrom(line.at("sample").get<std::string>());
+      if (line.contains("folder")) entry.folder = NodeFrom(line.at("folder").get<std::string>());
+      if (line.contains("name")) entry.name = line.at("name").get<std::string>();
+    }
     for (const nlohmann::json& file : line.at("files")) {
-      entry.files.push_back(
-          RecordedFile{file.at("path").get<std::string>(), file.at("size").get<std::uint64_t>()});
+      RecordedFile recorded{file.at("path").get<std::string>(),
+                            file.at("size").get<std::uint64_t>()};
+      if (entry.version != 1 && file.contains("id") && file.contains("changed")) {
+        std::optional<platform::NodeIdentity> node = NodeFrom(file.at("id").get<std::string>());
+        if (node)
+          recorded.identity = platform::FileIdentity{*node, file.at("changed").get<std::int64_t>()};
+      }
+      entry.files.push_back(std::move(recorded));
     }
     if (entry.card.empty() || entry.files.empty()) return std::nullopt;
     return entry;
@@ -77,19 +145,16 @@ std::optional<OffloadEntry> ParseRecordLine(std::string_view text) {
 }
 
 std::vector<OffloadEntry> ReadOffloadRecord(const std::string& path) {
-  std::vector<OffloadEntry> entries;
-  std::optional<std::string> content = platform::ReadWholeFile(path);
-  if (!content) return entries;
-  std::string_view rest = *content;
-  while (!rest.empty()) {
-    const std::size_t end = rest.find('\n');
-    std::string_view line = rest.substr(0, end);
-    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-    if (std::optional<OffloadEntry> entry = ParseRecordLine(line)) {
-      entries.push_back(std::move(*entry));
-    }
-  }
-  return entries;
+  return ReadLines(path, [](std::string_view) { return true; });
+}
+
+std::vector<OffloadEntry> ReadOffloadRecordOf(const std::string& path,
+                                              const platform::NodeIdentity& folder) {
+  const std::string wanted = NodeText(folder);
+  return ReadLines(path, [&](std::string_view line) {
+    std::optional<std::string_view> named = LeadingFolder(line);
+    return !named || *named == wanted;
+  });
 }
 
 bool AppendToOffloadRecord(const std::string& path, const OffloadEntry& entry) {
