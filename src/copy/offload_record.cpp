@@ -51,6 +51,20 @@ std::optional<platform::NodeIdentity> NodeFrom(const std::string& text) {
   return platform::NodeIdentity{volume, index};
 }
 
+// What separates the parts of a path here.
+constexpr const char* kSeparators = platform::kPathSeparator == '\\' ? "\\/" : "/";
+
+// The name of `path` within `folder`; empty when it is not directly in it.
+std::string FileNameIn(const std::string& folder, const std::string& path) {
+  if (folder.empty() || path.size() <= folder.size() + 1 ||
+      path.compare(0, folder.size(), folder) != 0 ||
+      path[folder.size()] != platform::kPathSeparator) {
+    return {};
+  }
+  std::string name = path.substr(folder.size() + 1);
+  return name.find_first_of(kSeparators) == std::string::npos ? name : std::string();
+}
+
 // The folder identity a line of ours begins with; nothing for any other line.
 std::optional<std::string_view> LeadingFolder(std::string_view line) {
   if (line.substr(0, kFolderStart.size()) != kFolderStart) return std::nullopt;
@@ -63,18 +77,29 @@ std::optional<std::string_view> LeadingFolder(std::string_view line) {
 template <typename Keep>
 std::vector<OffloadEntry> ReadLines(const std::string& path, const Keep& keep) {
   std::vector<OffloadEntry> entries;
-  std::optional<std::string> content = platform::ReadWholeFile(path);
-  if (!content) return entries;
-  std::string_view rest = *content;
-  while (!rest.empty()) {
-    const std::size_t end = rest.find('\n');
-    std::string_view line = rest.substr(0, end);
-    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-    if (!keep(line)) continue;
+  auto take = [&](std::string_view line) {
+    if (!keep(line)) return;
     if (std::optional<OffloadEntry> entry = ParseRecordLine(line)) {
       entries.push_back(std::move(*entry));
     }
-  }
+  };
+  // The part of a line that a block ended in, until its end comes.
+  std::string started;
+  const bool read = platform::ReadFileInBlocks(path, [&](std::string_view block) {
+    for (std::size_t end; (end = block.find('\n')) != std::string_view::npos;) {
+      if (started.empty()) {
+        take(block.substr(0, end));
+      } else {
+        started.append(block.substr(0, end));
+        take(started);
+        started.clear();
+      }
+      block.remove_prefix(end + 1);
+    }
+    started.append(block);
+  });
+  // A last line without its end is taken as it is: a damaged one is passed over.
+  if (read && !started.empty()) take(started);
   return entries;
 }
 
@@ -93,7 +118,12 @@ std::string RecordLine(const OffloadEntry& entry) {
   if (!entry.name.empty()) line["name"] = entry.name;
   nlohmann::ordered_json files = nlohmann::ordered_json::array();
   for (const RecordedFile& file : entry.files) {
-    nlohmann::ordered_json item = {{"path", file.path}, {"size", file.size}};
+    // Every file is in the destination: its name alone keeps the lines short, and a long
+    // record quick to read.
+    const std::string name = FileNameIn(entry.destination, file.path);
+    nlohmann::ordered_json item = name.empty() ? nlohmann::ordered_json{{"path", file.path}}
+                                               : nlohmann::ordered_json{{"name", name}};
+    item["size"] = file.size;
     if (file.identity) {
       item["id"] = NodeText(file.identity->node);
       item["changed"] = file.identity->changed;
@@ -128,12 +158,23 @@ std::optional<OffloadEntry> ParseRecordLine(std::string_view text) {
       if (line.contains("name")) entry.name = line.at("name").get<std::string>();
     }
     for (const nlohmann::json& file : line.at("files")) {
-      RecordedFile recorded{file.at("path").get<std::string>(),
-                            file.at("size").get<std::uint64_t>()};
+      RecordedFile recorded;
+      if (entry.version != 1 && file.contains("name")) {
+        const std::string name = file.at("name").get<std::string>();
+        if (name.empty() || name.find_first_of(kSeparators) != std::string::npos) {
+          return std::nullopt;
+        }
+        recorded.path = platform::JoinPath(entry.destination, name);
+      } else {
+        recorded.path = file.at("path").get<std::string>();
+      }
+      recorded.size = file.at("size").get<std::uint64_t>();
       if (entry.version != 1 && file.contains("id") && file.contains("changed")) {
-        std::optional<platform::NodeIdentity> node = NodeFrom(file.at("id").get<std::string>());
-        if (node)
+        const std::optional<platform::NodeIdentity> node =
+            NodeFrom(file.at("id").get<std::string>());
+        if (node) {
           recorded.identity = platform::FileIdentity{*node, file.at("changed").get<std::int64_t>()};
+        }
       }
       entry.files.push_back(std::move(recorded));
     }
