@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
@@ -54,15 +55,25 @@ std::optional<platform::NodeIdentity> NodeFrom(const std::string& text) {
 // What separates the parts of a path here.
 constexpr const char* kSeparators = platform::kPathSeparator == '\\' ? "\\/" : "/";
 
-// The name of `path` within `folder`; empty when it is not directly in it.
+// The name of `path` within `folder`, such that joined to it again it gives `path`; empty
+// when there is none.
 std::string FileNameIn(const std::string& folder, const std::string& path) {
-  if (folder.empty() || path.size() <= folder.size() + 1 ||
-      path.compare(0, folder.size(), folder) != 0 ||
-      path[folder.size()] != platform::kPathSeparator) {
-    return {};
-  }
-  std::string name = path.substr(folder.size() + 1);
-  return name.find_first_of(kSeparators) == std::string::npos ? name : std::string();
+  const std::size_t separator = path.find_last_of(kSeparators);
+  if (folder.empty() || separator == std::string::npos) return {};
+  std::string name = path.substr(separator + 1);
+  if (name.empty() || platform::JoinPath(folder, name) != path) return {};
+  return name;
+}
+
+// Numbers as the lines write them, whole; anything else (a fraction, 1e30) is no line of
+// ours, and would not even convert.
+std::uint64_t Count(const nlohmann::json& value) {
+  if (!value.is_number_unsigned()) throw std::invalid_argument("not a count");
+  return value.get<std::uint64_t>();
+}
+std::int64_t Whole(const nlohmann::json& value) {
+  if (!value.is_number_integer()) throw std::invalid_argument("not a whole number");
+  return value.get<std::int64_t>();
 }
 
 // The folder identity a line of ours begins with; nothing for any other line.
@@ -141,11 +152,12 @@ std::optional<OffloadEntry> ParseRecordLine(std::string_view text) {
   if (line.is_discarded() || !line.is_object()) return std::nullopt;
   try {
     OffloadEntry entry;
-    entry.version = line.at("v").get<int>();
-    if (entry.version != 1 && entry.version != kRecordVersion) return std::nullopt;
+    const std::int64_t version = Whole(line.at("v"));
+    if (version != 1 && version != kRecordVersion) return std::nullopt;
+    entry.version = static_cast<int>(version);
     entry.card = line.at("card").get<std::string>();
-    entry.size = line.at("size").get<std::uint64_t>();
-    entry.modified = line.at("modified").get<std::uint64_t>();
+    entry.size = Count(line.at("size"));
+    entry.modified = Count(line.at("modified"));
     std::optional<ContentDigest> digest = DigestFrom(line.at("xxh3").get<std::string>());
     if (!digest) return std::nullopt;
     entry.digest = *digest;
@@ -168,12 +180,12 @@ std::optional<OffloadEntry> ParseRecordLine(std::string_view text) {
       } else {
         recorded.path = file.at("path").get<std::string>();
       }
-      recorded.size = file.at("size").get<std::uint64_t>();
+      recorded.size = Count(file.at("size"));
       if (entry.version != 1 && file.contains("id") && file.contains("changed")) {
         const std::optional<platform::NodeIdentity> node =
             NodeFrom(file.at("id").get<std::string>());
         if (node) {
-          recorded.identity = platform::FileIdentity{*node, file.at("changed").get<std::int64_t>()};
+          recorded.identity = platform::FileIdentity{*node, Whole(file.at("changed"))};
         }
       }
       entry.files.push_back(std::move(recorded));
@@ -192,10 +204,14 @@ std::vector<OffloadEntry> ReadOffloadRecord(const std::string& path) {
 std::vector<OffloadEntry> ReadOffloadRecordOf(const std::string& path,
                                               const platform::NodeIdentity& folder) {
   const std::string wanted = NodeText(folder);
-  return ReadLines(path, [&](std::string_view line) {
+  std::vector<OffloadEntry> entries = ReadLines(path, [&](std::string_view line) {
     std::optional<std::string_view> named = LeadingFolder(line);
     return !named || *named == wanted;
   });
+  // A line written otherwise than RecordLine writes it is parsed to be told.
+  std::erase_if(entries,
+                [&](const OffloadEntry& entry) { return entry.folder && *entry.folder != folder; });
+  return entries;
 }
 
 bool AppendToOffloadRecord(const std::string& path, const OffloadEntry& entry) {

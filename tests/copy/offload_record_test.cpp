@@ -284,7 +284,13 @@ TEST_F(OffloadRecordTest, ADamagedRecordIsReadAroundTheDamageAndTakesNewEntries)
        true, true},
       {"garbage lines and other JSON",
        [](const std::string& r, const std::string& good) {
-         std::ofstream(r, std::ios::binary) << "{\"v\":2}\n[1,2]\n{not json\n\n" << good;
+         // A line of ours but for a length that is no whole number.
+         std::string fraction = good.substr(0, good.find('\n'));
+         const std::size_t size = fraction.find("\"size\":") + 7;
+         fraction.replace(size, fraction.find(',', size) - size, "1e30");
+         std::ofstream(r, std::ios::binary) << "{\"v\":2}\n[1,2]\n{not json\n\n"
+                                            << fraction << "\n"
+                                            << good;
        },
        true, true},
       {"a folder in its place",
@@ -321,6 +327,31 @@ TEST_F(OffloadRecordTest, ADamagedRecordIsReadAroundTheDamageAndTakesNewEntries)
     }
     EXPECT_EQ(Copied(destination), (std::vector<bool>{c.firstStillReads, c.newEntriesRead}));
   }
+}
+
+// A record of many lines, read in blocks: a line across two blocks reads whole, and the lines
+// of other folders are passed over.
+TEST_F(OffloadRecordTest, ALongRecordReadsWholeAndOnlyTheFoldersLinesAreTaken) {
+  const platform::NodeIdentity here{7, 1}, elsewhere{7, 2};
+  std::string text;
+  std::vector<std::string> cards;
+  for (int i = 0; i < 3000; ++i) {
+    OffloadEntry entry;
+    entry.card = "DCIM/100JVC/PIC_" + std::to_string(i) + ".JPG";
+    entry.destination = destination;
+    entry.folder = i % 3 == 0 ? here : elsewhere;
+    if (i % 7 == 0) entry.folder.reset();  // a line as the first version wrote them
+    entry.files = {{Dest("PIC_" + std::to_string(i) + ".JPG"), 3}};
+    text += RecordLine(entry);
+    if (!entry.folder || *entry.folder == here) cards.push_back(entry.card);
+  }
+  fs::create_directories(fs::path(record).parent_path());
+  std::ofstream(record, std::ios::binary) << text;
+  ASSERT_GT(text.size(), 512u * 1024);  // more than two of the blocks it is read in
+  EXPECT_THAT(ReadOffloadRecord(record), SizeIs(3000));
+  std::vector<std::string> taken;
+  for (const OffloadEntry& entry : ReadOffloadRecordOf(record, here)) taken.push_back(entry.card);
+  EXPECT_EQ(taken, cards);
 }
 
 TEST_F(OffloadRecordTest, TwoWritersAtOnceNeverMixTheirLines) {
