@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <exception>
 #include <stdexcept>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/file_identity.h"
 #include "platform/paths.h"
 #include "platform/record_file.h"
 
@@ -83,6 +85,21 @@ std::optional<std::string_view> LeadingFolder(std::string_view line) {
   const std::size_t end = line.find('"');
   if (end == std::string_view::npos) return std::nullopt;
   return line.substr(0, end);
+}
+
+// The destination a line of the first version names, its JSON text as the line has it;
+// nothing for another line. Those lines were written in one order of keys, "files" right
+// after "destination", and no quote stands unescaped within a value.
+std::optional<std::string_view> FirstVersionDestination(std::string_view line) {
+  constexpr std::string_view kStart = R"({"v":1,)";
+  constexpr std::string_view kDestination = R"(,"destination":")";
+  constexpr std::string_view kFiles = R"(","files":)";
+  if (line.substr(0, kStart.size()) != kStart) return std::nullopt;
+  const std::size_t start = line.find(kDestination);
+  if (start == std::string_view::npos) return std::nullopt;
+  const std::size_t end = line.find(kFiles, start + kDestination.size());
+  if (end == std::string_view::npos) return std::nullopt;
+  return line.substr(start + kDestination.size(), end - start - kDestination.size());
 }
 
 template <typename Keep>
@@ -204,13 +221,33 @@ std::vector<OffloadEntry> ReadOffloadRecord(const std::string& path) {
 std::vector<OffloadEntry> ReadOffloadRecordOf(const std::string& path,
                                               const platform::NodeIdentity& folder) {
   const std::string wanted = NodeText(folder);
+  // A record's lines mostly name a few folders: each path, and each text of one in a line
+  // of the first version, is asked once.
+  std::unordered_map<std::string, bool> pathLeadsHere;
+  auto leadsHere = [&](const std::string& destination) {
+    auto [known, fresh] = pathLeadsHere.try_emplace(destination, false);
+    if (fresh) known->second = platform::FolderIdentity(destination) == folder;
+    return known->second;
+  };
+  std::unordered_map<std::string, bool> textLeadsHere;
   std::vector<OffloadEntry> entries = ReadLines(path, [&](std::string_view line) {
-    std::optional<std::string_view> named = LeadingFolder(line);
-    return !named || *named == wanted;
+    if (std::optional<std::string_view> named = LeadingFolder(line)) return *named == wanted;
+    if (std::optional<std::string_view> text = FirstVersionDestination(line)) {
+      auto [known, fresh] = textLeadsHere.try_emplace(std::string(*text), true);
+      if (fresh) {
+        // Text that is no JSON string is left for the line's parse to pass over.
+        const nlohmann::json value =
+            nlohmann::json::parse("\"" + known->first + "\"", nullptr, false);
+        if (value.is_string()) known->second = leadsHere(value.get<std::string>());
+      }
+      return known->second;
+    }
+    return true;
   });
-  // A line written otherwise than RecordLine writes it is parsed to be told.
-  std::erase_if(entries,
-                [&](const OffloadEntry& entry) { return entry.folder && *entry.folder != folder; });
+  // Lines written otherwise than RecordLine writes them are parsed to be told.
+  std::erase_if(entries, [&](const OffloadEntry& entry) {
+    return entry.folder ? *entry.folder != folder : !leadsHere(entry.destination);
+  });
   return entries;
 }
 

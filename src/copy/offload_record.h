@@ -49,10 +49,11 @@ std::optional<OffloadEntry> ParseRecordLine(std::string_view line);
 // a record that is missing, unreadable or no file gives none.
 std::vector<OffloadEntry> ReadOffloadRecord(const std::string& path);
 
-// The entries of the record at `path` whose folder identity is `folder`, and those without
-// one (version 1). A line that names another folder's identity at its start, as RecordLine
-// writes it, is passed over without being parsed, so that a long record of other folders
-// costs little more than its reading.
+// The entries of the record at `path` of the folder whose identity is `folder`: by the
+// identity a line names, or where it names none (version 1), by the folder that its
+// destination's path leads to now. A line of another folder, as RecordLine and the first
+// version wrote them, is passed over without being parsed, so that a long record of other
+// folders costs little more than its reading.
 std::vector<OffloadEntry> ReadOffloadRecordOf(const std::string& path,
                                               const platform::NodeIdentity& folder);
 

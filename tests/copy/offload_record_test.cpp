@@ -19,6 +19,7 @@
 #include "common/content_hash.h"
 #include "copy/already_copied.h"
 #include "copy/destination_names.h"
+#include "platform/file_identity.h"
 #include "platform/file_times.h"
 #include "platform/files.h"
 #include "platform/full_path.h"
@@ -329,28 +330,57 @@ TEST_F(OffloadRecordTest, ADamagedRecordIsReadAroundTheDamageAndTakesNewEntries)
   }
 }
 
-// A record of many lines, read in blocks: a line across two blocks reads whole, and the lines
-// of other folders are passed over.
+// A line as the first version of the record wrote it.
+std::string FirstVersionLine(const std::string& card, const std::string& folder,
+                             const std::string& copy) {
+  nlohmann::ordered_json files = nlohmann::ordered_json::array();
+  files.push_back({{"path", copy}, {"size", 3}});
+  const nlohmann::ordered_json line = {{"v", 1},
+                                       {"card", card},
+                                       {"size", 3},
+                                       {"modified", 128015856000000000ull},
+                                       {"xxh3", "0123456789abcdef0123456789abcdef"},
+                                       {"destination", folder},
+                                       {"files", files}};
+  return line.dump() + "\n";
+}
+
+// A record of many lines, read in blocks: a line across two blocks reads whole, and only the
+// folder's lines are taken, by its identity or, in lines of the first version, by where
+// their path leads.
 TEST_F(OffloadRecordTest, ALongRecordReadsWholeAndOnlyTheFoldersLinesAreTaken) {
-  const platform::NodeIdentity here{7, 1}, elsewhere{7, 2};
+  const std::string other = temp.Path("other");
+  fs::create_directories(other);
+  const std::optional<platform::NodeIdentity> here = platform::FolderIdentity(destination);
+  ASSERT_TRUE(here);
+  const platform::NodeIdentity elsewhere{here->volume, here->index + 1};
   std::string text;
   std::vector<std::string> cards;
   for (int i = 0; i < 3000; ++i) {
+    const std::string card = "DCIM/100JVC/PIC_" + std::to_string(i) + ".JPG";
+    const std::string name = "PIC_" + std::to_string(i) + ".JPG";
+    if (i % 7 == 0) {
+      // Through another spelling of the folder's path, or in another folder.
+      const bool ours = i % 2 == 0;
+      const std::string folder = ours ? destination + platform::kPathSeparator + "." : other;
+      text += FirstVersionLine(card, folder, platform::JoinPath(folder, name));
+      if (ours) cards.push_back(card);
+      continue;
+    }
     OffloadEntry entry;
-    entry.card = "DCIM/100JVC/PIC_" + std::to_string(i) + ".JPG";
+    entry.card = card;
     entry.destination = destination;
-    entry.folder = i % 3 == 0 ? here : elsewhere;
-    if (i % 7 == 0) entry.folder.reset();  // a line as the first version wrote them
-    entry.files = {{Dest("PIC_" + std::to_string(i) + ".JPG"), 3}};
+    entry.folder = i % 3 == 0 ? *here : elsewhere;
+    entry.files = {{Dest(name), 3}};
     text += RecordLine(entry);
-    if (!entry.folder || *entry.folder == here) cards.push_back(entry.card);
+    if (i % 3 == 0) cards.push_back(card);
   }
   fs::create_directories(fs::path(record).parent_path());
   std::ofstream(record, std::ios::binary) << text;
   ASSERT_GT(text.size(), 512u * 1024);  // more than two of the blocks it is read in
   EXPECT_THAT(ReadOffloadRecord(record), SizeIs(3000));
   std::vector<std::string> taken;
-  for (const OffloadEntry& entry : ReadOffloadRecordOf(record, here)) taken.push_back(entry.card);
+  for (const OffloadEntry& entry : ReadOffloadRecordOf(record, *here)) taken.push_back(entry.card);
   EXPECT_EQ(taken, cards);
 }
 

@@ -1,7 +1,7 @@
 // libFuzzer target: any bytes as the offload record. Reading must take every line that
 // parses and pass over the rest without a fault; what a line held must come back unchanged
 // from the line written for it; and the reading of one folder's lines must give exactly the
-// lines of that folder and those without a folder.
+// lines of that folder.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "copy/offload_record.h"
+#include "platform/file_identity.h"
 
 namespace {
 
@@ -82,9 +83,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < read.size(); ++i) {
     if (!Same(read[i], parsed[i])) Fail("a line of the record reads otherwise");
   }
-  // One folder's lines: the folder of the first line that has one, else another. As the
-  // lines were given, they are some of the record's, in its order; written as RecordLine
-  // writes them, exactly those of the folder and those without one.
+  // One folder's lines: the folder of the first line that has one, else another (a line
+  // without one is of the folder its destination leads to). As the lines were given, they
+  // are some of the record's, in its order; written as RecordLine writes them, exactly
+  // those of the folder.
   camdrop::platform::NodeIdentity folder{1, 2};
   for (const OffloadEntry& entry : parsed) {
     if (entry.folder) {
@@ -96,7 +98,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string canonical;
   for (const OffloadEntry& entry : parsed) {
     canonical += camdrop::RecordLine(entry);
-    if (!entry.folder || *entry.folder == folder) expected.push_back(entry);
+    const bool here = entry.folder ? *entry.folder == folder
+                                   : camdrop::platform::FolderIdentity(entry.destination) == folder;
+    if (here) expected.push_back(entry);
   }
   const std::vector<OffloadEntry> given = camdrop::ReadOffloadRecordOf(path, folder);
   std::size_t at = 0;
