@@ -97,18 +97,37 @@ BoxText OverwriteQuestion() {
 }
 
 BoxText JobEndBox(const CopyJobSummary& summary) {
+  const std::string record = RecordText(summary);
+  const std::string recordPart = record.empty() ? std::string() : "\r\n\r\n" + record;
   if (summary.failed == 0) {
     BoxText box{"Success",
                 "Files have been copied successfully.\r\n\r\n"
                 "The original files are still on your camcorder\r\n"
-                "for you to delete via the camcorder menus."};
+                "for you to delete via the camcorder menus." +
+                    recordPart};
     if (summary.unlocked) box.text += std::string("\r\n\r\n") + kUnlockedNote;
     if (summary.ejectTried) box.text += "\r\n\r\n" + EjectText(summary);
     return box;
   }
-  BoxText box{"Copy Incomplete", IncompleteText(summary.failures, summary.entries)};
+  BoxText box{"Copy Incomplete", IncompleteText(summary.failures, summary.entries) + recordPart};
   if (summary.unlocked) box.text += std::string("\r\n\r\n") + kUnlockedNote;
   return box;
+}
+
+std::string RecordText(const CopyJobSummary& summary) {
+  if (summary.unrecorded <= 0) return {};
+  const std::string copies = summary.failed > 0  ? "The copies that say \"Done\" are"
+                             : summary.done == 1 ? "The copy is"
+                                                 : "The copies are";
+  std::string which;
+  if (summary.unrecorded < summary.done) {
+    which = std::to_string(summary.unrecorded) + " of them";
+  } else {
+    which = summary.done == 1 ? "it" : "them";
+  }
+  return copies + " complete, but Camdrop could not note " + which + " in its offload record (" +
+         summary.record + "): the next scan may show " + (summary.done == 1 ? "it" : "them") +
+         " as new.";
 }
 
 std::string EjectText(const CopyJobSummary& summary) {

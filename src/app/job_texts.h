@@ -25,17 +25,20 @@ struct BoxText {
 
 BoxText RefusalBox(const Refusal& refusal);
 BoxText OverwriteQuestion();
-// "Success", or "Copy Incomplete" with the count and up to five "NAME: reason" lines; either
-// says so when the destination folder could not be locked. After an eject, the Success box
-// ends with EjectText.
+// "Success", or "Copy Incomplete" with the count and up to five "NAME: reason" lines; then
+// RecordText when there is one, the line about a folder that could not be locked, and after
+// an eject, in the Success box, EjectText.
 BoxText JobEndBox(const CopyJobSummary& summary);
+// That the copies are complete but some or all could not be noted in the offload record,
+// naming it; empty when every Done entry was.
+std::string RecordText(const CopyJobSummary& summary);
 // What became of the cards' eject: "You can now remove the card.", "The card could not be
 // ejected: <reason>.", or empty when none was tried.
 std::string EjectText(const CopyJobSummary& summary);
 // The job's end for a terminal, in lines ended by "\n": the box's caption and sentences
 // on one line, and for each failure (up to five) an indented "NAME: reason" line, then the
-// box's line about a folder that could not be locked. No eject text: that goes to its own
-// stream.
+// box's line about a folder that could not be locked. No eject or record text: those go to
+// their own stream.
 std::string JobEndLines(const CopyJobSummary& summary);
 // One line for the desktop's notification: "14 files copied and verified", with ", 2 failed"
 // when some failed.

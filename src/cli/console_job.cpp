@@ -107,11 +107,14 @@ void ConsoleJob::EntryFinished(int entry, EntryStatus status, const std::string&
 
 void ConsoleJob::JobEnded(const CopyJobSummary& summary) {
   progress_.Clear();
-  if (summary.declined || summary.cancelled) return;
-  if (!settings_.quiet) {
+  // Said even with --quiet, and after an interrupt for the copies done before it.
+  const std::string record = RecordText(summary);
+  if (!(summary.declined || summary.cancelled) && !settings_.quiet) {
     std::fputs(JobEndLines(summary).c_str(), settings_.out);
     std::fflush(settings_.out);
   }
+  if (!record.empty()) TellUser(record, settings_.errors);
+  if (summary.declined || summary.cancelled) return;
   if (!summary.ejectTried) return;
   // A card left in costs nothing copied: a message, not a failure.
   if (!summary.ejectFailure.empty()) {

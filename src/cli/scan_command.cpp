@@ -16,7 +16,6 @@
 #include "copy/copy_path.h"
 #include "copy/destination_names.h"
 #include "copy/file_times.h"
-#include "copy/unique_names.h"
 #include "platform/file_times.h"
 #include "platform/record_file.h"
 #include "sample_card/sample_card.h"
@@ -99,13 +98,15 @@ int RunScan(const ScanArguments& arguments) {
       arguments.cards.empty() ? DefaultScanSources() : ScanSources{{}, arguments.cards};
   FileCatalogue catalogue;
   ScanCamcorder(catalogue, sources);
+  // The entries the offload record shows in the destination already, and its copies there.
+  DestinationRecord record =
+      ReadDestinationRecord(platform::OffloadRecordPath().value_or(std::string()), Destination);
+  const RecordedCopies found = FindRecordedCopies(catalogue, record);
+  const std::vector<bool>& copied = found.alreadyCopied;
   if (arguments.names || arguments.json) {
-    // The names a copy job would give now, collisions within the job included.
-    NameCopies(catalogue, CurrentCopyOptions());
+    // The names a copy job would give now: of every file, beside the copies there.
+    NameCopies(catalogue, CurrentCopyOptions(), found.known);
   }
-  // The entries the offload record shows in the destination already.
-  const std::vector<bool> copied = AlreadyCopiedFrom(
-      catalogue, platform::OffloadRecordPath().value_or(std::string()), Destination);
   if (arguments.quiet) {
     std::printf("%s\n", CountsText(catalogue).c_str());
   } else {

@@ -32,6 +32,8 @@ struct CopyJobSummary {
   std::string ejectFailure;           // with ejectTried: why a card is still in; empty: none
   bool unlocked = false;              // the destination's file system refused the folder's
                                       // lock: the job went on without it
+  std::string record;                 // the offload record the Done entries go into; empty: none
+  int unrecorded = 0;                 // Done entries that the record could not be made to prove
 };
 
 class CopyJobEvents {

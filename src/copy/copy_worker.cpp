@@ -13,6 +13,7 @@
 #include "common/failure_reason.h"
 #include "common/progress.h"
 #include "copy/already_copied.h"
+#include "copy/card_sample.h"
 #include "copy/copy_path.h"
 #include "copy/destination_names.h"
 #include "copy/eject_cards.h"
@@ -24,6 +25,7 @@
 #include "demux/demultiplexer.h"
 #include "platform/drives.h"
 #include "platform/file_create.h"
+#include "platform/file_identity.h"
 #include "platform/file_times.h"
 #include "platform/files.h"
 #include "platform/folder_lock.h"
@@ -251,26 +253,59 @@ EntryOutcome CopyEntry(EntryRun& run, const FileEntry& entry, bool mayReplace) {
   return done;
 }
 
-// Adds a Done entry to the user's offload record. A record that can't be written costs
-// only the memory of this entry: the copy is done all the same.
-void Remember(const FileCatalogue& catalogue, const FileEntry& entry, const CopyOptions& options,
-              const EntryOutcome& done) {
-  if (options.offloadRecord.empty()) return;
-  OffloadEntry remembered;
-  remembered.card = CardFileName(catalogue, entry);
+// What the record says of a card file, taken before its copy: the sample is of the bytes
+// that were copied only if the file's length and time are the same once it is Done.
+struct CardFacts {
+  std::string card;  // the name within the card; empty: the entry can't be remembered
   platform::FileTimes times;
-  if (remembered.card.empty() || !ReadFileTimes(entry.sourcePath, times)) return;
+  std::optional<std::uint64_t> size;
+  std::optional<ContentDigest> sample;
+};
+
+CardFacts FactsBeforeCopy(const FileCatalogue& catalogue, const FileEntry& entry,
+                          const CopyOptions& options) {
+  CardFacts facts;
+  if (options.offloadRecord.empty()) return facts;
+  facts.card = CardFileName(catalogue, entry);
+  facts.size = platform::FileLength(entry.sourcePath);
+  if (facts.card.empty() || !facts.size || !ReadFileTimes(entry.sourcePath, facts.times)) {
+    facts.card.clear();
+    return facts;
+  }
+  facts.sample = CardSampleDigest(entry.sourcePath, *facts.size);
+  return facts;
+}
+
+// Adds a Done entry to the user's offload record. A record that can't be written costs
+// only the memory of this entry: the copy is done all the same. False when the record
+// does not have a line that proves the copy (the job's end says so).
+bool Remember(const FileEntry& entry, const CopyOptions& options, const CardFacts& before,
+              const EntryOutcome& done) {
+  if (before.card.empty()) return false;
+  OffloadEntry remembered;
+  remembered.card = before.card;
   remembered.size = done.bytes;
-  remembered.modified = times.lastWrite;
+  remembered.modified = before.times.lastWrite;
   remembered.digest = done.digest;
+  // A card file that changed during its copy: its sample is not of the bytes copied.
+  platform::FileTimes after;
+  if (before.size == done.bytes && ReadFileTimes(entry.sourcePath, after) &&
+      after.lastWrite == before.times.lastWrite &&
+      platform::FileLength(entry.sourcePath) == done.bytes) {
+    remembered.sample = before.sample;
+  }
   // Full paths: a relative destination would name another folder from elsewhere.
   remembered.destination = platform::FullPath(TrimmedDestination(options.destination));
+  remembered.folder = platform::FolderIdentity(options.destination);
+  remembered.name = entry.destName;
+  bool proves = remembered.sample && remembered.folder;
   for (const std::string& file : done.files) {
-    std::optional<std::uint64_t> size = platform::FileLength(file);
-    if (!size) return;
-    remembered.files.push_back(RecordedFile{platform::FullPath(file), *size});
+    std::optional<platform::FileState> state = platform::FileStateOf(file);
+    if (!state || !state->regular) return false;
+    RecordedFile recorded{platform::FullPath(file), state->length, state->identity};
+    remembered.files.push_back(std::move(recorded));
   }
-  AppendToOffloadRecord(options.offloadRecord, remembered);
+  return AppendToOffloadRecord(options.offloadRecord, remembered) && proves;
 }
 
 // The entries in list order, until a cancel; fills the summary's counts.
@@ -281,6 +316,7 @@ void CopyEntries(CopyJobEvents& events, const FileCatalogue& catalogue, const Co
     if (IsCancelled(&cancel)) break;
     const FileEntry& entry = catalogue.entries[i];
     EntryRun run{events, options, cancel, static_cast<int>(i), {}};
+    const CardFacts before = FactsBeforeCopy(catalogue, entry, options);
     EntryOutcome outcome;
     try {
       outcome = CopyEntry(run, entry, copiesExist[i]);
@@ -292,7 +328,9 @@ void CopyEntries(CopyJobEvents& events, const FileCatalogue& catalogue, const Co
     }
     if (outcome.result == EntryResult::Cancelled) break;
     if (outcome.result == EntryResult::Done) {
-      Remember(catalogue, entry, options, outcome);
+      if (!options.offloadRecord.empty() && !Remember(entry, options, before, outcome)) {
+        ++summary.unrecorded;
+      }
       ++summary.done;
       events.EntryFinished(run.entry, EntryStatus::Done, {});
     } else {
@@ -330,9 +368,10 @@ class ChosenRows final : public CopyJobEvents {
 
 CopyJobSummary CopyChosen(CopyJobEvents& events, FileCatalogue& catalogue,
                           const CopyOptions& options, AppFlags& flags, bool anyListed,
-                          const std::function<void()>& named) {
+                          const std::function<void()>& name) {
   CopyJobSummary summary;
   summary.entries = static_cast<int>(catalogue.entries.size());
+  summary.record = options.offloadRecord;
   // Nothing is asked, written or shown in the list before these pass.
   std::optional<Refusal> refusal = catalogue.entries.empty() && anyListed
                                        ? Refusal{Refusal::Kind::NothingChecked}
@@ -356,8 +395,8 @@ CopyJobSummary CopyChosen(CopyJobEvents& events, FileCatalogue& catalogue,
   flags.copyInProgress = 1;
   events.JobStarted();
 
-  NameCopies(catalogue, options);
-  named();
+  // Under the destination's lock, so that what the record and the folder show stays so.
+  name();
   const std::vector<bool> copiesExist = CopiesThatExist(catalogue);
   if (AnyCopyExists(catalogue, copiesExist, options.demux) && !events.AskOverwrite()) {
     summary.declined = true;
@@ -376,8 +415,8 @@ CopyJobSummary CopyChosen(CopyJobEvents& events, FileCatalogue& catalogue,
 
 CopyJobSummary CopyWorker(CopyJobEvents& events, FileCatalogue& catalogue,
                           const CopyOptions& options, AppFlags& flags) {
-  // The job sees the chosen entries alone: what is asked, named, counted and checked for
-  // room concerns them only, and the entries left out keep their names and rows.
+  // The job sees the chosen entries alone: what is asked, counted and checked for room
+  // concerns them only, and the entries left out keep their rows.
   FileCatalogue chosen;
   chosen.cardRoots = catalogue.cardRoots;
   std::vector<int> rows;
@@ -388,10 +427,16 @@ CopyJobSummary CopyWorker(CopyJobEvents& events, FileCatalogue& catalogue,
   }
   ChosenRows told(events, rows);
   return CopyChosen(told, chosen, options, flags, !catalogue.entries.empty(), [&] {
+    // Every row is named, chosen or not, beside the copies that the record shows in the
+    // destination: a new file never takes the name of another card file's copy, and an
+    // entry copied before keeps its name. These are the names scan --names shows.
+    DestinationRecord record = ReadDestinationRecord(options.offloadRecord, options.destination);
+    const RecordedCopies found = FindRecordedCopies(catalogue, record);
+    NameCopies(catalogue, options, found.known);
     for (std::size_t i = 0; i < rows.size(); ++i) {
-      FileEntry& entry = catalogue.entries[static_cast<std::size_t>(rows[i])];
-      entry.destFolder = chosen.entries[i].destFolder;
-      entry.destName = chosen.entries[i].destName;
+      const FileEntry& entry = catalogue.entries[static_cast<std::size_t>(rows[i])];
+      chosen.entries[i].destFolder = entry.destFolder;
+      chosen.entries[i].destName = entry.destName;
     }
   });
 }

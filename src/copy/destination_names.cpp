@@ -89,9 +89,9 @@ void AssignDestinationNames(FileCatalogue& catalogue, const CopyOptions& options
   }
 }
 
-void NameCopies(FileCatalogue& catalogue, const CopyOptions& options) {
+void NameCopies(FileCatalogue& catalogue, const CopyOptions& options, const KnownCopies& known) {
   AssignDestinationNames(catalogue, options);
-  MakeDestinationNamesUnique(catalogue, options.demux);
+  MakeDestinationNamesUnique(catalogue, options.demux, known);
 }
 
 }  // namespace camdrop

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "copy/copy_options.h"
+#include "copy/unique_names.h"
 #include "scan/file_catalogue.h"
 
 namespace camdrop {
@@ -19,8 +20,10 @@ std::string TrimmedDestination(std::string destination);
 // unique.
 void AssignDestinationNames(FileCatalogue& catalogue, const CopyOptions& options);
 
-// The names a job gives: AssignDestinationNames, then MakeDestinationNamesUnique.
-void NameCopies(FileCatalogue& catalogue, const CopyOptions& options);
+// The names a job gives: AssignDestinationNames, then MakeDestinationNamesUnique beside the
+// copies that `known` shows in the destination (none by default).
+void NameCopies(FileCatalogue& catalogue, const CopyOptions& options,
+                const KnownCopies& known = {});
 
 // The number after `prefix` at the start of `text`, read as scanf's "%d" (base 10) or "%x"
 // (base 16) would, the prefix's letters matching without regard to case; 0 when `text`

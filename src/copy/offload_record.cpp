@@ -2,16 +2,23 @@
 
 #include <cstdio>
 #include <exception>
+#include <stdexcept>
+#include <unordered_map>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/file_identity.h"
 #include "platform/paths.h"
 #include "platform/record_file.h"
 
 namespace camdrop {
 namespace {
 
-constexpr int kRecordVersion = 1;
+// Version 2 added what proves a copy: the card file's sample, the folder's and the files'
+// identities, and the copy's name. Lines of version 1 are still read.
+constexpr int kRecordVersion = 2;
+// How every line with a folder identity begins; RecordLine writes its keys in this order.
+constexpr std::string_view kFolderStart = R"({"v":2,"folder":")";
 
 std::string DigestText(const ContentDigest& digest) {
   char text[33];
@@ -32,19 +39,124 @@ std::optional<ContentDigest> DigestFrom(const std::string& text) {
   return digest;
 }
 
+// "<volume>:<index>" in lower-case hexadecimal.
+std::string NodeText(const platform::NodeIdentity& node) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%llx:%llx", static_cast<unsigned long long>(node.volume),
+                static_cast<unsigned long long>(node.index));
+  return text;
+}
+
+std::optional<platform::NodeIdentity> NodeFrom(const std::string& text) {
+  unsigned long long volume = 0, index = 0;
+  char end = 0;
+  if (std::sscanf(text.c_str(), "%llx:%llx%c", &volume, &index, &end) != 2) return std::nullopt;
+  return platform::NodeIdentity{volume, index};
+}
+
+// What separates the parts of a path here.
+constexpr const char* kSeparators = platform::kPathSeparator == '\\' ? "\\/" : "/";
+
+// The name of `path` within `folder`, such that joined to it again it gives `path`; empty
+// when there is none.
+std::string FileNameIn(const std::string& folder, const std::string& path) {
+  const std::size_t separator = path.find_last_of(kSeparators);
+  if (folder.empty() || separator == std::string::npos) return {};
+  std::string name = path.substr(separator + 1);
+  if (name.empty() || platform::JoinPath(folder, name) != path) return {};
+  return name;
+}
+
+// Numbers as the lines write them, whole; anything else (a fraction, 1e30) is no line of
+// ours, and would not even convert.
+std::uint64_t Count(const nlohmann::json& value) {
+  if (!value.is_number_unsigned()) throw std::invalid_argument("not a count");
+  return value.get<std::uint64_t>();
+}
+std::int64_t Whole(const nlohmann::json& value) {
+  if (!value.is_number_integer()) throw std::invalid_argument("not a whole number");
+  return value.get<std::int64_t>();
+}
+
+// The folder identity a line of ours begins with; nothing for any other line.
+std::optional<std::string_view> LeadingFolder(std::string_view line) {
+  if (line.substr(0, kFolderStart.size()) != kFolderStart) return std::nullopt;
+  line.remove_prefix(kFolderStart.size());
+  const std::size_t end = line.find('"');
+  if (end == std::string_view::npos) return std::nullopt;
+  return line.substr(0, end);
+}
+
+// The destination a line of the first version names, its JSON text as the line has it;
+// nothing for another line. Those lines were written in one order of keys, "files" right
+// after "destination", and no quote stands unescaped within a value.
+std::optional<std::string_view> FirstVersionDestination(std::string_view line) {
+  constexpr std::string_view kStart = R"({"v":1,)";
+  constexpr std::string_view kDestination = R"(,"destination":")";
+  constexpr std::string_view kFiles = R"(","files":)";
+  if (line.substr(0, kStart.size()) != kStart) return std::nullopt;
+  const std::size_t start = line.find(kDestination);
+  if (start == std::string_view::npos) return std::nullopt;
+  const std::size_t end = line.find(kFiles, start + kDestination.size());
+  if (end == std::string_view::npos) return std::nullopt;
+  return line.substr(start + kDestination.size(), end - start - kDestination.size());
+}
+
+template <typename Keep>
+std::vector<OffloadEntry> ReadLines(const std::string& path, const Keep& keep) {
+  std::vector<OffloadEntry> entries;
+  auto take = [&](std::string_view line) {
+    if (!keep(line)) return;
+    if (std::optional<OffloadEntry> entry = ParseRecordLine(line)) {
+      entries.push_back(std::move(*entry));
+    }
+  };
+  // The part of a line that a block ended in, until its end comes.
+  std::string started;
+  const bool read = platform::ReadFileInBlocks(path, [&](std::string_view block) {
+    for (std::size_t end; (end = block.find('\n')) != std::string_view::npos;) {
+      if (started.empty()) {
+        take(block.substr(0, end));
+      } else {
+        started.append(block.substr(0, end));
+        take(started);
+        started.clear();
+      }
+      block.remove_prefix(end + 1);
+    }
+    started.append(block);
+  });
+  // A last line without its end is taken as it is: a damaged one is passed over.
+  if (read && !started.empty()) take(started);
+  return entries;
+}
+
 }  // namespace
 
 std::string RecordLine(const OffloadEntry& entry) {
   nlohmann::ordered_json line;
   line["v"] = kRecordVersion;
+  if (entry.folder) line["folder"] = NodeText(*entry.folder);
   line["card"] = entry.card;
   line["size"] = entry.size;
   line["modified"] = entry.modified;
+  if (entry.sample) line["sample"] = DigestText(*entry.sample);
   line["xxh3"] = DigestText(entry.digest);
   line["destination"] = entry.destination;
+  if (!entry.name.empty()) line["name"] = entry.name;
   nlohmann::ordered_json files = nlohmann::ordered_json::array();
   for (const RecordedFile& file : entry.files) {
-    files.push_back({{"path", file.path}, {"size", file.size}});
+    // Every file is in the destination: its name alone keeps the lines short, and a long
+    // record quick to read.
+    const std::string name = FileNameIn(entry.destination, file.path);
+    nlohmann::ordered_json item = name.empty() ? nlohmann::ordered_json{{"path", file.path}}
+                                               : nlohmann::ordered_json{{"name", name}};
+    item["size"] = file.size;
+    if (file.identity) {
+      item["id"] = NodeText(file.identity->node);
+      item["changed"] = file.identity->changed;
+    }
+    files.push_back(std::move(item));
   }
   line["files"] = std::move(files);
   // Names are kept byte for byte: a name that isn't UTF-8 would otherwise be no line at all.
@@ -56,18 +168,44 @@ std::optional<OffloadEntry> ParseRecordLine(std::string_view text) {
   nlohmann::json line = nlohmann::json::parse(text, nullptr, false);
   if (line.is_discarded() || !line.is_object()) return std::nullopt;
   try {
-    if (line.at("v").get<int>() != kRecordVersion) return std::nullopt;
     OffloadEntry entry;
+    const std::int64_t version = Whole(line.at("v"));
+    if (version != 1 && version != kRecordVersion) return std::nullopt;
+    entry.version = static_cast<int>(version);
     entry.card = line.at("card").get<std::string>();
-    entry.size = line.at("size").get<std::uint64_t>();
-    entry.modified = line.at("modified").get<std::uint64_t>();
+    entry.size = Count(line.at("size"));
+    entry.modified = Count(line.at("modified"));
     std::optional<ContentDigest> digest = DigestFrom(line.at("xxh3").get<std::string>());
     if (!digest) return std::nullopt;
     entry.digest = *digest;
     entry.destination = line.at("destination").get<std::string>();
+    if (entry.version != 1) {
+      // What proves a copy is read only where it is whole: a line without it still names
+      // its files.
+      if (line.contains("sample")) entry.sample = DigestFrom(line.at("sample").get<std::string>());
+      if (line.contains("folder")) entry.folder = NodeFrom(line.at("folder").get<std::string>());
+      if (line.contains("name")) entry.name = line.at("name").get<std::string>();
+    }
     for (const nlohmann::json& file : line.at("files")) {
-      entry.files.push_back(
-          RecordedFile{file.at("path").get<std::string>(), file.at("size").get<std::uint64_t>()});
+      RecordedFile recorded;
+      if (entry.version != 1 && file.contains("name")) {
+        const std::string name = file.at("name").get<std::string>();
+        if (name.empty() || name.find_first_of(kSeparators) != std::string::npos) {
+          return std::nullopt;
+        }
+        recorded.path = platform::JoinPath(entry.destination, name);
+      } else {
+        recorded.path = file.at("path").get<std::string>();
+      }
+      recorded.size = Count(file.at("size"));
+      if (entry.version != 1 && file.contains("id") && file.contains("changed")) {
+        const std::optional<platform::NodeIdentity> node =
+            NodeFrom(file.at("id").get<std::string>());
+        if (node) {
+          recorded.identity = platform::FileIdentity{*node, Whole(file.at("changed"))};
+        }
+      }
+      entry.files.push_back(std::move(recorded));
     }
     if (entry.card.empty() || entry.files.empty()) return std::nullopt;
     return entry;
@@ -77,18 +215,39 @@ std::optional<OffloadEntry> ParseRecordLine(std::string_view text) {
 }
 
 std::vector<OffloadEntry> ReadOffloadRecord(const std::string& path) {
-  std::vector<OffloadEntry> entries;
-  std::optional<std::string> content = platform::ReadWholeFile(path);
-  if (!content) return entries;
-  std::string_view rest = *content;
-  while (!rest.empty()) {
-    const std::size_t end = rest.find('\n');
-    std::string_view line = rest.substr(0, end);
-    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-    if (std::optional<OffloadEntry> entry = ParseRecordLine(line)) {
-      entries.push_back(std::move(*entry));
+  return ReadLines(path, [](std::string_view) { return true; });
+}
+
+std::vector<OffloadEntry> ReadOffloadRecordOf(const std::string& path,
+                                              const platform::NodeIdentity& folder) {
+  const std::string wanted = NodeText(folder);
+  // A record's lines mostly name a few folders: each path, and each text of one in a line
+  // of the first version, is asked once.
+  std::unordered_map<std::string, bool> pathLeadsHere;
+  auto leadsHere = [&](const std::string& destination) {
+    auto [known, fresh] = pathLeadsHere.try_emplace(destination, false);
+    if (fresh) known->second = platform::FolderIdentity(destination) == folder;
+    return known->second;
+  };
+  std::unordered_map<std::string, bool> textLeadsHere;
+  std::vector<OffloadEntry> entries = ReadLines(path, [&](std::string_view line) {
+    if (std::optional<std::string_view> named = LeadingFolder(line)) return *named == wanted;
+    if (std::optional<std::string_view> text = FirstVersionDestination(line)) {
+      auto [known, fresh] = textLeadsHere.try_emplace(std::string(*text), true);
+      if (fresh) {
+        // Text that is no JSON string is left for the line's parse to pass over.
+        const nlohmann::json value =
+            nlohmann::json::parse("\"" + known->first + "\"", nullptr, false);
+        if (value.is_string()) known->second = leadsHere(value.get<std::string>());
+      }
+      return known->second;
     }
-  }
+    return true;
+  });
+  // Lines written otherwise than RecordLine writes them are parsed to be told.
+  std::erase_if(entries, [&](const OffloadEntry& entry) {
+    return entry.folder ? *entry.folder != folder : !leadsHere(entry.destination);
+  });
   return entries;
 }
 

@@ -2,8 +2,10 @@
 // it is used: read whole, and appended one line at a time.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace camdrop::platform {
 
@@ -20,8 +22,10 @@ std::optional<std::string> OffloadRecordPath();
 // is not known to be on the disk.
 bool AppendLineToFile(const std::string& path, const std::string& line);
 
-// The whole content of the regular file at `path`, reached without a link; nothing when
-// there is none or it can't be read.
-std::optional<std::string> ReadWholeFile(const std::string& path);
+// The content of the regular file at `path`, reached without a link, handed to `take`
+// block by block in order; a block is valid during its call only. False when there is none
+// or it can't be read (the blocks handed before a read error stand).
+bool ReadFileInBlocks(const std::string& path,
+                      const std::function<void(std::string_view block)>& take);
 
 }  // namespace camdrop::platform

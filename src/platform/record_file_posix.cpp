@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <vector>
 
 #include "platform/environment.h"
 #include "platform/files.h"
@@ -47,6 +48,9 @@ bool WriteAll(int fd, const std::string& bytes) {
   }
   return true;
 }
+
+// Large enough for few system calls, small enough to stay in the processor's cache.
+constexpr std::size_t kReadBlock = 256 * 1024;
 
 }  // namespace
 
@@ -94,24 +98,25 @@ bool AppendLineToFile(const std::string& path, const std::string& line) {
   return facts.st_size > 0 || fsync(folder.fd) == 0;
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
+bool ReadFileInBlocks(const std::string& path,
+                      const std::function<void(std::string_view block)>& take) {
   Descriptor folder{OpenFolderNoLink(ParentFolder(path), false)};
-  if (folder.fd < 0) return std::nullopt;
+  if (folder.fd < 0) return false;
   Descriptor file{
       openat(folder.fd, LastName(path).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK)};
-  if (file.fd < 0) return std::nullopt;
+  if (file.fd < 0) return false;
   struct stat facts {};
-  if (fstat(file.fd, &facts) != 0 || !S_ISREG(facts.st_mode)) return std::nullopt;
-  std::string content;
-  char buffer[65536];
+  if (fstat(file.fd, &facts) != 0 || !S_ISREG(facts.st_mode)) return false;
+  // One block used again and again: a record of many thousand lines is megabytes, which a
+  // buffer of its whole length would cost in fresh pages of memory.
+  std::vector<char> block(kReadBlock);
   for (;;) {
-    ssize_t n = read(file.fd, buffer, sizeof buffer);
+    ssize_t n = read(file.fd, block.data(), block.size());
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::nullopt;
-    if (n == 0) break;
-    content.append(buffer, static_cast<std::size_t>(n));
+    if (n < 0) return false;
+    if (n == 0) return true;
+    take(std::string_view(block.data(), static_cast<std::size_t>(n)));
   }
-  return content;
 }
 
 }  // namespace camdrop::platform

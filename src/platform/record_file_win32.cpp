@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 #include "platform/environment.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -93,21 +95,23 @@ bool AppendLineToFile(const std::string& path, const std::string& line) {
   return FlushFileBuffers(file.h) != 0;
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-  if (!IsPlainFolder(WidePath(ParentFolder(path)))) return std::nullopt;
+bool ReadFileInBlocks(const std::string& path,
+                      const std::function<void(std::string_view block)>& take) {
+  if (!IsPlainFolder(WidePath(ParentFolder(path)))) return false;
   Handle file{CreateFileW(WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                           nullptr, OPEN_EXISTING,
                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr)};
-  if (file.h == INVALID_HANDLE_VALUE || !IsPlainFile(file.h)) return std::nullopt;
-  std::string content;
-  char buffer[65536];
+  if (file.h == INVALID_HANDLE_VALUE || !IsPlainFile(file.h)) return false;
+  // One block used again and again: a record of many thousand lines is megabytes.
+  std::vector<char> block(256 * 1024);
   for (;;) {
     DWORD got = 0;
-    if (!ReadFile(file.h, buffer, sizeof buffer, &got, nullptr)) return std::nullopt;
-    if (got == 0) break;
-    content.append(buffer, got);
+    if (!ReadFile(file.h, block.data(), static_cast<DWORD>(block.size()), &got, nullptr)) {
+      return false;
+    }
+    if (got == 0) return true;
+    take(std::string_view(block.data(), got));
   }
-  return content;
 }
 
 }  // namespace camdrop::platform

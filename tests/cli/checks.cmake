@@ -1,5 +1,11 @@
 # The checks that the CLI's CMake scripts share; include()d by each.
 
+# Each check starts with an empty offload record of its own (tests/cli/CMakeLists.txt gives
+# each a data folder): a record left by an earlier run would make its files known copies.
+if(DEFINED ENV{XDG_DATA_HOME} AND "$ENV{XDG_DATA_HOME}" MATCHES "/data-home/")
+  file(REMOVE_RECURSE "$ENV{XDG_DATA_HOME}/camdrop")
+endif()
+
 # check(<message> <condition>...)
 macro(check message)
   if(NOT (${ARGN}))

@@ -1,6 +1,7 @@
 # camdrop-cli copy end to end on cards that go wrong when split: a video that can't be split
-# keeps its copy and fails with its reason; a second card whose names were used before is
-# asked about the earlier stream files, and on Yes replaces them as one set.
+# keeps its copy and fails with its reason; a second card whose names an earlier card's
+# stream files have takes the next names beside them where the offload record knows them,
+# and where it does not is asked about them, and on Yes replaces them as one set.
 # Inputs: CLI (the program), EMULATOR (may be empty), DIR (working folder), FIXTURES (the
 # test fixtures folder).
 function(run_job card out_folder)
@@ -43,18 +44,36 @@ endif()
 
 # An earlier card's stream files (video and AC-3 audio) under the names a new card will use.
 make_card(card-earlier ${DIR}/sample-card/SD_VIDEO/PRG001/MOV001.MOD)
-fresh_folder(sets-out)
-run_job(card-earlier sets-out)
+fresh_folder(sets-first)
+run_job(card-earlier sets-first)
 check("the first job ended with ${rc}:\n${out}" rc EQUAL 0)
-file(GLOB first RELATIVE ${DIR}/sets-out ${DIR}/sets-out/*)
+file(GLOB first RELATIVE ${DIR}/sets-first ${DIR}/sets-first/*)
 list(SORT first)
 set(earlier_set MOV001001.ac3 MOV001001.m2v)
 check("first job wrote ${first}" first STREQUAL earlier_set)
-file(SHA256 ${DIR}/sets-out/MOV001001.m2v earlier_video)
-file(SHA256 ${DIR}/sets-out/MOV001001.ac3 earlier_audio)
+file(SHA256 ${DIR}/sets-first/MOV001001.m2v earlier_video)
+file(SHA256 ${DIR}/sets-first/MOV001001.ac3 earlier_audio)
+
+# Where the offload record knows them as another card file's copy, the new card's video
+# takes the next free name beside them, without a question.
+make_card(card-later ${FIXTURES}/demux/mpeg1.mpg)
+run_job(card-later sets-first --no-overwrite)
+check("a job beside the known set ended with ${rc}:\n${out}" rc EQUAL 0)
+expect_no_match("a question about a known copy:\n${out}" "${out}" "Confirm Overwrite")
+file(GLOB beside RELATIVE ${DIR}/sets-first ${DIR}/sets-first/*)
+list(SORT beside)
+set(beside_sets MOV001001.ac3 MOV001001.m2v MOV001001_2.m2a MOV001001_2.m2v)
+check("beside the known set: ${beside}" beside STREQUAL beside_sets)
+file(SHA256 ${DIR}/sets-first/MOV001001.m2v video_now)
+check("the known set was changed" video_now STREQUAL earlier_video)
+
+# The same files in a folder the record knows nothing of (put there by hand): they are the
+# user's, asked about.
+fresh_folder(sets-out)
+file(COPY_FILE ${DIR}/sets-first/MOV001001.m2v ${DIR}/sets-out/MOV001001.m2v)
+file(COPY_FILE ${DIR}/sets-first/MOV001001.ac3 ${DIR}/sets-out/MOV001001.ac3)
 
 # The new card's video has MPEG audio: its set is .m2v and .m2a. Declined, nothing changes.
-make_card(card-later ${FIXTURES}/demux/mpeg1.mpg)
 run_job(card-later sets-out --no-overwrite)
 check("a declined job ended with ${rc}:\n${out}" rc EQUAL 1)
 expect_match("no overwrite question about the stream files:\n${out}" "${out}" "Confirm Overwrite")

@@ -1,7 +1,8 @@
 # camdrop-cli copy and scan with the offload record: a card copied once and again with a
 # clip added copies the new clip alone, without a question; copies deleted or cut shorter
 # make their files new again; another destination has nothing Already Copied; --all and
-# --only; and (where the record's place is the test's own) a damaged record.
+# --only; and (where the record's place is the test's own) a damaged record, and one that
+# can't be written named once.
 # Inputs: CLI (the program), EMULATOR (may be empty), DIR (an empty working folder).
 include(${CMAKE_CURRENT_LIST_DIR}/checks.cmake)
 
@@ -96,6 +97,13 @@ if(NOT EMULATOR AND DEFINED ENV{XDG_DATA_HOME})
     run_cli(out rc copy ${job} --to damaged-${damage} --no-overwrite)
     check("copy on a record ${damage} ended with ${rc}:\n${out}" rc EQUAL 0)
     expect_match("copy on a record ${damage}:\n${out}" "${out}" "\n7 files copied, 0 failed")
+    # A record that can't take the entries is named once, on standard error.
+    count_matches(notes "${cli_stderr}" "could not note them in its offload record \\(")
+    if(damage STREQUAL "folder")
+      check("${notes} notes of the record that is a folder:\n${out}" notes EQUAL 1)
+    else()
+      check("a note of the record ${damage}, which took the entries:\n${out}" notes EQUAL 0)
+    endif()
     run_cli(out rc copy ${job} --to damaged-${damage} --no-overwrite)
     if(damage STREQUAL "folder")
       # Nothing could be remembered: the files are copied again, after the question.

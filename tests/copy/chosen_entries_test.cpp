@@ -1,5 +1,5 @@
-// A job on the checked entries only: the others are neither written, asked about, named,
-// counted nor shown as changed.
+// A job on the checked entries only: the others are neither written, asked about, counted
+// nor shown as changed, and keep the names the list gives them.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -30,9 +30,11 @@ Strings Names(const std::string& folder) {
   return names;
 }
 
-TEST_F(ChosenEntriesTest, EntriesLeftOutAreNotWrittenShownAskedAboutOrNamed) {
+// Entries left out still have their names, as the list shows them: a chosen entry never
+// takes the name of one left out, which a later job may copy.
+TEST_F(ChosenEntriesTest, EntriesLeftOutAreNotWrittenShownOrAskedAboutAndKeepTheirNames) {
   AddStill("100JVC", "PIC_0001.JPG", "first card");
-  // The same numbers on a second card: its copy would be PIC_100_001_2.JPG beside the first.
+  // The same numbers on a second card: its copy is PIC_100_001_2.JPG beside the first.
   FileEntry twin = catalogue.entries[0];
   twin.sourcePath = temp.Write("card2/DCIM/100JVC/PIC_0001.JPG", "second card");
   catalogue.entries.push_back(twin);
@@ -47,13 +49,14 @@ TEST_F(ChosenEntriesTest, EntriesLeftOutAreNotWrittenShownAskedAboutOrNamed) {
   EXPECT_THAT(window.Questions(), IsEmpty());
   EXPECT_EQ(summary.entries, 1);
   EXPECT_EQ(summary.done, 1);
-  EXPECT_THAT(Names(destination), ElementsAre("PIC_100_001.JPG", "PIC_100_002.JPG"));
-  EXPECT_EQ(ReadFile(Dest("PIC_100_001.JPG")), "second card");
+  EXPECT_THAT(Names(destination), ElementsAre("PIC_100_001_2.JPG", "PIC_100_002.JPG"));
+  EXPECT_EQ(ReadFile(Dest("PIC_100_001_2.JPG")), "second card");
   EXPECT_EQ(ReadFile(Dest("PIC_100_002.JPG")), "the user's own");
   EXPECT_THAT(window.Statuses(0), IsEmpty());
   EXPECT_THAT(window.Statuses(1), ElementsAre("Copying", "Verifying", "Done"));
   EXPECT_THAT(window.Statuses(2), IsEmpty());
-  EXPECT_EQ(catalogue.entries[1].destName, "PIC_100_001.JPG");
+  EXPECT_EQ(catalogue.entries[0].destName, "PIC_100_001.JPG");
+  EXPECT_EQ(catalogue.entries[1].destName, "PIC_100_001_2.JPG");
   EXPECT_EQ(window.Messages().back().first, "Success");
 }
 

@@ -114,6 +114,89 @@ TEST_F(UniqueNames, TwentyThousandStillsOfOneSecond) {
   }
 }
 
+// Beside copies already in the folder: an entry's own copy keeps its name wherever the entry
+// stands, and no name of a copy still there is taken by another entry.
+TEST_F(UniqueNames, CopiesAlreadyThereKeepTheirNames) {
+  struct KnownCase {
+    const char* note;
+    int demux;
+    std::vector<std::string> names;   // as AssignDestinationNames gives them
+    std::vector<std::string> own;     // per entry, its own copy's name; "" none
+    std::vector<std::string> copies;  // names the record gives, "-" before those gone
+    std::vector<std::string> expected;
+  };
+  const KnownCase cases[] = {
+      {"nothing known: as without", 0, {"A.JPG", "A.JPG"}, {}, {}, {"A.JPG", "A_2.JPG"}},
+      {"an earlier copy of another file",
+       0,
+       {"A.JPG", "A.JPG"},
+       {},
+       {"A.JPG"},
+       {"A_2.JPG", "A_3.JPG"}},
+      {"a copy that is gone frees its name", 0, {"A.JPG"}, {}, {"-A.JPG"}, {"A.JPG"}},
+      {"the first entry's own copy",
+       0,
+       {"A.JPG", "A.JPG"},
+       {"A.JPG"},
+       {"A.JPG"},
+       {"A.JPG", "A_2.JPG"}},
+      {"a later entry's own copy keeps its name",
+       0,
+       {"A.JPG", "A.JPG", "A.JPG"},
+       {"", "", "A.JPG"},
+       {"A.JPG"},
+       {"A_2.JPG", "A_3.JPG", "A.JPG"}},
+      {"an own copy under a number",
+       0,
+       {"A.JPG", "A.JPG", "A.JPG"},
+       {"", "A_2.JPG", ""},
+       {"A.JPG", "A_2.JPG"},
+       {"A_3.JPG", "A_2.JPG", "A_4.JPG"}},
+      {"an own copy of other options is named anew",
+       0,
+       {"T.JPG", "T.JPG"},
+       {"A.JPG", ""},
+       {"A.JPG"},
+       {"T.JPG", "T_2.JPG"}},
+      {"nor is one of a name that only begins alike",
+       0,
+       {"A.JPG"},
+       {"A_2b.JPG"},
+       {"A_2b.JPG"},
+       {"A.JPG"}},
+      {"one own name claimed twice: the first keeps it",
+       0,
+       {"A.JPG", "A.JPG"},
+       {"A.JPG", "A.JPG"},
+       {"A.JPG"},
+       {"A.JPG", "A_2.JPG"}},
+      {"letter case does not tell them apart", 0, {"a.jpg"}, {}, {"A.JPG"}, {"a_2.jpg"}},
+      {"stream files of an earlier video take its stem",
+       1,
+       {"A.MPG", "A.JPG"},
+       {},
+       {"A.m2v"},
+       {"A_2.MPG", "A_3.JPG"}},
+      {"without demux stream files are other names", 0, {"A.MPG"}, {}, {"A.m2v"}, {"A.MPG"}},
+  };
+  for (const KnownCase& c : cases) {
+    SCOPED_TRACE(c.note);
+    FileCatalogue catalogue = CatalogueOf(c.names);
+    KnownCopies known;
+    known.folder = "dest";
+    known.own = c.own;
+    std::vector<bool> there;
+    for (const std::string& copy : c.copies) {
+      const bool gone = copy.front() == '-';
+      known.copies.push_back(gone ? copy.substr(1) : copy);
+      there.push_back(!gone);
+    }
+    known.there = [&](std::size_t copy) { return there.at(copy); };
+    MakeDestinationNamesUnique(catalogue, c.demux != 0, known);
+    EXPECT_EQ(NamesOf(catalogue), c.expected);
+  }
+}
+
 // The rule as it reads: each colliding entry counts from 2 until it finds a path that no
 // earlier entry has and that is no entry's own.
 std::vector<std::string> CountingFromTwo(FileCatalogue catalogue, bool byStem) {

@@ -48,10 +48,13 @@ CliRun RunCli(const std::string& arguments, const std::string& environment,
 }
 
 std::map<std::string, std::string> CopyNames(const std::string& card,
-                                             const std::string& destination) {
+                                             const std::string& destination,
+                                             const std::string& options,
+                                             const std::string& environment) {
   std::map<std::string, std::string> names;
   CliRun scan = RunCli(std::string("scan --names --card ") + card + " --to " + destination + " " +
-                       kJobOptions);
+                           kJobOptions + " " + options,
+                       environment);
   std::istringstream lines(scan.output);
   for (std::string line; std::getline(lines, line);) {
     // Source, type, copy, and for a file copied before its status.

@@ -26,9 +26,12 @@ extern const char* const kJobOptions;
 CliRun RunCli(const std::string& arguments, const std::string& environment = {},
               const std::map<std::string, std::string>& copyNames = {});
 
-// Source path -> copy name of every file the job on `card` would copy into `destination`.
+// Source path -> copy name of every file the job on `card` would copy into `destination`
+// (scan --names with `options` besides kJobOptions, and `environment` as RunCli takes it).
 std::map<std::string, std::string> CopyNames(const std::string& card,
-                                             const std::string& destination);
+                                             const std::string& destination,
+                                             const std::string& options = {},
+                                             const std::string& environment = {});
 
 // "NAME.EXT" -> "NAME": the files of one row share it.
 std::string Stem(const std::string& name);

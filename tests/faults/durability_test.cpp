@@ -3,7 +3,9 @@
 // leaves it), and mounted again. Every row that said "Done" must find its files whole. A
 // repair of a file in place, cut off after it or at any of its writes and flushes, or
 // killed at any of them, leaves the file repaired or part repaired with its own
-// modification time, and another run finishes it and keeps that time.
+// modification time, and another run finishes it and keeps that time. A job cut off beside
+// an earlier one leaves a rerun that names and copies every file as the two jobs without a
+// cut.
 // Needs root and loop devices; skipped with a message elsewhere.
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -18,6 +21,7 @@
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "faults/cli_job.h"
 #include "support/fixtures.h"
@@ -156,6 +160,121 @@ INSTANTIATE_TEST_SUITE_P(
                       PowerCutCase{"copies only", "--no-demux"}),
     [](const ::testing::TestParamInfo<PowerCutCase>& info) { return std::to_string(info.index); });
 
+struct RerunCutCase {
+  const char* note;
+  const char* faults;  // CAMDROP_FAULTS, "{disk}" the mount point; none: cut after the job
+
+  friend void PrintTo(const RerunCutCase& c, std::ostream* os) { *os << c.note; }
+};
+
+class RerunPowerCutTest : public Ext4ImageTest,
+                          public ::testing::WithParamInterface<RerunCutCase> {};
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at; (at = text.find(from)) != std::string::npos;) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+std::string FaultEnvironment(const char* faults, const std::string& disk) {
+  if (*faults == '\0') return {};
+  return "CAMDROP_FAULTS='" + Replace(faults, "{disk}", disk) +
+         "' LD_PRELOAD=" + CAMDROP_FAULT_INJECT;
+}
+
+// Three stills of one second, named by their time: the first copied alone, then the rest by
+// a job that a power cut stops (the offload record on the same disk), then the rerun told
+// to replace. Every still ends in a copy of its own, the first one's too, and the folder
+// holds what the two jobs without a cut leave.
+TEST_P(RerunPowerCutTest, EveryStillKeepsACopyOfItsOwnAfterTheRerun) {
+  const RerunCutCase& c = GetParam();
+  const std::string card = temp.Path("card");
+  ASSERT_EQ(RunCli("sample-card " + card).exitStatus, 0);
+  std::vector<std::string> stills;
+  for (const auto& item : std::filesystem::directory_iterator(card + "/DCIM/100JVCGR")) {
+    stills.push_back(item.path().string());
+  }
+  ASSERT_EQ(stills.size(), 3u);
+  const auto second = std::filesystem::last_write_time(stills[0]);
+  for (const std::string& still : stills) std::filesystem::last_write_time(still, second);
+  const std::string options = "--rename-image-by-time";
+  auto copy = [&](const std::string& folder, const std::string& data, const std::string& more,
+                  const std::string& faults) {
+    return RunCli(
+        "copy --card " + card + " --to " + folder + " " + kJobOptions + " " + options + " " + more,
+        "XDG_DATA_HOME=" + data + " " + faults);
+  };
+  const std::string first = "--only 'DCIM/*/PIC_0001.JPG' --no-overwrite";
+
+  const std::string referenceFolder = temp.Path("reference");
+  std::filesystem::create_directory(referenceFolder);
+  ASSERT_EQ(copy(referenceFolder, temp.Path("reference-data"), first, "").exitStatus, 0);
+  CliRun reference = copy(referenceFolder, temp.Path("reference-data"), "--overwrite", "");
+  ASSERT_EQ(reference.exitStatus, 0) << reference.output;
+  const FileTree expected = ReadTree(referenceFolder);
+
+  const std::string dest = mountPoint + "/dest";
+  const std::string data = mountPoint + "/data";
+  std::filesystem::create_directory(dest);
+  ASSERT_EQ(copy(dest, data, first, "").exitStatus, 0);
+  const CliRun cut = copy(dest, data, "--overwrite", FaultEnvironment(c.faults, mountPoint));
+  ASSERT_TRUE(PowerCut()) << "the file system could not be shut down and mounted again";
+  SCOPED_TRACE(cut.output);
+  if (*c.faults != '\0') {
+    EXPECT_NE(cut.exitStatus, 0) << "the cut did not stop the job";
+  }
+
+  const CliRun rerun = copy(dest, data, "--overwrite", "");
+  SCOPED_TRACE(rerun.output);
+  EXPECT_EQ(rerun.exitStatus, 0);
+  const FileTree after = ReadTree(dest);
+  // The sample card's first and last stills hold the same bytes: a copy each.
+  for (const std::string& still : stills) {
+    const std::string bytes = ReadFile(still);
+    const auto copies = std::count_if(after.begin(), after.end(),
+                                      [&](const auto& file) { return file.second == bytes; });
+    const auto twins = std::count_if(stills.begin(), stills.end(),
+                                     [&](const std::string& s) { return ReadFile(s) == bytes; });
+    EXPECT_EQ(copies, twins) << "copies of " << still;
+  }
+  EXPECT_EQ(after.size(), expected.size());
+  for (const auto& [name, bytes] : expected) {
+    auto found = after.find(name);
+    ASSERT_NE(found, after.end()) << name << " is missing";
+    EXPECT_TRUE(found->second == bytes) << name << " differs from the job without a cut";
+  }
+  // The record shows every file copied, under the names the folder has.
+  const auto names = CopyNames(card, dest, options, "XDG_DATA_HOME=" + data);
+  const CliRun scan =
+      RunCli("scan --card " + card + " --to " + dest + " " + kJobOptions + " " + options,
+             "XDG_DATA_HOME=" + data);
+  EXPECT_EQ(std::count(scan.output.begin(), scan.output.end(), '\n'), 6);
+  std::size_t already = 0;
+  for (std::size_t at = scan.output.find("\tAlready Copied"); at != std::string::npos;
+       at = scan.output.find("\tAlready Copied", at + 1)) {
+    ++already;
+  }
+  EXPECT_EQ(already, 6u) << scan.output;
+  for (const std::string& still : stills) {
+    ASSERT_EQ(names.count(still), 1u) << still;
+    EXPECT_TRUE(ReadFile(dest + "/" + names.at(still)) == ReadFile(still)) << names.at(still);
+  }
+}
+
+// The second job's entries: three videos, then the second and third stills (the first is
+// Already Copied). Each cut stops it at another step.
+INSTANTIATE_TEST_SUITE_P(
+    EachMomentOfTheSecondJob, RerunPowerCutTest,
+    ::testing::Values(
+        RerunCutCase{"after the job", ""},
+        RerunCutCase{"at the second still's rename to its name", "rename,_2.JPG,0,cut,{disk}"},
+        RerunCutCase{"at the flush of the second still's record line",
+                     "fsync,offloads.jsonl,3,cut,{disk}"},
+        RerunCutCase{"in the middle of the third still's copy", "write,_3.JPG.*.part,100,cut,{disk}"},
+        RerunCutCase{"at the first video's record line", "write,offloads.jsonl,10,cut,{disk}"}),
+    [](const ::testing::TestParamInfo<RerunCutCase>& info) { return std::to_string(info.index); });
+
 struct RepairCutCase {
   const char* note;
   const char* faults;    // CAMDROP_FAULTS, "{disk}" the mount point; none: cut after the run
@@ -166,13 +285,6 @@ struct RepairCutCase {
 
 class RepairPowerCutTest : public Ext4ImageTest,
                            public ::testing::WithParamInterface<RepairCutCase> {};
-
-std::string Replace(std::string text, const std::string& from, const std::string& to) {
-  for (std::size_t at; (at = text.find(from)) != std::string::npos;) {
-    text.replace(at, from.size(), to);
-  }
-  return text;
-}
 
 TEST_P(RepairPowerCutTest, TheFileIsRepairedOrPartRepairedAndARerunFinishesIt) {
   const RepairCutCase& c = GetParam();
