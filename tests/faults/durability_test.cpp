@@ -271,7 +271,8 @@ INSTANTIATE_TEST_SUITE_P(
         RerunCutCase{"at the second still's rename to its name", "rename,_2.JPG,0,cut,{disk}"},
         RerunCutCase{"at the flush of the second still's record line",
                      "fsync,offloads.jsonl,3,cut,{disk}"},
-        RerunCutCase{"in the middle of the third still's copy", "write,_3.JPG.*.part,100,cut,{disk}"},
+        RerunCutCase{"in the middle of the third still's copy",
+                     "write,_3.JPG.*.part,100,cut,{disk}"},
         RerunCutCase{"at the first video's record line", "write,offloads.jsonl,10,cut,{disk}"}),
     [](const ::testing::TestParamInfo<RerunCutCase>& info) { return std::to_string(info.index); });
 
