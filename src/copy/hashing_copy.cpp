@@ -22,7 +22,8 @@ HashedCopyStatus WriteFailure(int error) {
 }  // namespace
 
 HashedCopy CopyAndHash(std::FILE* from, std::FILE* to, std::uint64_t total,
-                       const ProgressCallback& progress, const CancelFlag* cancelFlag) {
+                       const ProgressCallback& progress, const CancelFlag* cancelFlag,
+                       const BlockWatch& watch) {
   HashedCopy result;
   AlignedBuffer block = MakeAlignedBuffer(kBlockSize);
   if (!block) {
@@ -42,6 +43,7 @@ HashedCopy CopyAndHash(std::FILE* from, std::FILE* to, std::uint64_t total,
     }
     if (got > 0) {
       hash.Update(block.get(), got);
+      if (watch) watch(std::span<const std::uint8_t>(block.get(), got));
       errno = 0;
       if (std::fwrite(block.get(), 1, got, to) != got) {
         result.status = WriteFailure(errno);

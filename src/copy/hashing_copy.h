@@ -5,11 +5,17 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <span>
 
 #include "common/content_hash.h"
 #include "common/progress.h"
 
 namespace camdrop {
+
+// Is handed each block read from the card, in order, as it is hashed: what else must be
+// learnt of a file is learnt from the one read the copy makes.
+using BlockWatch = std::function<void(std::span<const std::uint8_t> block)>;
 
 enum class HashedCopyStatus { Copied, ReadFailed, DiskFull, WriteFailed, Cancelled, NoMemory };
 
@@ -22,8 +28,9 @@ struct HashedCopy {
 // Copies `from` to its end into `to` (both fresh streams; `to` is made unbuffered), then
 // flushes `to` to the disk. Progress: 0, after each block the percent of `total` known to
 // be on the disk, 100 once flushed; the caller ends it. The cancel flag is looked at after
-// each block.
+// each block. `watch`, when given, sees each block read.
 HashedCopy CopyAndHash(std::FILE* from, std::FILE* to, std::uint64_t total,
-                       const ProgressCallback& progress, const CancelFlag* cancelFlag);
+                       const ProgressCallback& progress, const CancelFlag* cancelFlag,
+                       const BlockWatch& watch = {});
 
 }  // namespace camdrop

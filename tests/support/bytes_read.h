@@ -10,5 +10,7 @@ namespace camdrop::test {
 // The thread's read calls' bytes (Linux: rchar of /proc/thread-self/io); nothing where the
 // system does not count them.
 std::optional<std::uint64_t> BytesReadByThisThread();
+// The same of every thread of the process (/proc/self/io).
+std::optional<std::uint64_t> BytesReadByThisProcess();
 
 }  // namespace camdrop::test
