@@ -48,8 +48,8 @@ TEST_F(AspectSettledTest, TheCopyRepairsAsTheWholeFileSaysAndTheRowShowsIt) {
                        PictureHeader() + kHead4By3 + Payload(100)),
        "Video (16:9*)", "Video (4:3)"},
       {"a display extension of another width past the start",
-       ProgramStreamOf(kHead4By3 + kPastTheStart + SequenceDisplayExtension(540, 480) +
-                       kHead4By3 + Payload(100)),
+       ProgramStreamOf(kHead4By3 + kPastTheStart + SequenceDisplayExtension(540, 480) + kHead4By3 +
+                       Payload(100)),
        "Video (16:9*)", "Video (16:9*)"},
       {"the first sequence header past the start, no display extension",
        ProgramStreamOf(kPastTheStart + kHead4By3 + PictureHeader() + Payload(100)), "Video (4:3)",
@@ -102,9 +102,9 @@ TEST_F(AspectSettledTest, TheCopyRepairsAsTheWholeFileSaysAndTheRowShowsIt) {
 
 // The scan's word stands when it was settled: the copy tests nothing again.
 TEST_F(AspectSettledTest, ASettledEntryIsRepairedAsTheScanSaid) {
-  FileEntry& entry = AddVideo("PRG001", "MOV001.MOD",
-                              ProgramStreamOf(kHead4By3 + kPastTheStart +
-                                              SequenceDisplayExtension(720, 480)));
+  FileEntry& entry =
+      AddVideo("PRG001", "MOV001.MOD",
+               ProgramStreamOf(kHead4By3 + kPastTheStart + SequenceDisplayExtension(720, 480)));
   entry.needsAspectFix = true;  // as the scan of the whole file would not have it
   RunJob();
   EXPECT_EQ(window.Statuses(0),
@@ -115,9 +115,8 @@ TEST_F(AspectSettledTest, ASettledEntryIsRepairedAsTheScanSaid) {
 // The whole test takes the bytes the copy reads: the card is read once, and the copy
 // once more from its own disk.
 TEST_F(AspectSettledTest, TheCardIsReadOnce) {
-  const std::string clip =
-      ProgramStreamOf(kHead4By3 + PictureHeader() + Payload(8u << 20) +
-                      SequenceDisplayExtension(720, 480));
+  const std::string clip = ProgramStreamOf(kHead4By3 + PictureHeader() + Payload(8u << 20) +
+                                           SequenceDisplayExtension(720, 480));
   FileEntry& entry = AddVideo("PRG001", "MOV001.MOD", clip);
   entry.needsAspectFix = true;
   entry.aspectSettled = false;

@@ -58,8 +58,8 @@ TEST(SettledType, TheCopyTellsTheTypeItFoundAndRepairsAsTheWholeFileSays) {
   EXPECT_EQ(LinesOf(scan.output, folder + "/MOV003.MOD\t"),
             std::vector<std::string>{"Video (16:9*)"});
 
-  const CliRun copy = RunCli("copy --card " + temp.Path("card") + " --to " + temp.Path("dest") +
-                             " " + kOptions);
+  const CliRun copy =
+      RunCli("copy --card " + temp.Path("card") + " --to " + temp.Path("dest") + " " + kOptions);
   EXPECT_EQ(copy.exitStatus, 0) << copy.output;
   // The row's lines, the type the copy found among them before the repair.
   EXPECT_EQ(LinesOf(copy.output, folder + "/MOV001.MOD: "),
@@ -86,9 +86,8 @@ TEST(SettledType, ACardThatFailsHalfwayLeavesNothingDone) {
   const std::string faults = "CAMDROP_FAULTS='read,MOV001.MOD," +
                              std::to_string(kWidescreenScanBytes + (3u << 20)) +
                              ",EIO' LD_PRELOAD=" + CAMDROP_FAULT_INJECT;
-  const CliRun copy = RunCli("copy --card " + temp.Path("card") + " --to " + temp.Path("dest") +
-                                 " " + kOptions,
-                             faults);
+  const CliRun copy = RunCli(
+      "copy --card " + temp.Path("card") + " --to " + temp.Path("dest") + " " + kOptions, faults);
   EXPECT_EQ(copy.exitStatus, 1) << copy.output;
   const std::vector<std::string> lines = LinesOf(copy.output, folder + "/MOV001.MOD: ");
   ASSERT_EQ(lines.size(), 2u) << copy.output;
