@@ -400,7 +400,7 @@ TEST(ScanCamcorder, LabelsEachVideoFromItsStart) {
   }
   ASSERT_GT(bytes, 4 * kWidescreenScanBytes);
   if (before && after) {
-    EXPECT_LT(*after - *before, 3 * kWidescreenScanBytes) << "of " << bytes << " bytes";
+    EXPECT_LT(*after - *before, kWidescreenScanBytes + (1u << 20)) << "of " << bytes << " bytes";
   }
 }
 
