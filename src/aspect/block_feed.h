@@ -1,5 +1,6 @@
 // A stream handed from one thread, block by block as it is read, to a reader on another:
-// the blocks wait in memory until the reader has passed them.
+// the blocks wait in memory until the reader has passed them. The writer may read each
+// block straight into the feed's own memory, so that handing it on copies nothing.
 #pragma once
 
 #include <condition_variable>
@@ -9,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "common/aligned_buffer.h"
 #include "mpeg/reader_source.h"
 
 namespace camdrop {
@@ -18,8 +20,12 @@ class BlockFeed final : public ReaderSource {
   // `length`: what the stream is expected to hold, its Length until it has ended.
   explicit BlockFeed(std::int64_t length) : expected_(length) {}
 
-  // The writer's side. The next bytes of the stream. Waits while the reader is far behind,
-  // so that the blocks held stay few; once the reader has closed, they are dropped.
+  // The writer's side. Page-aligned memory of `size` bytes for the next block, lent until
+  // the next Append; empty when there is no memory for it. Waits while the reader is far
+  // behind, so that the blocks held stay few.
+  std::span<std::uint8_t> Space(std::size_t size);
+  // The next bytes of the stream: in the memory the last Space lent, or copied from
+  // elsewhere. Once the reader has closed, they are dropped.
   void Append(std::span<const std::uint8_t> bytes);
   // The stream ends here.
   void Finish();
@@ -32,21 +38,31 @@ class BlockFeed final : public ReaderSource {
   void Consumed(std::int64_t offset) override;
   std::int64_t Length() override;
 
-  // Bytes held at most before Append waits for the reader.
+  // Bytes held at most before the writer waits for the reader.
   static constexpr std::size_t kMostHeld = 16u << 20;
 
  private:
-  struct Block {
-    std::int64_t offset;
-    std::vector<std::uint8_t> bytes;
+  struct Memory {
+    AlignedBuffer bytes;
+    std::size_t size = 0;
   };
+  struct Block {
+    std::int64_t offset = 0;
+    std::size_t count = 0;
+    Memory memory;
+  };
+
+  bool WriterMayGoOn() const { return closed_ || readerWaits_ || held_ < kMostHeld; }
+  Memory Take(std::size_t size);  // with the lock held
 
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<Block> blocks_;
-  std::size_t held_ = 0;   // bytes in blocks_
-  std::int64_t end_ = 0;   // offset just past the last byte appended
-  std::int64_t expected_;  // the stream's length until it has ended
+  std::vector<Memory> free_;  // memory of blocks the reader has passed, for the next ones
+  Memory lent_;               // the memory of the last Space
+  std::size_t held_ = 0;      // bytes in blocks_
+  std::int64_t end_ = 0;      // offset just past the last byte appended
+  std::int64_t expected_;     // the stream's length until it has ended
   bool finished_ = false;
   bool abandoned_ = false;
   bool closed_ = false;

@@ -168,6 +168,8 @@ WidescreenWatch::~WidescreenWatch() {
   run_->thread.join();
 }
 
+std::span<std::uint8_t> WidescreenWatch::Space(std::size_t size) { return run_->feed.Space(size); }
+
 void WidescreenWatch::Take(std::span<const std::uint8_t> bytes) { run_->feed.Append(bytes); }
 
 WidescreenVerdict WidescreenWatch::Finish() {

@@ -49,7 +49,10 @@ class WidescreenWatch {
   WidescreenWatch(const WidescreenWatch&) = delete;
   WidescreenWatch& operator=(const WidescreenWatch&) = delete;
 
-  // The next bytes of the video, in order.
+  // Memory to read the next `size` bytes of the video into, lent until the next Take, so
+  // that handing them on copies nothing; empty when there is none to lend.
+  std::span<std::uint8_t> Space(std::size_t size);
+  // The next bytes of the video, in order: in the memory that Space lent, or anywhere.
   void Take(std::span<const std::uint8_t> bytes);
   // The video has ended: the verdict of all the bytes taken, once the test has gone
   // through them.

@@ -213,7 +213,8 @@ EntryOutcome CopyEntry(EntryRun& run, FileEntry& entry, bool mayReplace) {
   BlockWatch seen;
   if (!entry.isImage && !entry.aspectSettled) {
     watch.emplace(platform::FileLength(entry.sourcePath).value_or(0));
-    seen = [&watch](std::span<const std::uint8_t> block) { watch->Take(block); };
+    seen.space = [&watch](std::size_t size) { return watch->Space(size); };
+    seen.take = [&watch](std::span<const std::uint8_t> block) { watch->Take(block); };
   }
   CopyOutcome copied = CopyToPartial(entry.sourcePath, path, progress, &cancel, seen);
   if (IsCancelled(&cancel)) {

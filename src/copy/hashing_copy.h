@@ -13,9 +13,15 @@
 
 namespace camdrop {
 
-// Is handed each block read from the card, in order, as it is hashed: what else must be
-// learnt of a file is learnt from the one read the copy makes.
-using BlockWatch = std::function<void(std::span<const std::uint8_t> block)>;
+// Sees each block read from the card, in order: what else must be learnt of a file is
+// learnt from the one read the copy makes. It may lend the memory each block is read into,
+// so that the block needs no copy of its own.
+struct BlockWatch {
+  // Memory for the next block of `size` bytes; empty: the copy's own.
+  std::function<std::span<std::uint8_t>(std::size_t size)> space;
+  // The block read, once it has been written; the copy no longer touches its memory.
+  std::function<void(std::span<const std::uint8_t> block)> take;
+};
 
 enum class HashedCopyStatus { Copied, ReadFailed, DiskFull, WriteFailed, Cancelled, NoMemory };
 

@@ -25,12 +25,21 @@ using test::SequenceDisplayExtension;
 using test::SequenceExtension;
 using test::SequenceHeader;
 
-// The watch's verdict of `bytes`, handed to it in blocks of `block` bytes.
+// The watch's verdict of `bytes`, handed to it in blocks of `block` bytes, every other one
+// read into the memory it lends, as a copy reads them.
 WidescreenVerdict Watched(const std::string& bytes, std::size_t block) {
   WidescreenWatch watch(bytes.size());
   const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
-  for (std::size_t at = 0; at < bytes.size(); at += block) {
-    watch.Take(std::span(data + at, std::min(block, bytes.size() - at)));
+  for (std::size_t at = 0, n = 0; at < bytes.size(); at += block, ++n) {
+    const std::size_t count = std::min(block, bytes.size() - at);
+    const std::span<std::uint8_t> lent =
+        n % 2 == 0 ? watch.Space(block) : std::span<std::uint8_t>();
+    if (lent.size() >= block) {
+      std::copy(data + at, data + at + count, lent.data());
+      watch.Take(lent.first(count));
+    } else {
+      watch.Take(std::span(data + at, count));
+    }
   }
   return watch.Finish();
 }
