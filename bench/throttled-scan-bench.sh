@@ -13,7 +13,7 @@
 # throttle, per clip (target: under a second), with the bytes it read; then, unthrottled,
 # in pairs, `camdrop-cli copy` of card A (the copy tests each clip whole as it reads it)
 # against card B (the copy takes the scan's verdict, as it always did), and their median
-# ratio (target: 1, the job's time unchanged). BEFORE=path/to/camdrop-cli also times one
+# ratio (target: 1, the job's time unchanged; the test's work goes to a thread of its own). BEFORE=path/to/camdrop-cli also times one
 # scan of card A by that program (an earlier build, say) through the throttle.
 # Usage: bench/throttled-scan-bench.sh [FOLDER [CLIPS [RUNS [RATE]]]]
 #   defaults: /var/tmp, 2 clips, 5 runs, 20000000 (20 MB/s); needs 2 x CLIPS GiB in FOLDER.
@@ -118,7 +118,10 @@ fi
 
 ratios=()
 for ((run = 1; run <= runs; run++)); do
-  for card in A B; do
+  # Each card first in every other pair, so that a load that comes and goes weighs on both.
+  order="A B"
+  ((run % 2)) || order="B A"
+  for card in $order; do
     rm -rf "$dest" && mkdir -p "$dest"
     cold
     start=$(now)

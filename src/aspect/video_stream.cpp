@@ -170,12 +170,13 @@ VideoRead ScanVideoStream(ReaderSource& source, HeaderHandler& handler, HeaderHa
       result.container = start.kind;
       result.wholeStream = start.kind == Container::kNone;
       WalkContainer(reader, start, sink, reader.path, nullptr, nullptr, nullptr);
-      // The reader reached its limit, short of the stream's end.
-      result.cut = ReaderPosition(reader) >= readLimit && source.Length() > readLimit;
     } catch (const MpegError&) {
       // An empty stream, a read error, or damage: what came before stands.
       result.readFailed = reader.readFailed;
     }
+    // The reads reached the limit, short of the stream's end (a limit of 0 too, which
+    // left the stream looking empty): fileOffset is where the reader's last block ended.
+    result.cut = source.Length() > readLimit && reader.fileOffset >= readLimit;
     result.mpeg1Packs = sink.mpeg1Packs;
     if (result.wholeStream) {
       wholeScanners.End();

@@ -8,6 +8,7 @@
 #include "aspect/video_headers.h"
 #include "aspect/video_stream.h"
 #include "aspect/video_version.h"
+#include "mpeg/container_probe.h"
 #include "mpeg/start_codes.h"
 
 namespace camdrop {
@@ -133,7 +134,14 @@ WidescreenVerdict TestWidescreenStart(const std::string& path, std::uint64_t bou
   const auto limit =
       bound < static_cast<std::uint64_t>(INT64_MAX) ? static_cast<std::int64_t>(bound) : INT64_MAX;
   const VideoRead read = ScanVideoStreamOnce(path, test, whole, limit);
-  return VerdictOf(read.wholeStream ? whole : test, read);
+  WidescreenVerdict verdict = VerdictOf(read.wholeStream ? whole : test, read);
+  // A file shorter than a run of sync bytes counts as a transport stream with fewer of
+  // them: a bound that short can make the start of another file look like one.
+  if (read.cut && read.container == Container::kTransportStream &&
+      limit < std::int64_t{kTransportSyncRun} * mpeg::kTimeCodedPacketSize) {
+    verdict.settled = false;
+  }
+  return verdict;
 }
 
 struct WidescreenWatch::Run {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "support/bytes_read.h"
+#include "support/fixtures.h"
 #include "support/mpeg_builder.h"
 #include "support/temp_dir.h"
 
@@ -116,6 +117,32 @@ TEST(TestWidescreenStart, ReadsNoFurtherThanTheScansBound) {
   if (!before || !after) GTEST_SKIP() << "this system does not count a thread's reads";
   EXPECT_LE(*after - *before, kWidescreenScanBytes + kSlack);
   EXPECT_GE(*after - *before, kWidescreenScanBytes);
+}
+
+// A bound too short to tell what the file is leaves the answer open: one of no bytes, and
+// one shorter than the run of sync bytes that makes a transport stream, which the end of a
+// file that short may cut (a file that short is taken as one with fewer of them).
+TEST(TestWidescreenStart, ABoundTooShortToTellTheStreamLeavesItOpen) {
+  TempDir dir;
+  const std::string clip = test::ReadFile(test::FixturePath("aspect/dvd_4x3.mpg"));
+  EXPECT_FALSE(TestWidescreenStart(dir.Write("clip.mod", clip), 0).settled);
+
+  // The video stream alone, widescreen labelled 4:3, that holds at 100 two transport
+  // packets, with a header that says 16:9: a transport stream in a file of 300 bytes.
+  std::string video = kHead4By3 + SequenceDisplayExtension(540, 480) + Pictures(2000);
+  for (char& byte : video) {
+    if (byte == '\x47') byte = '\x46';
+  }
+  test::TsFields start;
+  start.payloadUnitStart = true;
+  const std::string packets =
+      test::TsPacket(0x100, test::TsPesStart(0xE0, SequenceHeader(720, 480, 3, 4)), start) +
+      test::TsPacket(0x100, Payload(184));
+  video.replace(100, packets.size(), packets);
+  const std::string path = dir.Write("stream.mod", video);
+  ASSERT_TRUE(IsMislabelledWidescreen(path));
+  EXPECT_FALSE(TestWidescreenStart(path, 300).settled);
+  EXPECT_TRUE(TestWidescreenStart(path, video.size()).mislabelled);
 }
 
 TEST(TestWidescreenStart, AFileThatCanNotBeReadIsLeftOpen) {
