@@ -3,8 +3,9 @@
 // Usage: camdrop_bench FOLDER [SIZE_MIB [VIDEO]]: VIDEO, when given, is patched in place
 // instead of a made one (an ffmpeg-muxed file, say) and kept. camdrop_bench --patch VIDEO (or
 // --search VIDEO) repairs VIDEO once in place (or only searches it), to be timed from outside;
-// --make VIDEO SIZE_MIB makes a video labelled 4:3, and --relabel VIDEO labels a repaired one
-// 4:3 again and flushes it, so that camdrop-cli fix-aspect has it all to do once more;
+// --make VIDEO SIZE_MIB makes a video labelled 4:3 (--make-plain: one without sequence
+// display extensions, as widescreen camcorders make them), and --relabel VIDEO labels a repaired
+// one 4:3 again and flushes it, so that camdrop-cli fix-aspect has it all to do once more;
 // --headers VIDEO prints the offset of byte 3 of each sequence header, one a line.
 #include <algorithm>
 #include <chrono>
@@ -49,8 +50,9 @@ const unsigned char kHeader[] = {0x00, 0x00, 0x01, 0xB3, 0x2D, 0x01,
 const unsigned char kDisplay[] = {0x00, 0x00, 0x01, 0xB5, 0x24, 0x08, 0x72, 0x0F, 0x00};
 
 // A DVD-style program stream of `size` bytes: 2048-byte packs of video 0xE0 and, one in
-// eight, AC-3 in private stream 1, with a sequence header every 512 KiB of video.
-void MakeVideo(const std::string& path, std::uint64_t size) {
+// eight, AC-3 in private stream 1, with a sequence header every 512 KiB of video, each
+// followed by a sequence display extension unless `plain`.
+void MakeVideo(const std::string& path, std::uint64_t size, bool plain = false) {
   constexpr std::size_t kPack = 2048, kGop = 512 * 1024;
   const unsigned char packHeader[] = {0x00, 0x00, 0x01, 0xBA, 0x44, 0x00, 0x04,
                                       0x00, 0x04, 0x01, 0x01, 0x89, 0xC3, 0xF8};
@@ -75,7 +77,9 @@ void MakeVideo(const std::string& path, std::uint64_t size) {
         if (videoAt == kGop) {
           for (auto& b : video) b = static_cast<unsigned char>(random());
           std::copy(std::begin(kHeader), std::end(kHeader), video.begin());
-          std::copy(std::begin(kDisplay), std::end(kDisplay), video.begin() + sizeof kHeader);
+          if (!plain) {
+            std::copy(std::begin(kDisplay), std::end(kDisplay), video.begin() + sizeof kHeader);
+          }
           videoAt = 0;
         }
         const std::size_t take = std::min(kPack - pack.size(), kGop - videoAt);
@@ -135,8 +139,9 @@ int main(int argc, char** argv) {
     const camdrop::PatchOutcome outcome = camdrop::PatchSequenceHeaders(argv[2], nullptr, nullptr);
     return outcome.headersWritten > 0 && !outcome.writeFailed && !outcome.readFailed ? 0 : 1;
   }
-  if (argc == 4 && std::string(argv[1]) == "--make") {
-    MakeVideo(argv[2], std::strtoull(argv[3], nullptr, 10) << 20);
+  if (argc == 4 && (std::string(argv[1]) == "--make" || std::string(argv[1]) == "--make-plain")) {
+    MakeVideo(argv[2], std::strtoull(argv[3], nullptr, 10) << 20,
+              std::string(argv[1]) == "--make-plain");
     return 0;
   }
   if (argc == 3 && std::string(argv[1]) == "--relabel") return Relabel(argv[2]) ? 0 : 1;

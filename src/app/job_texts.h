@@ -13,6 +13,17 @@ inline constexpr const char* kOnCameraStatus = "On Camera";
 // An entry that the offload record shows in the destination already.
 inline constexpr const char* kAlreadyCopiedStatus = "Already Copied";
 
+// The note under the list once a row shows "Video (16:9*)".
+#ifdef _WIN32
+inline constexpr const char* kAspectNote =
+    "* 16:9 video files will be fixed to display the aspect ratio properly. Windows Media "
+    "Player may still ignore it.";
+#else
+inline constexpr const char* kAspectNote =
+    "* 16:9 video files will be fixed to display the aspect ratio properly. Some players may "
+    "still ignore it.";
+#endif
+
 // "Copying", "Fixing Aspect Ratio", "Verifying", "Demultiplexing".
 const char* StepText(EntryStep step);
 // "Done", "Failed".

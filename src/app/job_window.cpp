@@ -7,6 +7,7 @@
 namespace camdrop {
 namespace {
 
+constexpr int kTypeColumn = 1;
 constexpr int kStatusColumn = 2;
 
 }  // namespace
@@ -44,6 +45,11 @@ void JobWindow::NoteChanged(int entry) {
 void JobWindow::StepStarted(int entry, EntryStep step) {
   NoteChanged(entry);
   window_.SetCell(entry, kStatusColumn, StepText(step));
+}
+
+void JobWindow::EntryTypeChanged(int entry, const FileEntry& now) {
+  window_.SetCell(entry, kTypeColumn, FileTypeText(now));
+  if (now.needsAspectFix) window_.SetText(IDC_NOTE, kAspectNote);
 }
 
 void JobWindow::Progress(int percent) { window_.SetProgress(percent); }

@@ -1,5 +1,6 @@
-// The copy job shown in the main window: its status column, bar 1005, the controls it
-// turns off while it runs, and its boxes, all through the Window port.
+// The copy job shown in the main window: its status column, a file type that a copy
+// settles, bar 1005, the controls it turns off while it runs, and its boxes, all through
+// the Window port.
 #pragma once
 
 #include <vector>
@@ -23,6 +24,7 @@ class JobWindow final : public CopyJobEvents {
   void JobStarted() override;
   bool AskOverwrite() override;
   void StepStarted(int entry, EntryStep step) override;
+  void EntryTypeChanged(int entry, const FileEntry& now) override;
   void Progress(int percent) override;
   void EntryFinished(int entry, EntryStatus status, const std::string& reason) override;
   void JobEnded(const CopyJobSummary& summary) override;

@@ -23,16 +23,6 @@ using namespace std::chrono_literals;
 
 constexpr auto kCloseWaitStep = 200ms;
 
-#ifdef _WIN32
-constexpr const char* kAspectNote =
-    "* 16:9 video files will be fixed to display the aspect ratio properly. Windows Media "
-    "Player may still ignore it.";
-#else
-constexpr const char* kAspectNote =
-    "* 16:9 video files will be fixed to display the aspect ratio properly. Some players may "
-    "still ignore it.";
-#endif
-
 constexpr const char* kNoThreadText =
     "The copy could not be started: the computer is low on memory.\r\n\r\n"
     "Close other programs and click Copy again.";

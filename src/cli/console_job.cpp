@@ -89,6 +89,10 @@ void ConsoleJob::StepStarted(int entry, EntryStep step) {
   if (!settings_.quiet) PrintLine(file.path + ": " + StepText(step));
 }
 
+void ConsoleJob::EntryTypeChanged(int entry, const FileEntry& now) {
+  if (!settings_.quiet) PrintLine(FileAt(entry).path + ": " + FileTypeText(now));
+}
+
 void ConsoleJob::EntryFinished(int entry, EntryStatus status, const std::string& reason) {
   const File& file = FileAt(entry);
   // An entry that failed before its first step still counts to the job's total.

@@ -1,5 +1,6 @@
 // The copy job on a console. Each step and end of an entry is one line on standard output
-// ("FILE: Copying", "FILE: Failed (reason)"); on a terminal the progress is one line
+// ("FILE: Copying", "FILE: Failed (reason)"), and so is a file type that the copy settles
+// ("FILE: Video (4:3)"); on a terminal the progress is one line
 // redrawn on standard error; the overwrite question is answered by a flag or asked on the
 // terminal; a refusal, and a card that could not be ejected, go to standard error.
 // Single-threaded: the job runs on the thread that uses this.
@@ -38,6 +39,7 @@ class ConsoleJob final : public CopyJobEvents {
   void JobStarted() override {}
   bool AskOverwrite() override;
   void StepStarted(int entry, EntryStep step) override;
+  void EntryTypeChanged(int entry, const FileEntry& now) override;
   void Progress(int percent) override { progress_.Show(percent); }
   void EntryFinished(int entry, EntryStatus status, const std::string& reason) override;
   void JobEnded(const CopyJobSummary& summary) override;

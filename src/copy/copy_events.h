@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "copy/job_checks.h"
+#include "scan/file_catalogue.h"
 
 namespace camdrop {
 
@@ -49,6 +50,11 @@ class CopyJobEvents {
   virtual bool AskOverwrite() = 0;
   // Entry `entry` begins a step; the first one is always Copying.
   virtual void StepStarted(int entry, EntryStep step) = 0;
+  // The copy of video `entry` has shown what the scan, which read only the start of the
+  // video, could not tell: `now` is the entry as the copy found it, whose file type
+  // (FileTypeText) differs from the one the list shows. Told once the copy has been read,
+  // before the repair that its widescreen test calls for.
+  virtual void EntryTypeChanged(int entry, const FileEntry& now) = 0;
   // The running step's progress in percent; 0 when a step starts and ends. Only changes
   // are told.
   virtual void Progress(int percent) = 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "aspect/aspect_patch.h"
+#include "aspect/widescreen.h"
 #include "common/ascii_case.h"
 #include "common/failure_reason.h"
 #include "common/progress.h"
@@ -189,22 +190,43 @@ EntryOutcome DemultiplexCopy(EntryRun& run, const std::string& path,
   return EntryOutcome{EntryResult::Done};
 }
 
+// Takes the widescreen verdict of the whole copy in place of the scan's, which read only
+// the start of the video; the row shows it when its file type changes.
+void SettleAspect(EntryRun& run, FileEntry& entry, const WidescreenVerdict& verdict) {
+  if (!verdict.settled) return;
+  const std::string shown = FileTypeText(entry);
+  entry.needsAspectFix = verdict.mislabelled;
+  entry.says16By9 = verdict.says16By9;
+  entry.aspectSettled = true;
+  if (shown != FileTypeText(entry)) run.events.EntryTypeChanged(run.entry, entry);
+}
+
 // The steps of one entry, in order. Any step that fails ends the entry: later steps would
 // work on a copy that is missing or wrong. The copy keeps its temporary name until it is
 // copied, repaired and flushed.
-EntryOutcome CopyEntry(EntryRun& run, const FileEntry& entry, bool mayReplace) {
+EntryOutcome CopyEntry(EntryRun& run, FileEntry& entry, bool mayReplace) {
   const ProgressCallback progress = run.Progress();
   const CancelFlag& cancel = run.cancel;
   const std::string path = CopyPath(entry);
 
   run.Step(EntryStep::Copying);
+  // A video that the scan could not settle is tested whole from the bytes the copy reads:
+  // the card is read once.
+  std::optional<WidescreenWatch> watch;
+  BlockWatch seen;
+  if (!entry.isImage && !entry.aspectSettled) {
+    watch.emplace(platform::FileLength(entry.sourcePath).value_or(0));
+    seen.space = [&watch](std::size_t size) { return watch->Space(size); };
+    seen.take = [&watch](std::span<const std::uint8_t> block) { watch->Take(block); };
+  }
   platform::TemporaryFile partial;  // removed on every way out before its move
-  CopyOutcome copied = CopyToPartial(entry.sourcePath, path, partial, progress, &cancel);
+  CopyOutcome copied = CopyToPartial(entry.sourcePath, path, partial, progress, &cancel, seen);
   if (IsCancelled(&cancel)) {
     DiscardPartialCopy(partial);
     return kCancelled;
   }
   if (copied.result != CopyResult::Copied) return Failed(copied.reason);
+  if (watch) SettleAspect(run, entry, watch->Finish());
 
   std::vector<BytePatch> patches;
   if (!entry.isImage && entry.needsAspectFix) {
@@ -309,12 +331,12 @@ bool Remember(const FileEntry& entry, const CopyOptions& options, const CardFact
 }
 
 // The entries in list order, until a cancel; fills the summary's counts.
-void CopyEntries(CopyJobEvents& events, const FileCatalogue& catalogue, const CopyOptions& options,
+void CopyEntries(CopyJobEvents& events, FileCatalogue& catalogue, const CopyOptions& options,
                  const std::vector<bool>& copiesExist, const CancelFlag& cancel,
                  CopyJobSummary& summary) {
   for (std::size_t i = 0; i < catalogue.entries.size(); ++i) {
     if (IsCancelled(&cancel)) break;
-    const FileEntry& entry = catalogue.entries[i];
+    FileEntry& entry = catalogue.entries[i];
     EntryRun run{events, options, cancel, static_cast<int>(i), {}};
     const CardFacts before = FactsBeforeCopy(catalogue, entry, options);
     EntryOutcome outcome;
@@ -343,16 +365,23 @@ void CopyEntries(CopyJobEvents& events, const FileCatalogue& catalogue, const Co
 }
 
 // The events of a job on the chosen entries, told with the entries' rows in the whole
-// catalogue.
+// catalogue, whose entries take the types that the copies found.
 class ChosenRows final : public CopyJobEvents {
  public:
-  ChosenRows(CopyJobEvents& events, std::vector<int> rows)
-      : events_(events), rows_(std::move(rows)) {}
+  ChosenRows(CopyJobEvents& events, std::vector<int> rows, FileCatalogue& whole)
+      : events_(events), rows_(std::move(rows)), whole_(whole) {}
 
   void JobRefused(const Refusal& refusal) override { events_.JobRefused(refusal); }
   void JobStarted() override { events_.JobStarted(); }
   bool AskOverwrite() override { return events_.AskOverwrite(); }
   void StepStarted(int entry, EntryStep step) override { events_.StepStarted(Row(entry), step); }
+  void EntryTypeChanged(int entry, const FileEntry& now) override {
+    FileEntry& listed = whole_.entries[static_cast<std::size_t>(Row(entry))];
+    listed.needsAspectFix = now.needsAspectFix;
+    listed.says16By9 = now.says16By9;
+    listed.aspectSettled = now.aspectSettled;
+    events_.EntryTypeChanged(Row(entry), listed);
+  }
   void Progress(int percent) override { events_.Progress(percent); }
   void EntryFinished(int entry, EntryStatus status, const std::string& reason) override {
     events_.EntryFinished(Row(entry), status, reason);
@@ -364,6 +393,7 @@ class ChosenRows final : public CopyJobEvents {
 
   CopyJobEvents& events_;
   std::vector<int> rows_;
+  FileCatalogue& whole_;
 };
 
 CopyJobSummary CopyChosen(CopyJobEvents& events, FileCatalogue& catalogue,
@@ -425,7 +455,7 @@ CopyJobSummary CopyWorker(CopyJobEvents& events, FileCatalogue& catalogue,
     chosen.entries.push_back(catalogue.entries[i]);
     rows.push_back(static_cast<int>(i));
   }
-  ChosenRows told(events, rows);
+  ChosenRows told(events, rows, catalogue);
   return CopyChosen(told, chosen, options, flags, !catalogue.entries.empty(), [&] {
     // Every row is named, chosen or not, beside the copies that the record shows in the
     // destination: a new file never takes the name of another card file's copy, and an

@@ -67,7 +67,7 @@ void DiscardPartialCopy(platform::TemporaryFile& partial) { platform::DiscardTem
 
 CopyOutcome CopyToPartial(const std::string& source, const std::string& destination,
                           platform::TemporaryFile& partial, const ProgressCallback& progress,
-                          const CancelFlag* cancelFlag) {
+                          const CancelFlag* cancelFlag, const BlockWatch& watch) {
   const std::uint64_t total = platform::FileSizeOnDisk(source).value_or(0);
   FilePtr in(platform::OpenFile(source, "rb"));
   if (!in) return Failure(reason::kUnreadable);
@@ -75,7 +75,7 @@ CopyOutcome CopyToPartial(const std::string& source, const std::string& destinat
   FilePtr out = CreatePartial(destination, partial, cantCreate);
   if (!out) return Failure(cantCreate);
 
-  HashedCopy copy = CopyAndHash(in.get(), out.get(), total, progress, cancelFlag);
+  HashedCopy copy = CopyAndHash(in.get(), out.get(), total, progress, cancelFlag, watch);
   ReportProgress(progress, 0);
   const char* failure = ReasonOf(copy.status);
   // A source that holds more than was read makes the copy incomplete (a size on disk

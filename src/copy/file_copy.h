@@ -10,6 +10,7 @@
 
 #include "common/content_hash.h"
 #include "common/progress.h"
+#include "copy/hashing_copy.h"
 #include "platform/file_times.h"
 #include "platform/temporary_file.h"
 
@@ -35,10 +36,10 @@ struct CopyOutcome {
 // source that ended early): the partial copy is removed. The copy is written behind as it
 // goes and flushed at the end. Progress: 0, after each block the percent known to be on the
 // disk, 100 once flushed, 0. The cancel flag is looked at after each block and once more at
-// the end.
+// the end. `watch`, when given, sees each block read from the source.
 CopyOutcome CopyToPartial(const std::string& source, const std::string& destination,
                           platform::TemporaryFile& partial, const ProgressCallback& progress,
-                          const CancelFlag* cancelFlag);
+                          const CancelFlag* cancelFlag, const BlockWatch& watch = {});
 
 // How a complete partial copy takes its final name.
 struct FinalName {

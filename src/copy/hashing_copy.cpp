@@ -22,7 +22,8 @@ HashedCopyStatus WriteFailure(int error) {
 }  // namespace
 
 HashedCopy CopyAndHash(std::FILE* from, std::FILE* to, std::uint64_t total,
-                       const ProgressCallback& progress, const CancelFlag* cancelFlag) {
+                       const ProgressCallback& progress, const CancelFlag* cancelFlag,
+                       const BlockWatch& watch) {
   HashedCopy result;
   AlignedBuffer block = MakeAlignedBuffer(kBlockSize);
   if (!block) {
@@ -35,15 +36,20 @@ HashedCopy CopyAndHash(std::FILE* from, std::FILE* to, std::uint64_t total,
   platform::WriteBehind writeBehind;
   ReportProgress(progress, 0);
   for (;;) {
-    const std::size_t got = std::fread(block.get(), 1, kBlockSize, from);
+    std::uint8_t* into = block.get();
+    if (watch.space) {
+      const std::span<std::uint8_t> lent = watch.space(kBlockSize);
+      if (lent.size() >= kBlockSize) into = lent.data();
+    }
+    const std::size_t got = std::fread(into, 1, kBlockSize, from);
     if (std::ferror(from) != 0) {
       result.status = HashedCopyStatus::ReadFailed;
       break;
     }
     if (got > 0) {
-      hash.Update(block.get(), got);
+      hash.Update(into, got);
       errno = 0;
-      if (std::fwrite(block.get(), 1, got, to) != got) {
+      if (std::fwrite(into, 1, got, to) != got) {
         result.status = WriteFailure(errno);
         break;
       }
@@ -54,6 +60,7 @@ HashedCopy CopyAndHash(std::FILE* from, std::FILE* to, std::uint64_t total,
         result.status = HashedCopyStatus::WriteFailed;
         break;
       }
+      if (watch.take) watch.take(std::span<const std::uint8_t>(into, got));
       ReportProgress(progress, PercentOf(writeBehind.onDisk, total));
     }
     if (got < kBlockSize) break;

@@ -33,6 +33,21 @@ std::int64_t BytesBeforeLimit(const BitReader& reader, std::int64_t wanted) {
   return left < 0 ? 0 : std::min(wanted, left);
 }
 
+bool HasInput(const BitReader& reader) {
+  return reader.file != nullptr || reader.source != nullptr;
+}
+
+// Once asked to stop, the reader reads nothing more: the input ends where it stands.
+bool Stopped(const BitReader& reader) { return reader.stopReading && reader.stopReading(); }
+
+// Up to `count` bytes of the source from `offset` on.
+std::size_t ReadSource(BitReader& reader, std::int64_t offset, std::uint8_t* to,
+                       std::size_t count) {
+  const std::int64_t got = reader.source->Read(offset, to, count);
+  if (got < 0) FailRead(reader);
+  return static_cast<std::size_t>(got);
+}
+
 }  // namespace
 
 // Called the moment the last byte of the block has been consumed, never later, so that
@@ -75,6 +90,18 @@ void OpenReaderOn(BitReader& reader, std::FILE* file, const std::string& path) {
   }
 }
 
+void OpenReaderOnSource(BitReader& reader, ReaderSource& source, const std::string& name) {
+  CloseReader(reader);
+  reader.source = &source;
+  reader.readFailed = false;
+  PlaceReader(reader, 0);
+  reader.path = name;
+  if (!FillReader(reader)) {
+    CloseReader(reader);
+    throw MpegError(ReadFailure(name), reason::kNoStreams);  // an empty stream
+  }
+}
+
 void OpenReaderAt(BitReader& reader, const std::string& path, std::int64_t offset) {
   CloseReader(reader);
   std::FILE* file = platform::OpenFile(path, "rb");
@@ -91,15 +118,22 @@ void OpenReaderAt(BitReader& reader, const std::string& path, std::int64_t offse
 
 bool FillReader(BitReader& reader) {
   const auto block = static_cast<std::size_t>(BytesBeforeLimit(reader, reader.blockSize));
-  std::size_t got = reader.file != nullptr && block > 0
-                        ? std::fread(reader.buffer.get(), 1, block, reader.file)
-                        : 0;
-  // A failing disk must not pass for the end of the file: the outputs would be cut short.
-  // A read that stops short with an error is such a failure too, not a last block.
-  if (reader.file != nullptr && std::ferror(reader.file)) FailRead(reader);
+  std::size_t got = 0;
+  if (block > 0 && !Stopped(reader)) {
+    if (reader.source != nullptr) {
+      got = ReadSource(reader, reader.fileOffset, reader.buffer.get(), block);
+    } else if (reader.file != nullptr) {
+      got = std::fread(reader.buffer.get(), 1, block, reader.file);
+      // A failing disk must not pass for the end of the file: the outputs would be cut
+      // short. A read that stops short with an error is such a failure too, not a last
+      // block.
+      if (std::ferror(reader.file)) FailRead(reader);
+    }
+  }
   if (got > 0) {
     reader.bytesInBuffer = static_cast<int>(got);
     reader.fileOffset += static_cast<std::int64_t>(got);
+    if (reader.source != nullptr) reader.source->Consumed(reader.fileOffset);
     return true;
   }
   reader.atEnd = true;
@@ -149,7 +183,7 @@ std::uint32_t ReadBitsAnywhere(BitReader& reader, int n) {
 }
 
 std::uint32_t PeekBits(BitReader& reader, int n) {
-  if (n <= 0 || reader.file == nullptr) return 0;
+  if (n <= 0 || !HasInput(reader)) return 0;
   // Well inside the block: taken at once, as ReadBits takes them (a search for the next
   // pack peeks at every byte). Only the block's last bytes go bit by bit.
   if (n <= 32 && !reader.atEnd && reader.bytePos + 8 < reader.bytesInBuffer) {
@@ -179,16 +213,24 @@ std::uint32_t PeekBits(BitReader& reader, int n) {
       // End of the block: a full block may be followed by more of the file, which is read
       // beside the buffer and then given back, so the block itself stays as it is.
       const auto wanted = static_cast<std::size_t>(BytesBeforeLimit(reader, sizeof ahead));
-      std::size_t got = wanted > 0 ? std::fread(ahead, 1, wanted, reader.file) : 0;
-      if (std::ferror(reader.file) != 0) FailRead(reader);
+      std::size_t got = 0;
+      if (wanted > 0 && !Stopped(reader)) {
+        if (reader.source != nullptr) {
+          got = ReadSource(reader, reader.fileOffset, ahead, wanted);
+        } else {
+          got = std::fread(ahead, 1, wanted, reader.file);
+          if (std::ferror(reader.file) != 0) FailRead(reader);
+          if (got > 0 &&
+              !platform::SeekFile(reader.file, -static_cast<std::int64_t>(got), SEEK_CUR)) {
+            throw MpegError("Unable to set file position.\n", reason::kUnreadable);
+          }
+        }
+      }
       if (got == sizeof ahead) {
         data = ahead;
         count = static_cast<int>(sizeof ahead);
       } else {
         atEnd = true;
-      }
-      if (got > 0 && !platform::SeekFile(reader.file, -static_cast<std::int64_t>(got), SEEK_CUR)) {
-        throw MpegError("Unable to set file position.\n", reason::kUnreadable);
       }
     } else {
       atEnd = true;
@@ -198,7 +240,7 @@ std::uint32_t PeekBits(BitReader& reader, int n) {
 }
 
 bool PeekByteAhead(BitReader& reader, std::int64_t ahead, std::uint8_t& byte) {
-  if (reader.file == nullptr || reader.atEnd || ahead < 0) return false;
+  if (!HasInput(reader) || reader.atEnd || ahead < 0) return false;
   std::int64_t inBlock = reader.bytesInBuffer - reader.bytePos;
   if (ahead < inBlock) {
     byte = reader.buffer[reader.bytePos + static_cast<int>(ahead)];
@@ -207,7 +249,8 @@ bool PeekByteAhead(BitReader& reader, std::int64_t ahead, std::uint8_t& byte) {
   if (reader.bytesInBuffer != reader.blockSize) return false;  // the last block
   // Read beside the buffer and go back, as PeekBits does: the block stays as it is.
   std::int64_t skip = ahead - inBlock;
-  if (BytesBeforeLimit(reader, skip + 1) <= skip) return false;
+  if (BytesBeforeLimit(reader, skip + 1) <= skip || Stopped(reader)) return false;
+  if (reader.source != nullptr) return ReadSource(reader, reader.fileOffset + skip, &byte, 1) == 1;
   if (!platform::SeekFile(reader.file, skip, SEEK_CUR)) {
     throw MpegError("Unable to set file position.\n", reason::kUnreadable);
   }
@@ -242,6 +285,7 @@ void SkipToByteInBlock(BitReader& reader, std::uint8_t value) {
 }
 
 std::int64_t ReaderSize(const BitReader& reader) {
+  if (reader.source != nullptr) return std::min(reader.source->Length(), reader.readLimit);
   if (reader.file == nullptr) return 0;
   std::int64_t here = platform::TellFile(reader.file);
   if (here < 0 || !platform::SeekFile(reader.file, 0, SEEK_END)) return 0;
@@ -251,12 +295,13 @@ std::int64_t ReaderSize(const BitReader& reader) {
 }
 
 std::int64_t ReaderPosition(const BitReader& reader) {
-  return reader.file == nullptr ? 0 : reader.fileOffset;
+  return HasInput(reader) ? reader.fileOffset : 0;
 }
 
 void CloseReader(BitReader& reader) {
   if (reader.file != nullptr) std::fclose(reader.file);
   reader.file = nullptr;
+  reader.source = nullptr;
 }
 
 }  // namespace camdrop

@@ -8,10 +8,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <span>
 #include <string>
 
 #include "common/aligned_buffer.h"
+#include "mpeg/reader_source.h"
 
 namespace camdrop {
 
@@ -36,6 +38,11 @@ struct BitReader {
   // No byte at or past this offset is read, by the blocks or by the looks ahead: the
   // reader takes the file for one that ends there. Set before the reader is opened.
   std::int64_t readLimit = INT64_MAX;
+  // In place of `file`: the stream the blocks come from (OpenReaderOnSource).
+  ReaderSource* source = nullptr;
+  // Asked before each read of the file or source: once true, nothing more is read and the
+  // reader takes the input for one that ends there. Empty: never.
+  std::function<bool()> stopReading;
 };
 
 // Opens the file and loads its first block. Throws MpegError when it can't be opened
@@ -45,6 +52,10 @@ void OpenReader(BitReader& reader, const std::string& path);
 // As OpenReader, with a stream already open (the reader owns it from here; tests hand it
 // streams that fail on purpose).
 void OpenReaderOn(BitReader& reader, std::FILE* file, const std::string& path);
+
+// As OpenReader, on a stream that `source` gives from its start; `name` is for messages.
+// The reader does not own the source.
+void OpenReaderOnSource(BitReader& reader, ReaderSource& source, const std::string& name);
 
 // As OpenReader, from `offset` of the file on (the reader's offsets stay those of the
 // file); at or past the end the reader is at its end.
@@ -123,7 +134,8 @@ inline std::int64_t ReaderOffset(const BitReader& reader) {
   return reader.fileOffset - reader.bytesInBuffer + reader.bytePos;
 }
 
-// The file's length in bytes, at most the read limit; 0 when no file is open.
+// The file's length in bytes (of a source: its Length), at most the read limit; 0 when
+// no file is open.
 std::int64_t ReaderSize(const BitReader& reader);
 
 // The offset just past the last block loaded; 0 when no file is open.

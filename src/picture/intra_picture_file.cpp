@@ -107,6 +107,9 @@ std::optional<IntraPicture> ReadIntraPicture(const std::string& path, std::uint6
         readLimit < static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
             ? static_cast<std::int64_t>(readLimit)
             : std::numeric_limits<std::int64_t>::max();
+    // The limit stops the reading too, not only the search: a slow card, or a long run of
+    // bytes before the first packet, must not keep it reading past the deadline.
+    reader.stopReading = stop;
     VideoCollector collector(stop);
     try {
       OpenReader(reader, path);

@@ -17,7 +17,8 @@ namespace camdrop {
 // `readLimit` bytes of the file, which are all that is read; nothing beyond them is read,
 // and the reading stops once a picture is complete. Nothing when there is none, when the
 // file can't be opened, when *cancel becomes non-zero (may be null) or once `deadline`
-// has passed: both are looked at between packets.
+// has passed: both are looked at between packets and before every read of the file, which
+// ends there.
 std::optional<IntraPicture> ReadIntraPicture(const std::string& path, std::uint64_t readLimit,
                                              const std::atomic<int>* cancel,
                                              std::chrono::steady_clock::time_point deadline);

@@ -15,7 +15,12 @@ struct FileEntry {
   std::string folderName;  // the folder that directly holds the file
   bool isImage = false;
   bool needsAspectFix = false;  // a video that is widescreen but labelled 4:3
-  bool chosen = true;           // checked in the list: a copy job takes chosen entries only
+  bool says16By9 = false;       // a video whose first sequence header says 16:9
+  // False when the scan read only the start of the video and the rest may change the two
+  // above: they are then the start's answers, and the copy job settles them from the
+  // bytes it copies.
+  bool aspectSettled = true;
+  bool chosen = true;  // checked in the list: a copy job takes chosen entries only
 };
 
 // Entries in the order the scan found them: row i of the list and the copy job's i-th file.
@@ -27,7 +32,9 @@ struct FileCatalogue {
   std::vector<std::string> cardRoots = {};
 };
 
-// The file type as the list shows it: "Image", "Video (16:9*)" or "Video (4:3)".
+// The file type as the list shows it: "Image"; "Video (16:9*)" for a widescreen video
+// labelled 4:3, which the copy repairs; "Video (16:9)" for one that says 16:9; else
+// "Video (4:3)".
 const char* FileTypeText(const FileEntry& entry);
 
 }  // namespace camdrop

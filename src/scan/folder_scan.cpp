@@ -33,7 +33,13 @@ void ScanFolderSetAt(FileCatalogue& catalogue, std::unordered_set<std::string>& 
       entry.fileName = name;
       entry.folderName = folder;
       entry.isImage = isImage;
-      entry.needsAspectFix = !isImage && IsMislabelledWidescreen(entry.sourcePath);
+      if (!isImage) {
+        // The start of each video only, so that a slow card is listed at once.
+        const WidescreenVerdict verdict = TestWidescreenStart(entry.sourcePath);
+        entry.needsAspectFix = verdict.mislabelled;
+        entry.says16By9 = verdict.says16By9;
+        entry.aspectSettled = verdict.settled;
+      }
       catalogue.entries.push_back(std::move(entry));
     }
   }

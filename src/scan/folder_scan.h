@@ -17,7 +17,7 @@ bool IsForeignMetadata(std::string_view name);
 // subfolder of `base` whose name matches `folderPattern`, in search order, skipping paths
 // already in the catalogue and the foreign metadata files. A `base` that is not drive-qualified is
 // taken relative to the folder of the running program; when that folder is unknown nothing is
-// added. Videos are given to the widescreen test; stills never are.
+// added. The start of each video is given to the widescreen test; stills never are.
 void ScanFolderSet(FileCatalogue& catalogue, const std::string& base,
                    const std::string& folderPattern, const std::string& extension, bool isImage);
 

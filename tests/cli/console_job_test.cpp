@@ -86,6 +86,24 @@ TEST(ConsoleJobTest, StatusLinesFailureReasonsAndQuiet) {
   }
 }
 
+// A type that the copy settles is a line of its row; --quiet leaves it out.
+TEST(ConsoleJobTest, ATypeTheCopyFoundIsALineOfItsRow) {
+  for (bool quiet : {false, true}) {
+    Console console;
+    ConsoleJob job(console.Settings(quiet), {"card/SD_VIDEO/PRG001/MOV001.MOD"});
+    FileEntry found;
+    found.says16By9 = true;
+    job.StepStarted(0, EntryStep::Copying);
+    job.EntryTypeChanged(0, found);
+    job.StepStarted(0, EntryStep::Verifying);
+    console.Close();
+    EXPECT_EQ(ReadFile(console.outPath), quiet ? ""
+                                               : "card/SD_VIDEO/PRG001/MOV001.MOD: Copying\n"
+                                                 "card/SD_VIDEO/PRG001/MOV001.MOD: Video (16:9)\n"
+                                                 "card/SD_VIDEO/PRG001/MOV001.MOD: Verifying\n");
+  }
+}
+
 TEST(ConsoleJobTest, RefusalsGoToStandardErrorOnOneLineNamingTheProgram) {
   struct Case {
     Refusal::Kind kind;

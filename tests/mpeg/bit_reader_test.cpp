@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 
@@ -194,6 +196,95 @@ TEST(BitReader, ReadsNothingPastItsLimit) {
     EXPECT_TRUE(ReaderAtEnd(reader));
     EXPECT_EQ(ReaderPosition(reader), limit);
     EXPECT_LE(std::ftell(reader.file), limit);
+  }
+}
+
+// A stream held in memory, as a source: it counts what is read and where the reader says
+// it will never come back to.
+class StringSource final : public ReaderSource {
+ public:
+  explicit StringSource(std::string bytes) : bytes_(std::move(bytes)) {}
+  std::int64_t Read(std::int64_t offset, std::uint8_t* to, std::size_t count) override {
+    EXPECT_GE(offset, consumed) << "a read behind what was given up";
+    const auto size = static_cast<std::int64_t>(bytes_.size());
+    const std::int64_t got = std::min<std::int64_t>(static_cast<std::int64_t>(count),
+                                                    std::max<std::int64_t>(0, size - offset));
+    if (got > 0) std::memcpy(to, bytes_.data() + offset, static_cast<std::size_t>(got));
+    bytesRead += got;
+    return got;
+  }
+  void Consumed(std::int64_t offset) override {
+    EXPECT_GE(offset, consumed);
+    consumed = offset;
+  }
+  std::int64_t Length() override { return static_cast<std::int64_t>(bytes_.size()); }
+
+  std::int64_t bytesRead = 0;
+  std::int64_t consumed = 0;
+
+ private:
+  std::string bytes_;
+};
+
+// A reader on a source reads what it would of a file holding the same bytes, across block
+// ends and with looks ahead past them, and never goes back before a block it has passed.
+TEST(BitReader, ReadsASourceAsItReadsAFile) {
+  const std::string data = RandomBytes(16 * 7 + 5, 22);
+  StringSource source(data);
+  BitReader reader(16);
+  OpenReaderOnSource(reader, source, "memory");
+  EXPECT_EQ(ReaderSize(reader), static_cast<std::int64_t>(data.size()));
+  std::int64_t bit = 0;
+  for (int round = 0; !ReaderAtEnd(reader); ++round) {
+    const int n = 1 + round % 32;
+    bool fits = false;
+    const std::uint32_t expected = BitsAt(data, bit, 24, &fits);
+    EXPECT_EQ(PeekBits(reader, 24), fits ? expected : 0u) << "bit " << bit;
+    if (reader.bitIndex == 8) {
+      const std::int64_t at = bit / 8 + 20;
+      std::uint8_t byte = 0;
+      const bool inside = at < static_cast<std::int64_t>(data.size());
+      EXPECT_EQ(PeekByteAhead(reader, 20, byte), inside) << "bit " << bit;
+      if (inside) {
+        EXPECT_EQ(byte, static_cast<std::uint8_t>(data[static_cast<std::size_t>(at)]));
+      }
+    }
+    EXPECT_EQ(ReadBits(reader, n), BitsAt(data, bit, n)) << "bit " << bit;
+    bit += n;
+  }
+  EXPECT_GE(bit, static_cast<std::int64_t>(data.size()) * 8);
+  EXPECT_EQ(source.consumed, static_cast<std::int64_t>(data.size()));
+}
+
+// Once asked to stop, the reader reads nothing more, of a source or of a file: the input
+// ends where it stands.
+TEST(BitReader, ReadsNothingOnceAskedToStop) {
+  TempDir dir;
+  const std::string data = RandomBytes(16 * 10, 23);
+  const std::string path = dir.Write("stop.bin", data);
+  for (const bool fromSource : {true, false}) {
+    SCOPED_TRACE(fromSource ? "source" : "file");
+    StringSource source(data);
+    bool stop = false;
+    BitReader reader(16);
+    reader.stopReading = [&stop] { return stop; };
+    if (fromSource) {
+      OpenReaderOnSource(reader, source, "memory");
+    } else {
+      OpenReader(reader, path);
+    }
+    SkipBytes(reader, 20);
+    stop = true;
+    std::uint8_t byte = 0;
+    EXPECT_FALSE(PeekByteAhead(reader, 40, byte));
+    SkipBytes(reader, 100);
+    EXPECT_TRUE(ReaderAtEnd(reader));
+    EXPECT_EQ(ReaderPosition(reader), 32);
+    if (fromSource) {
+      EXPECT_EQ(source.bytesRead, 32);
+    } else {
+      EXPECT_EQ(std::ftell(reader.file), 32);
+    }
   }
 }
 

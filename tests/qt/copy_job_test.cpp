@@ -8,9 +8,12 @@
 
 #include "app/control_ids.h"
 #include "app/options.h"
+#include "aspect/widescreen.h"
 #include "qt/program.h"
+#include "scan/camcorder_scan.h"
 #include "scan/folder_scan.h"
 #include "qt_test_support.h"
+#include "support/mpeg_builder.h"
 #include "support/temp_dir.h"
 
 using namespace camdrop;
@@ -212,6 +215,34 @@ class CopyJobTest final : public QObject {
     }
     names.sort();
     QCOMPARE(names, (QStringList{QStringLiteral("MOV001.MOD"), QStringLiteral("MOV002.MOD")}));
+  }
+
+  // A clip whose display extension lies past what the scan reads is listed as the start
+  // says, widescreen labelled 4:3; the copy reads it whole, finds it 4:3 and its row says so.
+  void theCopyShowsTheTypeItFoundInTheRow() {
+    using namespace camdrop::test;
+    TempDir card, destination;
+    Destination = destination.path();
+    card.Write(
+        "SD_VIDEO/PRG001/MOV001.MOD",
+        ProgramStreamOf(SequenceHeader(720, 480, 2, 4) + SequenceExtension() + PictureHeader() +
+                        Payload(kWidescreenScanBytes + 1000) + SequenceDisplayExtension(720, 480)));
+    Program program({});
+    program.Open();
+    program.catalogue() = {};
+    ScanCamcorder(program.catalogue(), {{}, {card.path()}});
+    program.logic().FillFileList();
+    QTreeWidgetItem* row = List(program).topLevelItem(0);
+    QVERIFY(row != nullptr);
+    QCOMPARE(row->text(1), QStringLiteral("Video (16:9*)"));
+    qt::test::BoxAnswerer boxes;
+
+    QTest::mouseClick(program.dialog().Control(IDC_COPY), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(boxes.SawCaption(QStringLiteral("Success")), kJobTimeoutMs);
+    QCOMPARE(row->text(1), QStringLiteral("Video (4:3)"));
+    QCOMPARE(row->text(2), QStringLiteral("Done"));
+    QVERIFY(ReadFile(program.catalogue().entries[0].sourcePath) ==
+            ReadFile(destination.Path("MOV001001.MPG")));
   }
 
   void closingDuringAJobAndAnsweringNoLetsItFinish() {

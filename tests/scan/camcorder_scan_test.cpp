@@ -9,6 +9,7 @@
 #include <random>
 #include <thread>
 
+#include "aspect/widescreen.h"
 #include "platform/drives.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -16,6 +17,9 @@
 #include "scan/folder_scan.h"
 #include "scan/scan_thread.h"
 #include "scan_tree.h"
+#include "support/bytes_read.h"
+#include "support/fixtures.h"
+#include "support/mpeg_builder.h"
 #include "support/temp_dir.h"
 
 #ifndef _WIN32
@@ -350,6 +354,74 @@ TEST(ScanCamcorder, SampleCardMarksTheWidescreenVideos) {
               ElementsAre("100JVCGR/PIC_0001.JPG Image", "100JVCGR/PIC_0002.JPG Image",
                           "100JVCGR/PIC_1000.JPG Image", "PRG001/MOV001.MOD Video (4:3)",
                           "PRG001/MOV002.MOD Video (16:9*)", "PRG00A/MOV00F.MOD Video (16:9*)"));
+}
+
+// Each video's type comes from its start alone: a card of long clips is listed after
+// reading a few MiB of each. Where the start does not decide, the list shows what it says
+// so far, and the copy job settles it.
+TEST(ScanCamcorder, LabelsEachVideoFromItsStart) {
+  using namespace test;
+  const std::string head = SequenceHeader(720, 480, 2, 4) + SequenceExtension();
+  const std::string longPictures = PictureHeader() + Payload(2 * kWidescreenScanBytes);
+  const struct {
+    const char* file;
+    std::string bytes;
+    const char* type;
+    bool settled;
+  } clips[] = {
+      {"MOV001.MOD", ReadFile(FixturePath("aspect/ps_4x3.mpg")), "Video (4:3)", true},
+      {"MOV002.MOD", ReadFile(FixturePath("aspect/dvd_4x3.mpg")), "Video (16:9*)", true},
+      {"MOV003.MOD", ReadFile(FixturePath("picture/wide_16x9.mpg")), "Video (16:9)", true},
+      // The display extension that makes it 4:3 lies past the start.
+      {"MOV004.MOD", ProgramStreamOf(head + longPictures + SequenceDisplayExtension(720, 480)),
+       "Video (16:9*)", false},
+      {"MOV005.MOD",
+       ProgramStreamOf(head + SequenceDisplayExtension(720, 480) + longPictures +
+                       SequenceDisplayExtension(540, 480)),
+       "Video (4:3)", true},
+  };
+  TempDir dir;
+  std::uint64_t bytes = 0;
+  for (const auto& clip : clips) {
+    dir.Write(std::string("card/SD_VIDEO/PRG001/") + clip.file, clip.bytes);
+    bytes += clip.bytes.size();
+  }
+  FileCatalogue catalogue;
+  const std::optional<std::uint64_t> before = BytesReadByThisThread();
+  ScanCamcorder(catalogue, {{}, {dir.Path("card")}});
+  const std::optional<std::uint64_t> after = BytesReadByThisThread();
+
+  ASSERT_EQ(catalogue.entries.size(), std::size(clips));
+  for (std::size_t i = 0; i < std::size(clips); ++i) {
+    const FileEntry& entry = catalogue.entries[i];
+    EXPECT_EQ(entry.fileName, clips[i].file);
+    EXPECT_STREQ(FileTypeText(entry), clips[i].type) << clips[i].file;
+    EXPECT_EQ(entry.aspectSettled, clips[i].settled) << clips[i].file;
+  }
+  ASSERT_GT(bytes, 4 * kWidescreenScanBytes);
+  if (before && after) {
+    EXPECT_LT(*after - *before, kWidescreenScanBytes + (1u << 20)) << "of " << bytes << " bytes";
+  }
+}
+
+TEST(FileTypeText, TellsStillsFromVideosAndTheVideosAspect) {
+  const struct {
+    bool isImage, needsAspectFix, says16By9;
+    const char* text;
+  } cases[] = {
+      {true, false, false, "Image"},
+      {true, true, true, "Image"},  // a still never shows a video's type
+      {false, false, false, "Video (4:3)"},
+      {false, true, false, "Video (16:9*)"},  // widescreen labelled 4:3: the copy repairs it
+      {false, false, true, "Video (16:9)"},
+  };
+  for (const auto& c : cases) {
+    FileEntry entry;
+    entry.isImage = c.isImage;
+    entry.needsAspectFix = c.needsAspectFix;
+    entry.says16By9 = c.says16By9;
+    EXPECT_STREQ(FileTypeText(entry), c.text) << c.isImage << c.needsAspectFix << c.says16By9;
+  }
 }
 
 TEST(ScanFolderSet, RelativeBaseIsBelowTheProgramFolderAndSkipsKnownPaths) {

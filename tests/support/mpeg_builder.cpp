@@ -79,6 +79,14 @@ std::string Mpeg2Pes(int streamId, std::string_view payload, const PesFields& fi
   return out;
 }
 
+std::string ProgramStreamOf(std::string_view video, std::size_t packetPayload) {
+  std::string out;
+  for (std::size_t at = 0; at < video.size(); at += packetPayload) {
+    out += Mpeg2PackHeader() + Mpeg2Pes(0xE0, video.substr(at, packetPayload));
+  }
+  return out;
+}
+
 std::string SubstreamHeader(int substreamId) {
   if (substreamId >= 0x80 && substreamId <= 0x8F) return Bytes({0x01, 0x00, 0x01});
   if (substreamId >= 0xA0 && substreamId <= 0xAF)

@@ -66,6 +66,10 @@ struct Mpeg1Fields {
 // An MPEG-1 packet (ISO/IEC 11172-1) carrying `payload`.
 std::string Mpeg1Packet(int streamId, std::string_view payload, const Mpeg1Fields& fields = {});
 
+// An MPEG-2 program stream that carries `video` in video stream 0xE0: a pack header and
+// one packet with the next `packetPayload` bytes of it, over and over.
+std::string ProgramStreamOf(std::string_view video, std::size_t packetPayload = 2000);
+
 // --- Transport streams ------------------------------------------------------------
 
 struct TsFields {

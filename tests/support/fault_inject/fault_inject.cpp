@@ -18,10 +18,9 @@
 //           eof: reads find the end of the file there (a source that shrank);
 //           vanish: `argument` is a folder, which is renamed to "<folder>.gone" at that
 //           moment (a disk pulled out), and the call goes on;
-//           hold (calls other than read, write and copy_file_range): the first matching
-//           call makes the file "<argument>.held", then waits until a file `argument`
-//           exists (at most a minute), and goes on: a step held back while the test does
-//           something beside it;
+//           hold (any call but copy_file_range): the first matching call makes the file
+//           "<argument>.held", then waits until a file `argument` exists (at most a
+//           minute), and goes on: a step held back while the test does something beside it;
 //           cut: `argument` is a folder on an ext4 file system, which is shut down at that
 //           moment without writing its journal, as a power cut leaves it (root only), and
 //           the call goes on (and fails);
@@ -236,7 +235,7 @@ Verdict Limit(Op op, const std::string& path, std::size_t& count, const void* da
     unsigned long long left = rule.seen < rule.after ? rule.after - rule.seen : 0;
     if (left == 0) {
       Verdict fault = Trigger(rule, data, count);
-      if (!fault.proceed || fault.replaced) return fault;
+      if (!fault.proceed || fault.replaced || !fault.holdUntil.empty()) return fault;
     } else if (left < count) {
       count = static_cast<std::size_t>(left);
     }
@@ -258,6 +257,14 @@ struct Guard {
   ~Guard() { pthread_mutex_unlock(&lock); }
 };
 
+// Says that the call is held, then waits for `gate` to exist.
+void Hold(const std::string& gate) {
+  const std::string held = gate + ".held";
+  int fd = Real<int (*)(const char*, int, ...)>("open")(held.c_str(), O_WRONLY | O_CREAT, 0644);
+  if (fd >= 0) close(fd);
+  for (int i = 0; i < 6000 && access(gate.c_str(), F_OK) != 0; ++i) usleep(10 * 1000);
+}
+
 // read and write on a descriptor; fread and fwrite use the same rules. `call` makes the
 // real call with a buffer (for writes: the caller's, or the bytes a mode put in their place)
 // and a count.
@@ -273,20 +280,13 @@ long DataCall(Op op, int fd, const void* data, std::size_t count, Call call) {
     errno = verdict.error;
     return verdict.result;
   }
+  if (!verdict.holdUntil.empty()) Hold(verdict.holdUntil);
   long done = verdict.replaced ? call(verdict.replacement.data(), count) : call(data, count);
   if (done > 0) {
     Guard guard;
     Count(op, path, static_cast<unsigned long long>(done));
   }
   return done;
-}
-
-// Says that the call is held, then waits for `gate` to exist.
-void Hold(const std::string& gate) {
-  const std::string held = gate + ".held";
-  int fd = Real<int (*)(const char*, int, ...)>("open")(held.c_str(), O_WRONLY | O_CREAT, 0644);
-  if (fd >= 0) close(fd);
-  for (int i = 0; i < 6000 && access(gate.c_str(), F_OK) != 0; ++i) usleep(10 * 1000);
 }
 
 int CountedCall(Op op, const std::string& a, const std::string& b) {
