@@ -30,8 +30,4 @@ std::optional<std::string> UserDirFromUserDirs(std::string_view text, std::strin
   return folder;
 }
 
-std::optional<std::string> DesktopFromUserDirs(std::string_view text, const std::string& home) {
-  return UserDirFromUserDirs(text, "DESKTOP", home);
-}
-
 }  // namespace camdrop::platform

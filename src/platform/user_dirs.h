@@ -14,7 +14,4 @@ namespace camdrop::platform {
 std::optional<std::string> UserDirFromUserDirs(std::string_view text, std::string_view name,
                                                const std::string& home);
 
-// The desktop folder of `text` (its XDG_DESKTOP_DIR line).
-std::optional<std::string> DesktopFromUserDirs(std::string_view text, const std::string& home);
-
 }  // namespace camdrop::platform

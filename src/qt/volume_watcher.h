@@ -22,9 +22,6 @@ class VolumeWatcher final : public QObject {
   VolumeWatcher(const VolumeWatcher&) = delete;
   VolumeWatcher& operator=(const VolumeWatcher&) = delete;
 
-  // False where the mount table can't be watched.
-  bool Watching() const { return watch_.descriptor >= 0; }
-
  private:
   void OnTableChanged();
 

@@ -89,6 +89,4 @@ void ScanCamcorder(FileCatalogue& catalogue, const ScanSources& sources) {
   for (const std::string& root : sources.driveRoots) scanBelow(root);
 }
 
-void ScanCamcorder(FileCatalogue& catalogue) { ScanCamcorder(catalogue, DefaultScanSources()); }
-
 }  // namespace camdrop

@@ -37,6 +37,5 @@ bool LooksLikeCardRoot(const std::string& root);
 // and stills, then for each drive in turn its videos and its stills. A file reached twice
 // is recorded once, where it was found first.
 void ScanCamcorder(FileCatalogue& catalogue, const ScanSources& sources);
-void ScanCamcorder(FileCatalogue& catalogue);
 
 }  // namespace camdrop

@@ -25,7 +25,7 @@ TEST(UserDirs, DesktopFolder) {
       {"no line", "XDG_MUSIC_DIR=\"$HOME/Music\"\n", std::nullopt},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(DesktopFromUserDirs(c.text, "/home/u"), c.desktop) << c.note;
+    EXPECT_EQ(UserDirFromUserDirs(c.text, "DESKTOP", "/home/u"), c.desktop) << c.note;
   }
 }
 

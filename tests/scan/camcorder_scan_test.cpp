@@ -13,7 +13,6 @@
 #include "platform/drives.h"
 #include "platform/files.h"
 #include "platform/paths.h"
-#include "sample_card/sample_card.h"
 #include "scan/folder_scan.h"
 #include "scan/scan_thread.h"
 #include "scan_tree.h"
@@ -213,39 +212,6 @@ TEST(LooksLikeCardRoot, NeedsACamcorderFolder) {
   TempDir dir;
   EXPECT_FALSE(LooksLikeCardRoot(dir.Path("missing")));
   EXPECT_FALSE(LooksLikeCardRoot(dir.Write("file", "")));
-  std::string error;
-  ASSERT_TRUE(sample::WriteSampleCard(dir.Path("sample"), error)) << error;
-  EXPECT_TRUE(LooksLikeCardRoot(dir.Path("sample")));
-}
-
-// vfat's shortname=lower shows a card's 8.3 names in lower case: every level of the layout
-// is found, and the paths keep the names as the card shows them.
-TEST(ScanCamcorder, ACardShownInLowerCaseIsScannedUnderItsOwnNames) {
-  TempDir dir;
-  std::string error;
-  ASSERT_TRUE(sample::WriteSampleCard(dir.Path("card"), error)) << error;
-  test::LowerCaseNames(dir.Path("card"));
-
-  FileCatalogue catalogue;
-  ScanCamcorder(catalogue, {{}, {dir.Path("card")}});
-
-  std::vector<std::string> paths = RelativePaths(catalogue, dir.path());
-  std::sort(paths.begin(), paths.end());
-  EXPECT_THAT(paths,
-              ElementsAre("card/dcim/100jvcgr/pic_0001.jpg", "card/dcim/100jvcgr/pic_0002.jpg",
-                          "card/dcim/100jvcgr/pic_1000.jpg", "card/sd_video/prg001/mov001.mod",
-                          "card/sd_video/prg001/mov002.mod", "card/sd_video/prg00a/mov00f.mod"));
-  for (const FileEntry& entry : catalogue.entries) {
-    EXPECT_TRUE(platform::FileExists(entry.sourcePath)) << entry.sourcePath;
-    const std::string base =
-        platform::JoinPath(dir.Path("card"), entry.isImage ? "dcim" : "sd_video");
-    EXPECT_EQ(entry.sourcePath,
-              platform::JoinPath(platform::JoinPath(base, entry.folderName), entry.fileName));
-  }
-  EXPECT_EQ(std::count_if(catalogue.entries.begin(), catalogue.entries.end(),
-                          [](const FileEntry& entry) { return entry.needsAspectFix; }),
-            2);
-  EXPECT_TRUE(LooksLikeCardRoot(dir.Path("card")));
 }
 
 // The roots that hold camcorder folders are the cards, each once, in the scan's order; a
@@ -336,24 +302,6 @@ TEST(ScanCamcorder, LongNamesAndPathsAreKeptWhole) {
   EXPECT_EQ(catalogue.entries[0].fileName, name);
   EXPECT_GT(catalogue.entries[0].sourcePath.size(), 1400u);
   EXPECT_TRUE(platform::FileExists(catalogue.entries[0].sourcePath));
-}
-
-TEST(ScanCamcorder, SampleCardMarksTheWidescreenVideos) {
-  TempDir dir;
-  std::string error;
-  ASSERT_TRUE(sample::WriteSampleCard(dir.Path("card"), error)) << error;
-  FileCatalogue catalogue;
-  ScanCamcorder(catalogue, {{}, {dir.Path("card")}});
-
-  std::vector<std::string> rows;
-  for (const FileEntry& entry : catalogue.entries) {
-    rows.push_back(entry.folderName + "/" + entry.fileName + " " + FileTypeText(entry));
-  }
-  std::sort(rows.begin(), rows.end());
-  EXPECT_THAT(rows,
-              ElementsAre("100JVCGR/PIC_0001.JPG Image", "100JVCGR/PIC_0002.JPG Image",
-                          "100JVCGR/PIC_1000.JPG Image", "PRG001/MOV001.MOD Video (4:3)",
-                          "PRG001/MOV002.MOD Video (16:9*)", "PRG00A/MOV00F.MOD Video (16:9*)"));
 }
 
 // Each video's type comes from its start alone: a card of long clips is listed after

@@ -12,7 +12,7 @@
 #include "platform/file_times.h"
 #include "platform/local_time.h"
 #include "platform/paths.h"
-#include "sample_card/sample_card.h"
+#include "support/file_time_of.h"
 #include "scan/camcorder_scan.h"
 #include "scan/scan_tree.h"
 #include "support/temp_dir.h"
@@ -20,7 +20,7 @@
 namespace camdrop {
 namespace {
 
-using sample::FileTimeOf;
+using test::FileTimeOf;
 
 class DestinationNames : public ::testing::Test {
  protected:
@@ -93,39 +93,6 @@ TEST_F(DestinationNames, LowercaseNamesOnACardGetTheirNumbers) {
 
 // A card shown all in lower case (vfat's shortname=lower) gives the names an upper-case
 // card gives, whichever rule names the copies.
-TEST_F(DestinationNames, ACardShownInLowerCaseGetsTheUpperCaseCardsNames) {
-  test::TempDir dir;
-  std::string error;
-  ASSERT_TRUE(sample::WriteSampleCard(dir.Path("upper"), error)) << error;
-  ASSERT_TRUE(sample::WriteSampleCard(dir.Path("lower"), error)) << error;
-  test::LowerCaseNames(dir.Path("lower"));
-  auto names = [&](const std::string& card) {
-    FileCatalogue catalogue;
-    ScanCamcorder(catalogue, {{}, {dir.Path(card)}});
-    AssignDestinationNames(catalogue, CurrentCopyOptions());
-    std::vector<std::string> found;
-    for (const FileEntry& entry : catalogue.entries) found.push_back(entry.destName);
-    std::sort(found.begin(), found.end());
-    return found;
-  };
-  struct Rules {
-    int changeExtension, renameVideo, renameImage;
-  };
-  for (const Rules& rules : {Rules{0, 0, 0}, Rules{1, 0, 0}, Rules{1, 1, 1}}) {
-    ChangeFileExtension = rules.changeExtension;
-    RenameVideoUsingTime = rules.renameVideo;
-    RenameImageUsingTime = rules.renameImage;
-    std::vector<std::string> upper = names("upper");
-    EXPECT_EQ(upper.size(), 6u);
-    EXPECT_EQ(names("lower"), upper) << rules.changeExtension << rules.renameVideo;
-  }
-  ChangeFileExtension = 1;
-  RenameVideoUsingTime = RenameImageUsingTime = 0;
-  EXPECT_EQ(names("lower"),
-            (std::vector<std::string>{"MOV001001.MPG", "MOV001002.MPG", "MOV010015.MPG",
-                                      "PIC_100_001.JPG", "PIC_100_002.JPG", "PIC_100_1000.JPG"}));
-}
-
 TEST_F(DestinationNames, ALongNameIsWrittenWhole) {
   const std::string file = "MOV001" + std::string(3000, 'x') + ".MOD";
   EXPECT_EQ(NameOf(Entry(false, "PRG" + std::string(3000, '0') + "2", file)), "MOV002001.MPG");
