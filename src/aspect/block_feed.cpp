@@ -4,6 +4,13 @@
 #include <cstring>
 
 namespace camdrop {
+namespace {
+
+constexpr std::size_t kPageBytes = 4096;
+// The least memory a block of copied bytes takes.
+constexpr std::size_t kCopiedBlockBytes = 64 * 1024;
+
+}  // namespace
 
 BlockFeed::Memory BlockFeed::Take(std::size_t size) {
   for (auto it = free_.begin(); it != free_.end(); ++it) {
@@ -35,7 +42,19 @@ void BlockFeed::Append(std::span<const std::uint8_t> bytes) {
     block.memory = std::move(lent_);
     lent_ = {};
   } else {
-    block.memory = Take(bytes.size());
+    // Bytes copied in go on at the end of the last block while it has room, so that a
+    // writer of small pieces takes few allocations.
+    if (!blocks_.empty()) {
+      Block& last = blocks_.back();
+      if (last.memory.size - last.count >= bytes.size()) {
+        std::memcpy(last.memory.bytes.get() + last.count, bytes.data(), bytes.size());
+        last.count += bytes.size();
+        end_ += static_cast<std::int64_t>(bytes.size());
+        changed_.notify_all();
+        return;
+      }
+    }
+    block.memory = Take(std::max(bytes.size(), kCopiedBlockBytes));
     if (!block.memory.bytes) {
       // No memory to hold it: the reader can't have the stream.
       abandoned_ = true;
@@ -44,8 +63,10 @@ void BlockFeed::Append(std::span<const std::uint8_t> bytes) {
     }
     std::memcpy(block.memory.bytes.get(), bytes.data(), bytes.size());
   }
+  // A block weighs its memory, however few bytes it holds.
+  block.weight = std::max<std::size_t>(block.memory.size, kPageBytes);
+  held_ += block.weight;
   blocks_.push_back(std::move(block));
-  held_ += bytes.size();
   end_ += static_cast<std::int64_t>(bytes.size());
   changed_.notify_all();
 }
@@ -98,10 +119,9 @@ void BlockFeed::Consumed(std::int64_t offset) {
   bool dropped = false;
   while (!blocks_.empty() &&
          blocks_.front().offset + static_cast<std::int64_t>(blocks_.front().count) <= offset) {
-    held_ -= blocks_.front().count;
-    // Kept for the next blocks, whose pages are then the process's already: at most the
-    // blocks that kMostHeld lets the feed hold.
-    free_.push_back(std::move(blocks_.front().memory));
+    held_ -= blocks_.front().weight;
+    // Kept for the next blocks, whose pages are then the process's already.
+    if (free_.size() < kMostFree) free_.push_back(std::move(blocks_.front().memory));
     blocks_.pop_front();
     dropped = true;
   }

@@ -38,7 +38,7 @@ class BlockFeed final : public ReaderSource {
   void Consumed(std::int64_t offset) override;
   std::int64_t Length() override;
 
-  // Bytes held at most before the writer waits for the reader.
+  // Memory held at most before the writer waits for the reader.
   static constexpr std::size_t kMostHeld = 16u << 20;
 
  private:
@@ -50,7 +50,11 @@ class BlockFeed final : public ReaderSource {
     std::int64_t offset = 0;
     std::size_t count = 0;
     Memory memory;
+    std::size_t weight = 0;  // what it counts in held_: its memory, at least a page
   };
+
+  // Memories kept for the next blocks, at most: enough for a writer of even blocks.
+  static constexpr std::size_t kMostFree = 16;
 
   bool WriterMayGoOn() const { return closed_ || readerWaits_ || held_ < kMostHeld; }
   Memory Take(std::size_t size);  // with the lock held
@@ -60,7 +64,7 @@ class BlockFeed final : public ReaderSource {
   std::deque<Block> blocks_;
   std::vector<Memory> free_;  // memory of blocks the reader has passed, for the next ones
   Memory lent_;               // the memory of the last Space
-  std::size_t held_ = 0;      // bytes in blocks_
+  std::size_t held_ = 0;      // the weight of blocks_
   std::int64_t end_ = 0;      // offset just past the last byte appended
   std::int64_t expected_;     // the stream's length until it has ended
   bool finished_ = false;
