@@ -6,25 +6,10 @@
 
 #include <cerrno>
 
+#include "platform/error_code_win32.h"
 #include "platform/wide_text_win32.h"
 
 namespace camdrop::platform {
-namespace {
-
-int ErrnoOf(DWORD error) {
-  switch (error) {
-    case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS: return EEXIST;
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND: return ENOENT;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL: return ENOSPC;
-    case ERROR_ACCESS_DENIED: return EACCES;
-    default: return EIO;
-  }
-}
-
-}  // namespace
 
 std::FILE* CreateNewFile(const std::string& path) {
   // CREATE_NEW fails on any existing name, a symbolic link or junction included.

@@ -5,24 +5,12 @@
 #include <cerrno>
 
 #include "platform/temporary_file.h"
+#include "platform/error_code_win32.h"
 #include "platform/temporary_hold.h"
 #include "platform/wide_text_win32.h"
 
 namespace camdrop::platform {
 namespace {
-
-int ErrnoOf(DWORD error) {
-  switch (error) {
-    case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS: return EEXIST;
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND: return ENOENT;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL: return ENOSPC;
-    case ERROR_ACCESS_DENIED: return EACCES;
-    default: return EIO;
-  }
-}
 
 struct Identity {
   std::uint64_t volume = 0;
