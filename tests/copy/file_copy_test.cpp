@@ -218,7 +218,9 @@ TEST(CopyFileWithProgress, APartialCopyThatIsNoLongerItsOwnIsNeverMoved) {
     EXPECT_EQ(finished, CopyResult::Failed);
     EXPECT_STREQ(finished.reason, reason::kTemporaryChanged);
     EXPECT_EQ(ReadFile(destination), c.mayReplace ? "earlier copy" : "");
-    if (c.replaced) EXPECT_EQ(ReadFile(temporary), "another's");
+    if (c.replaced) {
+      EXPECT_EQ(ReadFile(temporary), "another's");
+    }
     EXPECT_EQ(ReadFile(dir.Path("aside")), PatternedBytes(3000));
   }
 }
