@@ -42,14 +42,17 @@ run() {
   printf 'Destination %s\r\nChangeFileExtension 1\r\nDemux 0\r\nDemuxKeepOriginal 1\r\nPreserveTime 1\r\nRenameVideoUsingTime 0\r\nRenameImageUsingTime 0\r\n' \
     "$(winpath "$dest")" >"$settings"
 
-  local held=""
+  local held=()
   if [ -n "$hold" ]; then
-    # A large sparse video keeps the scan, and with it the scan window, busy for a few
-    # seconds: its widescreen test reads it to the end. It is swapped for a small one
-    # (a new file; the scan goes on reading the old) once the screenshot is taken.
-    held=$card/SD_VIDEO/PRG002/MOV003.MOD
-    mkdir -p "$(dirname "$held")"
-    truncate -s 3G "$held"
+    # The scan reads only the start of each video, so no one file keeps it busy: thousands
+    # of one-byte videos do, and with it the scan window, for a few seconds under Wine. They
+    # go once the screenshot is taken, and a Rescan lists the card without them.
+    held=("$card/SD_VIDEO/PRG0FE" "$card/SD_VIDEO/PRG0FF")
+    local folder i
+    for folder in "${held[@]}"; do
+      mkdir -p "$folder"
+      for ((i = 1; i <= 3000; i++)); do printf x >"$folder/$(printf 'MOV%03X.MOD' "$i")"; done
+    done
   fi
 
   w "$camdrop" &
@@ -60,14 +63,21 @@ run() {
     scan_rect=$(remote scan-rect "Retrieving the file list") || fail "$name: no scan window"
     sleep 0.5  # let the bar sweep a little
     [ -n "$scan_rect" ] && shoot "$scan_rect" "$shots/scan-window.png"
-    cp -p "$card/SD_VIDEO/PRG001/MOV001.MOD" "$held.new"
-    mv "$held.new" "$held"
+    rm -rf "${held[@]}"
   fi
 
   remote wait "Camdrop 1.5" >/dev/null || fail "$name: no main window"
-  local rows
+  local rows files
+  files=$(find "$card" -type f \( -name '*.MOD' -o -name '*.JPG' \) | wc -l)
+  if [ -n "$hold" ]; then
+    remote click "Camdrop 1.5" 1011
+    for _ in $(seq 100); do
+      [ "$(remote rows "Camdrop 1.5")" = "$files" ] && break
+      sleep 0.2
+    done
+  fi
   rows=$(remote rows "Camdrop 1.5")
-  expect_eq "$rows" "$(find "$card" -type f \( -name '*.MOD' -o -name '*.JPG' \) | wc -l)" "$name: rows"
+  expect_eq "$rows" "$files" "$name: rows"
   for ((i = 0; i < rows; i++)); do
     expect_eq "$(remote cell "Camdrop 1.5" "$i" 2)" "On Camera" "$name: status of row $i before"
   done
@@ -98,7 +108,6 @@ run() {
   check_copy "$name" "$card/DCIM/100JVCGR/PIC_0001.JPG" "$dest/PIC_100_001.JPG" same
   check_copy "$name" "$card/DCIM/100JVCGR/PIC_0002.JPG" "$dest/PIC_100_002.JPG" same
   check_copy "$name" "$card/DCIM/100JVCGR/PIC_1000.JPG" "$dest/PIC_100_1000.JPG" same
-  [ -n "$hold" ] && check_copy "$name" "$held" "$dest/MOV002003.MPG" same
   expect_eq "$(find "$dest" -type f | wc -l)" "$rows" "$name: number of copies"
 
   # The settings file, rewritten at exit with its seven lines.
