@@ -15,20 +15,8 @@
 namespace camdrop {
 namespace {
 
-using test::Bytes;
+using test::SequenceHeaders;
 using test::TempDir;
-
-const std::string kSequenceHeaderCode = Bytes({0x00, 0x00, 0x01, 0xB3});
-
-// Offsets of every 00 00 01 B3 whose byte 3 lies in `data`.
-std::vector<std::size_t> SequenceHeaders(const std::string& data) {
-  std::vector<std::size_t> found;
-  for (std::size_t at = data.find(kSequenceHeaderCode); at != std::string::npos;
-       at = data.find(kSequenceHeaderCode, at + 4)) {
-    if (at + 7 < data.size()) found.push_back(at);
-  }
-  return found;
-}
 
 // An elementary stream as the repair should leave it: every header 16:9 with the frame
 // rate of the first header that has one.

@@ -209,4 +209,13 @@ std::string Payload(std::size_t count) {
   return bytes;
 }
 
+std::vector<std::size_t> SequenceHeaders(const std::string& data) {
+  const std::string code = Bytes({0x00, 0x00, 0x01, 0xB3});
+  std::vector<std::size_t> found;
+  for (std::size_t at = data.find(code); at != std::string::npos; at = data.find(code, at + 4)) {
+    if (at + 7 < data.size()) found.push_back(at);
+  }
+  return found;
+}
+
 }  // namespace camdrop::test

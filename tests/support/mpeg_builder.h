@@ -114,4 +114,8 @@ std::string PictureHeader();
 // `count` bytes of payload that hold no 00 00 01.
 std::string Payload(std::size_t count);
 
+// Offsets of every sequence header start code (00 00 01 B3) in `data` whose byte 3, the
+// one the aspect repair writes, lies within it.
+std::vector<std::size_t> SequenceHeaders(const std::string& data);
+
 }  // namespace camdrop::test
