@@ -77,6 +77,7 @@ struct EntryOutcome {
   std::vector<std::string> files = {};
   std::uint64_t bytes = 0;
   ContentDigest digest = {};
+  std::optional<ContentDigest> sample = {};  // of the bytes copied, for the record
 };
 
 EntryOutcome Failed(const char* why) { return EntryOutcome{EntryResult::Failed, why}; }
@@ -212,13 +213,21 @@ EntryOutcome CopyEntry(EntryRun& run, FileEntry& entry, bool mayReplace) {
   run.Step(EntryStep::Copying);
   // A video that the scan could not settle is tested whole from the bytes the copy reads:
   // the card is read once.
+  // The record's sample of the card file comes from the same bytes.
+  const std::uint64_t length = platform::FileLength(entry.sourcePath).value_or(0);
   std::optional<WidescreenWatch> watch;
+  CardSampler sampler(length);
+  std::uint64_t seenBytes = 0;
   BlockWatch seen;
   if (!entry.isImage && !entry.aspectSettled) {
-    watch.emplace(platform::FileLength(entry.sourcePath).value_or(0));
+    watch.emplace(length);
     seen.space = [&watch](std::size_t size) { return watch->Space(size); };
-    seen.take = [&watch](std::span<const std::uint8_t> block) { watch->Take(block); };
   }
+  seen.take = [&](std::span<const std::uint8_t> block) {
+    sampler.Take(seenBytes, block);
+    seenBytes += block.size();
+    if (watch) watch->Take(block);
+  };
   platform::TemporaryFile partial;  // removed on every way out before its move
   CopyOutcome copied = CopyToPartial(entry.sourcePath, path, partial, progress, &cancel, seen);
   if (IsCancelled(&cancel)) {
@@ -266,6 +275,7 @@ EntryOutcome CopyEntry(EntryRun& run, FileEntry& entry, bool mayReplace) {
   done.files = {path};
   done.bytes = copied.bytes;
   done.digest = copied.digest;
+  done.sample = sampler.Digest();
   if (!entry.isImage && run.options.demux) {
     run.Step(EntryStep::Demultiplexing);
     EntryOutcome split = DemultiplexCopy(run, path, carried, done.files);
@@ -275,13 +285,12 @@ EntryOutcome CopyEntry(EntryRun& run, FileEntry& entry, bool mayReplace) {
   return done;
 }
 
-// What the record says of a card file, taken before its copy: the sample is of the bytes
-// that were copied only if the file's length and time are the same once it is Done.
+// What the record says of a card file, taken before its copy: the sample of the bytes
+// copied stands for the file only if its length and time are the same once it is Done.
 struct CardFacts {
   std::string card;  // the name within the card; empty: the entry can't be remembered
   platform::FileTimes times;
   std::optional<std::uint64_t> size;
-  std::optional<ContentDigest> sample;
 };
 
 CardFacts FactsBeforeCopy(const FileCatalogue& catalogue, const FileEntry& entry,
@@ -292,9 +301,7 @@ CardFacts FactsBeforeCopy(const FileCatalogue& catalogue, const FileEntry& entry
   facts.size = platform::FileLength(entry.sourcePath);
   if (facts.card.empty() || !facts.size || !ReadFileTimes(entry.sourcePath, facts.times)) {
     facts.card.clear();
-    return facts;
   }
-  facts.sample = CardSampleDigest(entry.sourcePath, *facts.size);
   return facts;
 }
 
@@ -309,12 +316,12 @@ bool Remember(const FileEntry& entry, const CopyOptions& options, const CardFact
   remembered.size = done.bytes;
   remembered.modified = before.times.lastWrite;
   remembered.digest = done.digest;
-  // A card file that changed during its copy: its sample is not of the bytes copied.
+  // A card file that changed during its copy: the sample of the bytes copied is not its.
   platform::FileTimes after;
   if (before.size == done.bytes && ReadFileTimes(entry.sourcePath, after) &&
       after.lastWrite == before.times.lastWrite &&
       platform::FileLength(entry.sourcePath) == done.bytes) {
-    remembered.sample = before.sample;
+    remembered.sample = done.sample;
   }
   // Full paths: a relative destination would name another folder from elsewhere.
   remembered.destination = platform::FullPath(TrimmedDestination(options.destination));
