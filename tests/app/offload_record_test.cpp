@@ -26,11 +26,13 @@
 #include "platform/paths.h"
 #include "platform/record_file.h"
 #include "support/copy_job_fixture.h"
+#include "support/digest_of.h"
 
 namespace camdrop {
 namespace {
 
 namespace fs = std::filesystem;
+using test::DigestOf;
 using test::ReadFile;
 using test::SampleVideo;
 using ::testing::ElementsAre;

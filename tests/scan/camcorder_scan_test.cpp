@@ -372,25 +372,31 @@ TEST(FileTypeText, TellsStillsFromVideosAndTheVideosAspect) {
   }
 }
 
-TEST(ScanFolderSet, RelativeBaseIsBelowTheProgramFolderAndSkipsKnownPaths) {
-  // The program folder is where the test program lives; the tree is made there and removed.
+TEST(DefaultScanSources, SearchTheProgramsOwnFolder) {
+  // The program folder is where the test program lives; a folder of this run's own is made
+  // there and removed.
   namespace fs = std::filesystem;
-  const std::string base = "scan-test-" + std::to_string(std::random_device{}());
-  const fs::path root = fs::path(ProgramFolder()) / base;
-  fs::create_directories(root / "PRG001");
-  std::FILE* file = platform::OpenFile((root / "PRG001" / "MOV001.MOD").string(), "wb");
+  const ScanSources sources = DefaultScanSources();
+  ASSERT_FALSE(sources.programFolder.empty());
+  EXPECT_EQ(fs::path(sources.programFolder), fs::path(test::ProgramFolder()) / "");
+  const std::string folder = "PRG" + std::to_string(std::random_device{}());
+  const fs::path videos = fs::path(sources.programFolder) / "SD_VIDEO" / folder;
+  fs::create_directories(videos);
+  std::FILE* file = platform::OpenFile((videos / "MOV001.MOD").string(), "wb");
   ASSERT_NE(file, nullptr);
   std::fclose(file);
 
   FileCatalogue catalogue;
-  ScanFolderSet(catalogue, base, "PRG*", "MOD", false);
-  ScanFolderSet(catalogue, base, "PRG*", "MOD", false);
+  ScanCamcorder(catalogue, {sources.programFolder, {}});
   std::error_code error;
-  fs::remove_all(root, error);
+  fs::remove_all(videos, error);
 
-  ASSERT_EQ(catalogue.entries.size(), 1u);
-  EXPECT_EQ(catalogue.entries[0].sourcePath,
-            platform::JoinPath(platform::JoinPath(ProgramFolder() + base, "PRG001"), "MOV001.MOD"));
+  const std::string path = platform::JoinPath(
+      platform::JoinPath(platform::JoinPath(sources.programFolder, "SD_VIDEO"), folder),
+      "MOV001.MOD");
+  EXPECT_EQ(std::count_if(catalogue.entries.begin(), catalogue.entries.end(),
+                          [&](const FileEntry& entry) { return entry.sourcePath == path; }),
+            1);
 }
 
 TEST(CamcorderScan, TheFirstCardComesBeforeEveryOtherPlace) {
