@@ -144,6 +144,10 @@ TEST_F(JobWindowTest, EachRefusalIsOneBox) {
        {"Destination Folder",
         "The destination folder is on the camcorder's card.\r\n\r\n"
         "Choose a folder on your computer."}},
+      {Refusal(Kind::DestinationBusy),
+       {"Destination Folder",
+        "Camdrop is already copying into this folder.\r\n\r\n"
+        "Wait until that copy has finished, or choose another folder."}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.box.second);
@@ -175,14 +179,34 @@ TEST_F(JobWindowTest, CopyIncompleteNamesFiveFailuresAndCountsTheRest) {
   EXPECT_THAT(window.Statuses(0), ElementsAre("Copying", "Failed"));
   EXPECT_THAT(window.Statuses(3), ElementsAre("Copying", "Verifying", "Done"));
   const std::string lines = std::string(": ") + reason::kUnreadable + "\r\n";
-  EXPECT_THAT(window.Messages(),
-              ElementsAre(Box("Copy Incomplete",
-                              "6 of 8" + std::string(kIncompleteText) + "\r\nMOV001001.MPG" +
-                                  lines + "MOV001002.MPG" + lines + "MOV001003.MPG" + lines +
-                                  "MOV001005.MPG" + lines + "MOV001006.MPG" + lines +
-                                  "and 1 more")));
+  EXPECT_THAT(
+      window.Messages(),
+      ElementsAre(Box("Copy Incomplete", "6 of 8" + std::string(kIncompleteText) +
+                                             "\r\nMOV001001.MPG" + lines + "MOV001002.MPG" + lines +
+                                             "MOV001003.MPG" + lines + "MOV001005.MPG" + lines +
+                                             "MOV001006.MPG" + lines + "and 1 more")));
   EXPECT_THAT(window.CallsStartingWith("NotifyJobEnded"),
               ElementsAre("NotifyJobEnded 2 files copied and verified, 6 failed"));
+}
+
+// Only the checked entries count, and only theirs change their rows.
+TEST_F(JobWindowTest, CopyIncompleteCountsTheChosenEntries) {
+  AddStill("100JVC", "PIC_0001.JPG", "a still");
+  AddStill("100JVC", "PIC_0002.JPG", "gone before its copy");
+  AddStill("100JVC", "PIC_0003.JPG", "left out");
+  std::filesystem::remove(catalogue.entries[1].sourcePath);
+  catalogue.entries[2].chosen = false;
+
+  RunWindowJob();
+
+  EXPECT_THAT(window.Statuses(1), ElementsAre("Copying", "Failed"));
+  EXPECT_THAT(window.Statuses(2), IsEmpty());
+  ASSERT_EQ(window.Messages().size(), 1u);
+  EXPECT_EQ(window.Messages()[0].first, "Copy Incomplete");
+  EXPECT_THAT(window.Messages()[0].second,
+              ::testing::StartsWith("1 of 2 files could not be copied."));
+  EXPECT_THAT(window.CallsStartingWith("NotifyJobEnded"),
+              ElementsAre("NotifyJobEnded 1 file copied and verified, 1 failed"));
 }
 
 // The ends of a job that only a summary can show: its record and its eject.
@@ -214,7 +238,9 @@ TEST_F(JobWindowTest, TheBoxTellsTheRecordAndTheEject) {
                        "\r\n\r\nThe copy is complete, but Camdrop could not note it in its "
                        "offload record (/data/offloads.jsonl): the next scan may show it as "
                        "new."}},
-      {"ejected", ejected, {"Success", std::string(kSuccessText) + "\r\n\r\nYou can now remove the card."}},
+      {"ejected",
+       ejected,
+       {"Success", std::string(kSuccessText) + "\r\n\r\nYou can now remove the card."}},
       {"still in",
        stuck,
        {"Success", std::string(kSuccessText) +
@@ -243,7 +269,8 @@ TEST_F(JobWindowTest, ASettledTypeFillsTheTypeCellAndTheNote) {
     FileEntry now;
     const char* cell;
     bool note;
-  } cases[] = {{wide, "SetCell 0 1 Video (16:9*)", true}, {plain, "SetCell 0 1 Video (16:9)", false}};
+  } cases[] = {{wide, "SetCell 0 1 Video (16:9*)", true},
+               {plain, "SetCell 0 1 Video (16:9)", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.cell);
     test::RecordingWindow fresh;

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <random>
 #include <thread>
 
 #include "aspect/widescreen.h"
@@ -372,31 +371,15 @@ TEST(FileTypeText, TellsStillsFromVideosAndTheVideosAspect) {
   }
 }
 
+// The camcorder's folders beside the program are searched where the program lives: the
+// scan of a program folder is ScanCamcorder's, shown above with a folder of the test's own.
 TEST(DefaultScanSources, SearchTheProgramsOwnFolder) {
-  // The program folder is where the test program lives; a folder of this run's own is made
-  // there and removed.
   namespace fs = std::filesystem;
   const ScanSources sources = DefaultScanSources();
   ASSERT_FALSE(sources.programFolder.empty());
+  EXPECT_EQ(sources.programFolder.back(), platform::kPathSeparator);
   EXPECT_EQ(fs::path(sources.programFolder), fs::path(test::ProgramFolder()) / "");
-  const std::string folder = "PRG" + std::to_string(std::random_device{}());
-  const fs::path videos = fs::path(sources.programFolder) / "SD_VIDEO" / folder;
-  fs::create_directories(videos);
-  std::FILE* file = platform::OpenFile((videos / "MOV001.MOD").string(), "wb");
-  ASSERT_NE(file, nullptr);
-  std::fclose(file);
-
-  FileCatalogue catalogue;
-  ScanCamcorder(catalogue, {sources.programFolder, {}});
-  std::error_code error;
-  fs::remove_all(videos, error);
-
-  const std::string path = platform::JoinPath(
-      platform::JoinPath(platform::JoinPath(sources.programFolder, "SD_VIDEO"), folder),
-      "MOV001.MOD");
-  EXPECT_EQ(std::count_if(catalogue.entries.begin(), catalogue.entries.end(),
-                          [&](const FileEntry& entry) { return entry.sourcePath == path; }),
-            1);
+  EXPECT_TRUE(sources.firstCard.empty());
 }
 
 TEST(CamcorderScan, TheFirstCardComesBeforeEveryOtherPlace) {
