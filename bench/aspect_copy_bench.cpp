@@ -25,6 +25,7 @@
 #include "aspect/sequence_header_search.h"
 #include "aspect/widescreen.h"
 #include "copy/file_copy.h"
+#include "platform/temporary_file.h"
 
 namespace {
 
@@ -224,9 +225,10 @@ int main(int argc, char** argv) {
     if (std::system(command.c_str()) != 0) return 1;
     cp = std::min(cp, Seconds(start));
     start = Clock::now();
-    copied = camdrop::CopyFileWithProgress(video, copy, nullptr, nullptr) ==
+    camdrop::platform::TemporaryFile partial;
+    copied = camdrop::CopyToPartial(video, copy, partial, nullptr, nullptr) ==
                  camdrop::CopyResult::Copied &&
-             copied;
+             camdrop::FinishPartialCopy(partial, copy) == camdrop::CopyResult::Copied && copied;
     ours = std::min(ours, Seconds(start));
   }
   std::printf("copy / (cp + sync): %.2f (target at most 1.15; %.3f s / %.3f s)%s\n", ours / cp,

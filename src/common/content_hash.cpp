@@ -28,9 +28,4 @@ ContentDigest ContentHash::Digest() const {
   return {hash.low64, hash.high64};
 }
 
-ContentDigest DigestOf(const void* bytes, std::size_t count) {
-  XXH128_hash_t hash = XXH3_128bits(bytes, count);
-  return {hash.low64, hash.high64};
-}
-
 }  // namespace camdrop

@@ -31,7 +31,4 @@ class ContentHash {
   std::unique_ptr<State> state_;
 };
 
-// The digest of `count` bytes in one piece.
-ContentDigest DigestOf(const void* bytes, std::size_t count);
-
 }  // namespace camdrop

@@ -122,16 +122,4 @@ CopyOutcome FinishPartialCopy(platform::TemporaryFile& partial, const std::strin
   return CopyOutcome{CopyResult::Copied, nullptr};
 }
 
-CopyOutcome CopyFileWithProgress(const std::string& source, const std::string& destination,
-                                 const ProgressCallback& progress, const CancelFlag* cancelFlag) {
-  platform::TemporaryFile partial;
-  CopyOutcome outcome = CopyToPartial(source, destination, partial, progress, cancelFlag);
-  if (outcome.result != CopyResult::Copied) return outcome;
-  if (IsCancelled(cancelFlag)) {
-    DiscardPartialCopy(partial);
-    return CopyOutcome{CopyResult::Cancelled, nullptr};
-  }
-  return FinishPartialCopy(partial, destination);
-}
-
 }  // namespace camdrop

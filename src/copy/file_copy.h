@@ -61,8 +61,4 @@ CopyOutcome FinishPartialCopy(platform::TemporaryFile& partial, const std::strin
 // Removes the partial copy, if any.
 void DiscardPartialCopy(platform::TemporaryFile& partial);
 
-// CopyToPartial, then FinishPartialCopy unless cancelled in between.
-CopyOutcome CopyFileWithProgress(const std::string& source, const std::string& destination,
-                                 const ProgressCallback& progress, const CancelFlag* cancelFlag);
-
 }  // namespace camdrop

@@ -9,10 +9,4 @@ bool ReadFileTimes(const std::string& path, platform::FileTimes& times) {
   return true;
 }
 
-bool CopyFileTimes(const std::string& source, const std::string& destination) {
-  platform::FileTimes times;
-  if (!ReadFileTimes(source, times)) return false;
-  return platform::WriteTimes(destination, times);
-}
-
 }  // namespace camdrop

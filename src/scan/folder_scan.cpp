@@ -45,17 +45,4 @@ void ScanFolderSetAt(FileCatalogue& catalogue, std::unordered_set<std::string>& 
   }
 }
 
-void ScanFolderSet(FileCatalogue& catalogue, const std::string& base,
-                   const std::string& folderPattern, const std::string& extension, bool isImage) {
-  std::string basePath = base;
-  if (!platform::IsDriveQualified(base)) {
-    std::string folder = ProgramFolder();
-    if (folder.empty()) return;
-    basePath = folder + base;
-  }
-  std::unordered_set<std::string> known;
-  for (const FileEntry& entry : catalogue.entries) known.insert(entry.sourcePath);
-  ScanFolderSetAt(catalogue, known, basePath, folderPattern, extension, isImage);
-}
-
 }  // namespace camdrop

@@ -14,15 +14,10 @@ namespace camdrop {
 bool IsForeignMetadata(std::string_view name);
 
 // Appends every regular file (or link to one) named "*.<extension>" that lies directly in a
-// subfolder of `base` whose name matches `folderPattern`, in search order, skipping paths
-// already in the catalogue and the foreign metadata files. A `base` that is not drive-qualified is
-// taken relative to the folder of the running program; when that folder is unknown nothing is
-// added. The start of each video is given to the widescreen test; stills never are.
-void ScanFolderSet(FileCatalogue& catalogue, const std::string& base,
-                   const std::string& folderPattern, const std::string& extension, bool isImage);
-
-// The same below a base path used as it is, with `known` holding the source paths of the
-// catalogue (kept up to date here), so that a whole scan tests duplicates in one index.
+// subfolder of `basePath` whose name matches `folderPattern`, in search order, skipping the
+// foreign metadata files and the paths in `known`, which holds the source paths of the
+// catalogue (kept up to date here) so that a whole scan tests duplicates in one index. The
+// start of each video is given to the widescreen test; stills never are.
 void ScanFolderSetAt(FileCatalogue& catalogue, std::unordered_set<std::string>& known,
                      const std::string& basePath, const std::string& folderPattern,
                      const std::string& extension, bool isImage);

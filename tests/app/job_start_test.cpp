@@ -7,7 +7,7 @@
 
 #include "app/control_ids.h"
 #include "support/address_space.h"
-#include "support/copy_job_fixture.h"
+#include "support/window_job_fixture.h"
 
 #ifndef _WIN32
 #include <sys/wait.h>
@@ -17,7 +17,7 @@
 namespace camdrop {
 namespace {
 
-using JobStartTest = test::CopyJobTest;
+using JobStartTest = test::WindowJobTest;
 
 TEST_F(JobStartTest, NoThreadForTheJobSaysSoAndCopyWorksAgainLater) {
 #ifdef _WIN32

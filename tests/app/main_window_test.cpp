@@ -14,7 +14,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "scan/scan_thread.h"
-#include "support/copy_job_fixture.h"
+#include "support/window_job_fixture.h"
 
 namespace camdrop {
 namespace {
@@ -29,7 +29,7 @@ constexpr const char* kProfileVariable = "USERPROFILE";
 constexpr const char* kProfileVariable = "HOME";
 #endif
 
-class MainWindowTest : public test::CopyJobTest {
+class MainWindowTest : public test::WindowJobTest {
  protected:
   MainWindowTest() {
     if (auto profile = platform::GetEnv(kProfileVariable)) savedProfile_ = *profile;

@@ -5,11 +5,14 @@
 #include <algorithm>
 #include <string>
 
+#include "support/digest_of.h"
 #include "support/fixtures.h"
 #include "support/temp_dir.h"
 
 namespace camdrop {
 namespace {
+
+using test::DigestOf;
 
 // Digests from the xxHash project's own tool: `xxhsum -H2 FILE` prints high then low.
 struct KnownDigest {
@@ -29,7 +32,6 @@ TEST(ContentHash, GivesTheDigestsOfTheReferenceTool) {
     ContentHash hash;
     hash.Update(c.content.data(), c.content.size());
     EXPECT_EQ(hash.Digest(), c.digest) << c.note;
-    EXPECT_EQ(DigestOf(c.content.data(), c.content.size()), c.digest) << c.note;
   }
 }
 

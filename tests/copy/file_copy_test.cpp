@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "support/temp_dir.h"
 #include "support/temporaries.h"
+#include "support/whole_copy.h"
 
 #ifndef _WIN32
 #include <csignal>
@@ -22,6 +23,7 @@
 namespace camdrop {
 namespace {
 
+using test::CopyFileWithProgress;
 using test::PatternedBytes;
 using test::ReadFile;
 using test::TempDir;

@@ -63,7 +63,8 @@ TEST(ReadFileTimes, MissingFileLeavesTimesAlone) {
   EXPECT_EQ(times.lastWrite, 3u);
 }
 
-TEST(CopyFileTimes, CopyTakesTheSourcesTimes) {
+// The copy job reads a card file's times and gives them to its copy.
+TEST(ReadFileTimes, TheTimesReadFromAReadOnlySourceGoOntoItsCopy) {
   TempDir dir;
   std::string source = dir.Write("MOV001.MOD", "video");
   std::string copy = dir.Write("MOV001001.MPG", "video");
@@ -71,28 +72,19 @@ TEST(CopyFileTimes, CopyTakesTheSourcesTimes) {
   ASSERT_TRUE(platform::WriteTimes(source, {kJune2009, accessed, kJune2009}));
   MakeReadOnly(source);  // as on a write-protected card
 
-  ASSERT_TRUE(CopyFileTimes(source, copy));
+  platform::FileTimes read;
+  ASSERT_TRUE(ReadFileTimes(source, read));
+  ASSERT_TRUE(platform::WriteTimes(copy, read));
   platform::FileTimes times;
   ASSERT_TRUE(ReadFileTimes(copy, times));
   EXPECT_EQ(times.lastWrite, kJune2009);
   EXPECT_EQ(times.lastAccess, accessed);
   // Windows sets it; on Linux it is the earlier of birth (today) and modification time.
   EXPECT_EQ(times.creation, kJune2009);
-}
 
-TEST(CopyFileTimes, NothingHappensWithoutBothFiles) {
-  TempDir dir;
-  std::string source = dir.Write("MOV001.MOD", "video");
-  EXPECT_FALSE(CopyFileTimes(source, dir.Path("deleted.MPG")));
+  // Times are never given to a copy that is gone, nor does that make one.
+  EXPECT_FALSE(platform::WriteTimes(dir.Path("deleted.MPG"), read));
   EXPECT_FALSE(platform::FileExists(dir.Path("deleted.MPG")));
-
-  std::string copy = dir.Write("MOV001001.MPG", "video");
-  platform::FileTimes before;
-  ASSERT_TRUE(ReadFileTimes(copy, before));
-  EXPECT_FALSE(CopyFileTimes(dir.Path("missing.MOD"), copy));
-  platform::FileTimes after;
-  ASSERT_TRUE(ReadFileTimes(copy, after));
-  EXPECT_EQ(after.lastWrite, before.lastWrite);
 }
 
 }  // namespace

@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "support/digest_of.h"
 #include "support/temp_dir.h"
 
 namespace camdrop {
 namespace {
 
+using test::DigestOf;
 using test::PatternedBytes;
 using test::ReadFile;
 using test::TempDir;

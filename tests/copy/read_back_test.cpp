@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "aspect/aspect_patch.h"
+#include "support/digest_of.h"
 #include "support/fixtures.h"
 #include "support/temp_dir.h"
 
 namespace camdrop {
 namespace {
 
+using test::DigestOf;
 using test::PatternedBytes;
 using test::TempDir;
 

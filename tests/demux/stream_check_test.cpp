@@ -11,6 +11,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/temporary_file.h"
+#include "support/digest_of.h"
 #include "support/fixtures.h"
 #include "support/temp_dir.h"
 #include "support/temporaries.h"
@@ -18,6 +19,7 @@
 namespace camdrop {
 namespace {
 
+using test::DigestOf;
 using test::ReadFile;
 using test::TempDir;
 

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <random>
 #include <thread>
 
 #include "aspect/widescreen.h"
@@ -372,25 +371,15 @@ TEST(FileTypeText, TellsStillsFromVideosAndTheVideosAspect) {
   }
 }
 
-TEST(ScanFolderSet, RelativeBaseIsBelowTheProgramFolderAndSkipsKnownPaths) {
-  // The program folder is where the test program lives; the tree is made there and removed.
+// The camcorder's folders beside the program are searched where the program lives: the
+// scan of a program folder is ScanCamcorder's, shown above with a folder of the test's own.
+TEST(DefaultScanSources, SearchTheProgramsOwnFolder) {
   namespace fs = std::filesystem;
-  const std::string base = "scan-test-" + std::to_string(std::random_device{}());
-  const fs::path root = fs::path(ProgramFolder()) / base;
-  fs::create_directories(root / "PRG001");
-  std::FILE* file = platform::OpenFile((root / "PRG001" / "MOV001.MOD").string(), "wb");
-  ASSERT_NE(file, nullptr);
-  std::fclose(file);
-
-  FileCatalogue catalogue;
-  ScanFolderSet(catalogue, base, "PRG*", "MOD", false);
-  ScanFolderSet(catalogue, base, "PRG*", "MOD", false);
-  std::error_code error;
-  fs::remove_all(root, error);
-
-  ASSERT_EQ(catalogue.entries.size(), 1u);
-  EXPECT_EQ(catalogue.entries[0].sourcePath,
-            platform::JoinPath(platform::JoinPath(ProgramFolder() + base, "PRG001"), "MOV001.MOD"));
+  const ScanSources sources = DefaultScanSources();
+  ASSERT_FALSE(sources.programFolder.empty());
+  EXPECT_EQ(sources.programFolder.back(), platform::kPathSeparator);
+  EXPECT_EQ(fs::path(sources.programFolder), fs::path(test::ProgramFolder()) / "");
+  EXPECT_TRUE(sources.firstCard.empty());
 }
 
 TEST(CamcorderScan, TheFirstCardComesBeforeEveryOtherPlace) {

@@ -1,8 +1,5 @@
-#include <gtest/gtest.h>
-
 #include "support/copy_job_fixture.h"
 
-#include "app/job_window.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "support/fixtures.h"
@@ -12,16 +9,13 @@ namespace camdrop::test {
 std::string SampleVideo() { return ReadFile(FixturePath("copy/video.mod")); }
 
 CopyJobTest::CopyJobTest() {
-  ResetOptions();
   card = temp.Path("card");
   destination = temp.Path("dest");
   platform::CreateFolders(card);
   platform::CreateFolders(destination);
-  Destination = destination;
+  options.destination = destination;
   catalogue.cardRoots = {card};
 }
-
-CopyJobTest::~CopyJobTest() { ResetOptions(); }
 
 FileEntry& CopyJobTest::AddStill(const std::string& folder, const std::string& file,
                                  const std::string& bytes) {
@@ -50,27 +44,6 @@ std::string CopyJobTest::Dest(const std::string& name) const {
   return platform::JoinPath(destination, name);
 }
 
-CopyJobSummary CopyWorkerIn(Window& window, FileCatalogue& catalogue, AppFlags& flags,
-                            const std::string& record,
-                            const std::function<std::string(const std::string&)>& eject) {
-  CopyOptions options = CurrentCopyOptions();
-  options.offloadRecord = record;
-  options.ejectCard = eject;
-  JobWindow events(window, options);
-  return CopyWorker(events, catalogue, options, flags);
-}
-
-CopyJobSummary CopyJobTest::RunJob() {
-  CopyJobSummary summary;
-  std::atomic<bool> finished{false};
-  std::thread worker([&] {
-    summary = CopyWorkerIn(window, catalogue, flags, record, ejectCard);
-    finished = true;
-  });
-  EXPECT_TRUE(window.ServeUntil([&] { return finished.load(); }));
-  while (!finished) window.ServeEvents(std::chrono::milliseconds(5));
-  worker.join();
-  return summary;
-}
+CopyJobSummary CopyJobTest::RunJob() { return CopyWorker(events, catalogue, options, flags); }
 
 }  // namespace camdrop::test

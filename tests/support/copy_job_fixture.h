@@ -1,19 +1,16 @@
 // A camcorder card and a destination folder in a temporary folder, catalogue entries for
-// them, and the options reset, for tests of the copy job and the main window.
+// them and the job's options, for tests of the copy job through its events.
 #pragma once
 
-#include <atomic>
-#include <functional>
 #include <string>
-#include <thread>
 
 #include <gtest/gtest.h>
 
-#include "app/options.h"
 #include "common/app_flags.h"
+#include "copy/copy_options.h"
 #include "copy/copy_worker.h"
 #include "scan/file_catalogue.h"
-#include "support/recording_window.h"
+#include "support/recording_events.h"
 #include "support/temp_dir.h"
 
 namespace camdrop::test {
@@ -21,7 +18,6 @@ namespace camdrop::test {
 class CopyJobTest : public ::testing::Test {
  protected:
   CopyJobTest();
-  ~CopyJobTest() override;
 
   // Adds a still DCIM/<folder>/<file> (e.g. "100JVC", "PIC_0005.JPG") holding `bytes`.
   FileEntry& AddStill(const std::string& folder, const std::string& file, const std::string& bytes);
@@ -31,25 +27,17 @@ class CopyJobTest : public ::testing::Test {
   // The path of a copy in the destination folder.
   std::string Dest(const std::string& name) const;
 
-  // Runs CopyWorker on a thread of its own while this thread serves the window.
+  // Runs CopyWorker with `options` on the calling thread, telling `events`.
   CopyJobSummary RunJob();
 
   TempDir temp;
   std::string card;         // the card's root, the catalogue's one card
   std::string destination;  // an existing, empty folder
-  std::string record;       // the offload record RunJob's jobs append to; empty: none
-  // The card's eject that RunJob's jobs call; empty: the system's.
-  std::function<std::string(const std::string& cardRoot)> ejectCard;
+  CopyOptions options;      // the defaults, into `destination`
   FileCatalogue catalogue;
   AppFlags flags;
-  RecordingWindow window;
+  RecordingEvents events;
 };
-
-// The copy job with the option variables as they are, shown in `window` as the main window
-// shows it, on the calling thread.
-CopyJobSummary CopyWorkerIn(Window& window, FileCatalogue& catalogue, AppFlags& flags,
-                            const std::string& record = {},
-                            const std::function<std::string(const std::string&)>& eject = {});
 
 // The bytes of the sample video fixture.
 std::string SampleVideo();

@@ -5,7 +5,6 @@
 
 #include <filesystem>
 
-#include "app/options.h"
 #include "copy/copy_worker.h"
 #include "platform/files.h"
 #include "support/copy_job_fixture.h"
@@ -46,18 +45,18 @@ TEST_F(ChosenEntriesTest, EntriesLeftOutAreNotWrittenShownOrAskedAboutAndKeepThe
 
   const CopyJobSummary summary = RunJob();
 
-  EXPECT_THAT(window.Questions(), IsEmpty());
+  EXPECT_EQ(events.Questions(), 0);
   EXPECT_EQ(summary.entries, 1);
   EXPECT_EQ(summary.done, 1);
   EXPECT_THAT(Names(destination), ElementsAre("PIC_100_001_2.JPG", "PIC_100_002.JPG"));
   EXPECT_EQ(ReadFile(Dest("PIC_100_001_2.JPG")), "second card");
   EXPECT_EQ(ReadFile(Dest("PIC_100_002.JPG")), "the user's own");
-  EXPECT_THAT(window.Statuses(0), IsEmpty());
-  EXPECT_THAT(window.Statuses(1), ElementsAre("Copying", "Verifying", "Done"));
-  EXPECT_THAT(window.Statuses(2), IsEmpty());
+  EXPECT_THAT(events.Statuses(0), IsEmpty());
+  EXPECT_THAT(events.Statuses(1), ElementsAre("Copying", "Verifying", "Done"));
+  EXPECT_THAT(events.Statuses(2), IsEmpty());
   EXPECT_EQ(catalogue.entries[0].destName, "PIC_100_001.JPG");
   EXPECT_EQ(catalogue.entries[1].destName, "PIC_100_001_2.JPG");
-  EXPECT_EQ(window.Messages().back().first, "Success");
+  EXPECT_EQ(summary.failed, 0);
 }
 
 TEST_F(ChosenEntriesTest, CopyIncompleteCountsTheChosenEntries) {
@@ -70,16 +69,13 @@ TEST_F(ChosenEntriesTest, CopyIncompleteCountsTheChosenEntries) {
   const CopyJobSummary summary = RunJob();
 
   EXPECT_EQ(summary.failed, 1);
-  ASSERT_FALSE(window.Messages().empty());
-  EXPECT_EQ(window.Messages().back().first, "Copy Incomplete");
-  EXPECT_THAT(window.Messages().back().second,
-              ::testing::StartsWith("1 of 2 files could not be copied."));
-  EXPECT_THAT(window.CallsStartingWith("NotifyJobEnded"),
-              ElementsAre("NotifyJobEnded 1 file copied and verified, 1 failed"));
+  EXPECT_EQ(summary.done, 1);
+  EXPECT_EQ(summary.entries, 2);
+  EXPECT_THAT(events.Statuses(2), IsEmpty());
   EXPECT_FALSE(platform::FileExists(Dest("PIC_100_003.JPG")));
 }
 
-// Files are listed, none is checked: the box says so, not that the card holds none.
+// Files are listed, none is checked: the refusal says so, not that the card holds none.
 TEST_F(ChosenEntriesTest, NoEntryChosenIsNothingToCopy) {
   AddStill("100JVC", "PIC_0001.JPG", "a still");
   catalogue.entries[0].chosen = false;
@@ -87,11 +83,9 @@ TEST_F(ChosenEntriesTest, NoEntryChosenIsNothingToCopy) {
   const CopyJobSummary summary = RunJob();
 
   EXPECT_TRUE(summary.refused);
-  ASSERT_EQ(window.Messages().size(), 1u);
-  EXPECT_EQ(window.Messages()[0].first, "Nothing to Copy");
-  EXPECT_THAT(window.Messages()[0].second, ::testing::StartsWith("No file is checked."));
+  EXPECT_THAT(events.Events(), ElementsAre("JobRefused NothingChecked"));
   EXPECT_THAT(Names(destination), IsEmpty());
-  EXPECT_THAT(window.Statuses(0), IsEmpty());
+  EXPECT_THAT(events.Statuses(0), IsEmpty());
 }
 
 }  // namespace

@@ -15,7 +15,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/options.h"
 #include "common/content_hash.h"
 #include "copy/already_copied.h"
 #include "copy/destination_names.h"
@@ -26,15 +25,16 @@
 #include "platform/paths.h"
 #include "platform/record_file.h"
 #include "support/copy_job_fixture.h"
+#include "support/digest_of.h"
 
 namespace camdrop {
 namespace {
 
 namespace fs = std::filesystem;
+using test::DigestOf;
 using test::ReadFile;
 using test::SampleVideo;
 using ::testing::ElementsAre;
-using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::SizeIs;
 
@@ -42,16 +42,21 @@ constexpr const char* kStill = "\xFF\xD8\xFF\xE0 a still \xFF\xD9";
 
 class OffloadRecordTest : public test::CopyJobTest {
  protected:
-  OffloadRecordTest() { record = temp.Path("data/camdrop/offloads.jsonl"); }
+  OffloadRecordTest() {
+    record = temp.Path("data/camdrop/offloads.jsonl");
+    options.offloadRecord = record;
+  }
 
   std::vector<bool> Copied(const std::string& folder) {
     return AlreadyCopiedFrom(catalogue, record, folder);
   }
+
+  std::string record;  // the offload record the jobs append to
 };
 
 TEST_F(OffloadRecordTest, EachDoneEntryIsOneLineWithTheCardNameWhatWasReadAndTheFilesLeft) {
-  Demux = 1;
-  DemuxKeepOriginal = 1;
+  options.demux = true;
+  options.demuxKeepOriginal = true;
   AddStill("100JVC", "PIC_0005.JPG", kStill);
   AddVideo("PRG001", "MOV001.MOD");
   ASSERT_EQ(RunJob().done, 2);
@@ -199,7 +204,7 @@ TEST_F(OffloadRecordTest, AFirstVersionLineKeepsItsNamesButProvesNothing) {
   EXPECT_EQ(Copied(destination), std::vector<bool>{false});
   const CopyJobSummary summary = RunJob();
   EXPECT_EQ(summary.done, 1);
-  EXPECT_THAT(window.Questions(), IsEmpty());
+  EXPECT_EQ(events.Questions(), 0);
   EXPECT_EQ(catalogue.entries[0].destName, "PIC_100_001_2.JPG");
   EXPECT_EQ(ReadFile(Dest("PIC_100_001_2.JPG")), kStill);
   EXPECT_EQ(Copied(destination), std::vector<bool>{true});
@@ -209,7 +214,7 @@ TEST_F(OffloadRecordTest, AFirstVersionLineKeepsItsNamesButProvesNothing) {
 // in the list now; an entry copied before keeps its name. Every still of these cards was
 // taken in one second, so that all have one time name ("T" below).
 TEST_F(OffloadRecordTest, ANewEntryTakesTheNextFreeNameBesideEarlierCopies) {
-  RenameImageUsingTime = 1;
+  options.renameImageUsingTime = true;
   struct Case {
     const char* note;
     // Per job, the card's stills by their bytes ("+" before those chosen), and the names
@@ -248,7 +253,7 @@ TEST_F(OffloadRecordTest, ANewEntryTakesTheNextFreeNameBesideEarlierCopies) {
       }
       const CopyJobSummary summary = RunJob();
       EXPECT_EQ(summary.failed, 0);
-      EXPECT_THAT(window.Questions(), IsEmpty()) << "a copy's name was taken";
+      EXPECT_EQ(events.Questions(), 0) << "a copy's name was taken";
       ASSERT_EQ(catalogue.entries.size(), names.size());
       for (std::size_t i = 0; i < names.size(); ++i) {
         const std::string name = stem + names[i].substr(1) + ".JPG";
@@ -318,14 +323,9 @@ TEST_F(OffloadRecordTest, ADamagedRecordIsReadAroundTheDamageAndTakesNewEntries)
     const CopyJobSummary summary = RunJob();
     EXPECT_EQ(summary.done, 1);
     EXPECT_EQ(summary.failed, 0);
-    EXPECT_EQ(window.Messages().back().first, "Success");
-    // Said when the record could not take them: the next scan shows them as new.
-    const std::string note = "could not note it in its offload record (" + record + ")";
-    if (c.newEntriesRead) {
-      EXPECT_THAT(window.Messages().back().second, ::testing::Not(HasSubstr("offload record")));
-    } else {
-      EXPECT_THAT(window.Messages().back().second, HasSubstr(note));
-    }
+    // Told when the record could not take them: the next scan shows them as new.
+    EXPECT_EQ(summary.record, record);
+    EXPECT_EQ(summary.unrecorded, c.newEntriesRead ? 0 : 1);
     EXPECT_EQ(Copied(destination), (std::vector<bool>{c.firstStillReads, c.newEntriesRead}));
   }
 }

@@ -1,13 +1,12 @@
 // A video whose widescreen test the scan could not settle from its start is tested whole by
 // the copy, from the bytes it reads from the card: the copy is repaired exactly when the
-// whole file calls for it, and the row shows the type the copy found.
+// whole file calls for it, and the job tells the type the copy found.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "app/control_ids.h"
 #include "aspect/aspect_patch.h"
 #include "aspect/widescreen.h"
 #include "support/bytes_read.h"
@@ -41,7 +40,7 @@ struct SettleCase {
 
 using AspectSettledTest = CopyJobTest;
 
-TEST_F(AspectSettledTest, TheCopyRepairsAsTheWholeFileSaysAndTheRowShowsIt) {
+TEST_F(AspectSettledTest, TheCopyRepairsAsTheWholeFileSaysAndTellsTheType) {
   const SettleCase cases[] = {
       {"a display extension of the same width past the start",
        ProgramStreamOf(kHead4By3 + kPastTheStart + SequenceDisplayExtension(720, 480) +
@@ -61,7 +60,7 @@ TEST_F(AspectSettledTest, TheCopyRepairsAsTheWholeFileSaysAndTheRowShowsIt) {
   for (const SettleCase& c : cases) {
     SCOPED_TRACE(c.note);
     catalogue.entries.clear();
-    test::RecordingWindow window;
+    test::RecordingEvents events;
     std::filesystem::remove_all(destination);
     std::filesystem::create_directory(destination);
     FileEntry& entry = AddVideo("PRG001", "MOV001.MOD", c.clip);
@@ -78,21 +77,33 @@ TEST_F(AspectSettledTest, TheCopyRepairsAsTheWholeFileSaysAndTheRowShowsIt) {
       ASSERT_GT(PatchSequenceHeaders(expected, nullptr, nullptr).headersWritten, 0u);
     }
 
-    const CopyJobSummary summary = test::CopyWorkerIn(window, catalogue, flags);
+    const CopyJobSummary summary = CopyWorker(events, catalogue, options, flags);
 
     EXPECT_EQ(summary.done, 1);
     EXPECT_TRUE(ReadFile(Dest("MOV001001.MPG")) == ReadFile(expected));
     const std::vector<std::string> steps =
-        repair ? std::vector<std::string>{"Copying", "Fixing Aspect Ratio", "Verifying", "Done"}
+        repair ? std::vector<std::string>{"Copying", "FixingAspectRatio", "Verifying", "Done"}
                : std::vector<std::string>{"Copying", "Verifying", "Done"};
-    EXPECT_EQ(window.Statuses(0), steps);
+    EXPECT_EQ(events.Statuses(0), steps);
     const bool changed = std::string(c.scanned) != c.copied;
-    EXPECT_EQ(window.CallsStartingWith("SetCell 0 1 "),
-              changed ? std::vector<std::string>{std::string("SetCell 0 1 ") + c.copied}
-                      : std::vector<std::string>{});
-    // Only a row that turned "16:9*" calls for the note.
-    const bool note = changed && std::string(c.copied) == "Video (16:9*)";
-    EXPECT_EQ(window.Text(IDC_NOTE).empty(), !note);
+    const std::string told = std::string("EntryTypeChanged 0 ") + c.copied;
+    EXPECT_EQ(events.EventsStartingWith("EntryTypeChanged"),
+              changed ? std::vector<std::string>{told} : std::vector<std::string>{});
+    if (changed) {
+      // Told once the copy has been read, before its repair or read-back.
+      const std::vector<std::string> all = events.EventsStartingWith("");
+      std::vector<std::string> around;
+      for (const std::string& line : all) {
+        if (line.rfind("StepStarted 0 ", 0) == 0 || line == told) around.push_back(line);
+      }
+      ASSERT_GE(around.size(), 3u);
+      EXPECT_EQ(around[0], "StepStarted 0 Copying");
+      EXPECT_EQ(around[1], told);
+      // The entry told carries what the note under the list follows.
+      ASSERT_EQ(events.TypeChanges().size(), 1u);
+      EXPECT_EQ(events.TypeChanges()[0].second.needsAspectFix,
+                std::string(c.copied) == "Video (16:9*)");
+    }
     // The list's entry keeps what the copy found.
     EXPECT_STREQ(FileTypeText(catalogue.entries[0]), c.copied);
     EXPECT_EQ(catalogue.entries[0].aspectSettled, changed);
@@ -107,9 +118,9 @@ TEST_F(AspectSettledTest, ASettledEntryIsRepairedAsTheScanSaid) {
                ProgramStreamOf(kHead4By3 + kPastTheStart + SequenceDisplayExtension(720, 480)));
   entry.needsAspectFix = true;  // as the scan of the whole file would not have it
   RunJob();
-  EXPECT_EQ(window.Statuses(0),
-            (std::vector<std::string>{"Copying", "Fixing Aspect Ratio", "Verifying", "Done"}));
-  EXPECT_TRUE(window.CallsStartingWith("SetCell 0 1 ").empty());
+  EXPECT_EQ(events.Statuses(0),
+            (std::vector<std::string>{"Copying", "FixingAspectRatio", "Verifying", "Done"}));
+  EXPECT_TRUE(events.EventsStartingWith("EntryTypeChanged").empty());
 }
 
 // The whole test takes the bytes the copy reads: the card is read once, and the copy
@@ -121,7 +132,7 @@ TEST_F(AspectSettledTest, TheCardIsReadOnce) {
   entry.needsAspectFix = true;
   entry.aspectSettled = false;
   const std::optional<std::uint64_t> before = test::BytesReadByThisProcess();
-  const CopyJobSummary summary = test::CopyWorkerIn(window, catalogue, flags);
+  const CopyJobSummary summary = RunJob();
   const std::optional<std::uint64_t> after = test::BytesReadByThisProcess();
   EXPECT_EQ(summary.done, 1);
   EXPECT_STREQ(FileTypeText(catalogue.entries[0]), "Video (4:3)");

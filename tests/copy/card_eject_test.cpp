@@ -1,12 +1,12 @@
 // The cards' eject at a job's end, through a fake eject: asked for only when every chosen
-// entry ended Done, for each card they came from, and told in the Success box.
+// entry ended Done, for each card they came from, and told in the job's summary.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "app/options.h"
 #include "platform/file_create.h"
 #include "support/copy_job_fixture.h"
 
@@ -19,20 +19,17 @@ using ::testing::IsEmpty;
 using Strings = std::vector<std::string>;
 
 constexpr const char* kStill = "\xFF\xD8\xFF\xE0 a still \xFF\xD9";
-constexpr const char* kSuccessText =
-    "Files have been copied successfully.\r\n\r\nThe original files are still on your "
-    "camcorder\r\nfor you to delete via the camcorder menus.";
 
 class CardEjectTest : public CopyJobTest {
  protected:
-  CardEjectTest() {
-    ejectCard = [this](const std::string& root) {
+  CardEjectTest() { options.ejectCard = Eject(); }
+
+  // The fake eject: notes the card and answers ejectAnswer.
+  std::function<std::string(const std::string&)> Eject() {
+    return [this](const std::string& root) {
       ejected.push_back(root);
       return ejectAnswer;
     };
-  }
-  std::string BoxText() const {
-    return window.Messages().empty() ? std::string() : window.Messages().back().second;
   }
 
   Strings ejected;
@@ -43,25 +40,23 @@ TEST_F(CardEjectTest, AJobWhereEveryEntryIsDoneEjectsTheCardAndSaysSo) {
   struct Case {
     const char* note;
     const char* answer;
-    const char* boxEnd;
   } cases[] = {
-      {"ejected", "", "\r\n\r\nYou can now remove the card."},
-      {"still in use", "the card is still in use",
-       "\r\n\r\nThe card could not be ejected: the card is still in use."},
+      {"ejected", ""},
+      {"still in use", "the card is still in use"},
   };
   AddStill("100JVC", "PIC_0001.JPG", kStill);
   AddVideo("PRG001", "MOV001.MOD");
   for (const Case& c : cases) {
-    EjectWhenDone = 1;
+    options.ejectWhenDone = true;
     ejected.clear();
     ejectAnswer = c.answer;
-    window.QueueAnswers({true});  // the second job replaces the first one's copies
+    events.QueueAnswers({true});  // the second job replaces the first one's copies
     CopyJobSummary summary = RunJob();
     EXPECT_THAT(ejected, ElementsAre(card)) << c.note;
     EXPECT_TRUE(summary.ejectTried) << c.note;
     EXPECT_EQ(summary.ejectFailure, c.answer) << c.note;
-    EXPECT_EQ(window.Messages().back().first, "Success") << c.note;
-    EXPECT_EQ(BoxText(), std::string(kSuccessText) + c.boxEnd) << c.note;
+    EXPECT_EQ(summary.failed, 0) << c.note;
+    EXPECT_EQ(summary.done, 2) << c.note;
     // The copies are whole whatever became of the card.
     EXPECT_EQ(test::ReadFile(Dest("PIC_100_001.JPG")), kStill) << c.note;
   }
@@ -79,9 +74,10 @@ TEST_F(CardEjectTest, NoEjectWithoutTheSettingOrAfterAFailedCancelledOrDeclinedJ
       {"declined", 1, false, false, true},
   };
   for (const Case& c : cases) {
-    ResetOptions();
-    Destination = destination;
-    EjectWhenDone = c.setting;
+    options = CopyOptions{};
+    options.destination = destination;
+    options.ejectCard = Eject();
+    options.ejectWhenDone = c.setting != 0;
     catalogue.entries.clear();
     ejected.clear();
     platform::RemoveIfPresent(Dest("PIC_100_001.JPG"));
@@ -100,12 +96,12 @@ TEST_F(CardEjectTest, NoEjectWithoutTheSettingOrAfterAFailedCancelledOrDeclinedJ
     EXPECT_EQ(summary.declined, c.decline) << c.note;
     EXPECT_THAT(ejected, IsEmpty()) << c.note;
     EXPECT_FALSE(summary.ejectTried) << c.note;
-    EXPECT_EQ(BoxText().find("card"), std::string::npos) << c.note << ": " << BoxText();
+    EXPECT_EQ(summary.ejectFailure, "") << c.note;
   }
 }
 
 TEST_F(CardEjectTest, EntriesLeftOutDoNotStopItAndEachCardOfTheJobIsEjected) {
-  EjectWhenDone = 1;
+  options.ejectWhenDone = true;
   AddStill("100JVC", "PIC_0001.JPG", kStill);
   // Not chosen, and it could not be copied: the job is about the chosen entries only.
   FileEntry& left = AddStill("100JVC", "PIC_0002.JPG", kStill);
@@ -126,7 +122,7 @@ TEST_F(CardEjectTest, EntriesLeftOutDoNotStopItAndEachCardOfTheJobIsEjected) {
   EXPECT_EQ(summary.done, 2);
   EXPECT_THAT(ejected, ElementsAre(card, second));
   EXPECT_TRUE(summary.ejectTried);
-  EXPECT_THAT(BoxText(), ::testing::EndsWith("You can now remove the card."));
+  EXPECT_EQ(summary.ejectFailure, "");
 }
 
 }  // namespace

@@ -7,17 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "app/options.h"
 #include "copy/copy_path.h"
 
 namespace camdrop {
 namespace {
 
-class UniqueNames : public ::testing::Test {
- protected:
-  void SetUp() override { ResetOptions(); }
-  void TearDown() override { ResetOptions(); }
-};
+class UniqueNames : public ::testing::Test {};
 
 FileCatalogue CatalogueOf(const std::vector<std::string>& names,
                           const std::string& folder = "dest") {

@@ -7,12 +7,12 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
-#include "app/control_ids.h"
-#include "app/options.h"
 #include "common/failure_reason.h"
 #include "copy/file_copy.h"
 #include "copy/job_checks.h"
@@ -65,24 +65,27 @@ std::string CaseName(const std::string& note) {
   return name;
 }
 
-std::vector<std::pair<std::string, std::string>> Boxes(const test::RecordingWindow& window) {
-  return window.Messages();
+// The events that change an entry: none, for a job that was refused or declined.
+Strings EntryEvents(const test::RecordingEvents& events) {
+  Strings found = events.EventsStartingWith("StepStarted");
+  for (const std::string& line : events.EventsStartingWith("EntryFinished")) found.push_back(line);
+  return found;
 }
 
 using CopyWorkerTest = CopyJobTest;
 
 TEST_F(CopyWorkerTest, StatusesFollowTheStepsOfEachKind) {
-  Demux = 1;
+  options.demux = true;
   AddStill("100JVC", "PIC_0005.JPG", kStill);
   AddVideo("PRG001", "MOV001.MOD");
   AddVideo("PRG001", "MOV002.MOD", {}, /*needsAspectFix=*/true);
 
   CopyJobSummary summary = RunJob();
 
-  EXPECT_THAT(window.Statuses(0), ElementsAre("Copying", "Verifying", "Done"));
-  EXPECT_THAT(window.Statuses(1),
+  EXPECT_THAT(events.Statuses(0), ElementsAre("Copying", "Verifying", "Done"));
+  EXPECT_THAT(events.Statuses(1),
               ElementsAre("Copying", "Verifying", "Demultiplexing", "Verifying", "Done"));
-  EXPECT_THAT(window.Statuses(2), ElementsAre("Copying", "Fixing Aspect Ratio", "Verifying",
+  EXPECT_THAT(events.Statuses(2), ElementsAre("Copying", "FixingAspectRatio", "Verifying",
                                               "Demultiplexing", "Verifying", "Done"));
   EXPECT_EQ(summary.failed, 0);
   EXPECT_EQ(ReadFile(Dest("PIC_100_005.JPG")), kStill);
@@ -92,26 +95,26 @@ TEST_F(CopyWorkerTest, StatusesFollowTheStepsOfEachKind) {
   EXPECT_THAT(AspectBytes(ReadFile(Dest("MOV001001.m2v"))), ElementsAre(0x23, 0x23));
   EXPECT_FALSE(ReadFile(Dest("MOV001001.ac3")).empty());
   EXPECT_EQ(ReadFile(catalogue.entries[2].sourcePath), SampleVideo()) << "the card is changed";
-  EXPECT_THAT(Boxes(window), ElementsAre(std::pair<std::string, std::string>(
-                                 "Success",
-                                 "Files have been copied successfully.\r\n\r\nThe original "
-                                 "files are still on your camcorder\r\nfor you to delete via "
-                                 "the camcorder menus.")));
+  EXPECT_EQ(summary.done, 3);
+  EXPECT_FALSE(summary.refused || summary.declined || summary.cancelled);
+  EXPECT_EQ(events.Events().front(), "JobStarted");
+  EXPECT_EQ(events.Events().back(), "JobEnded");
+  EXPECT_EQ(events.Summaries().size(), 1u);
   EXPECT_EQ(flags.copyInProgress, 0);
 }
 
 TEST_F(CopyWorkerTest, StillsNeverGetTheVideoSteps) {
-  Demux = 1;
-  DemuxKeepOriginal = 0;
+  options.demux = true;
+  options.demuxKeepOriginal = false;
   AddStill("100JVC", "PIC_0001.JPG", kStill).needsAspectFix = true;
   RunJob();
-  EXPECT_THAT(window.Statuses(0), ElementsAre("Copying", "Verifying", "Done"));
+  EXPECT_THAT(events.Statuses(0), ElementsAre("Copying", "Verifying", "Done"));
   EXPECT_EQ(ReadFile(Dest("PIC_100_001.JPG")), kStill);
 }
 
 TEST_F(CopyWorkerTest, DemuxWithoutKeepingTheOriginalLeavesOnlyTheStreams) {
-  Demux = 1;
-  DemuxKeepOriginal = 0;
+  options.demux = true;
+  options.demuxKeepOriginal = false;
   AddVideo("PRG001", "MOV001.MOD");
   RunJob();
   EXPECT_FALSE(platform::FileExists(Dest("MOV001001.MPG")));
@@ -132,7 +135,7 @@ TEST_F(CopyWorkerTest, PreserveTimeGivesTheCopyTheCardFilesTimes) {
 }
 
 TEST_F(CopyWorkerTest, PreserveTimeGivesTheStreamFilesTheCardFilesTimes) {
-  Demux = 1;
+  options.demux = true;
   AddVideo("PRG001", "MOV001.MOD");
   namespace fs = std::filesystem;
   auto stamp = std::chrono::floor<std::chrono::seconds>(fs::file_time_type::clock::now()) -
@@ -155,9 +158,8 @@ TEST_F(CopyWorkerTest, ASecondJobIntoTheSameFolderIsRefused) {
   platform::UnlockFolder(other);
 
   EXPECT_TRUE(summary.refused);
-  ASSERT_EQ(Boxes(window).size(), 1u);
-  EXPECT_EQ(Boxes(window).at(0).first, "Destination Folder");
-  EXPECT_THAT(window.Statuses(0), IsEmpty());
+  EXPECT_THAT(events.Events(), ElementsAre("JobRefused DestinationBusy"));
+  EXPECT_THAT(events.Statuses(0), IsEmpty());
   EXPECT_TRUE(std::filesystem::is_empty(destination));
   EXPECT_EQ(flags.copyInProgress.load(), 0);
 
@@ -177,14 +179,14 @@ TEST_F(CopyWorkerTest, AFileThatAppearsUnderAFinalNameIsNotReplaced) {
     std::filesystem::remove_all(destination);
     std::filesystem::create_directory(destination);
     catalogue.entries.clear();
-    Demux = 1;
+    options.demux = true;
     AddVideo("PRG001", "MOV001.MOD");
     auto plant = [this, &c] { temp.Write("dest/" + std::string(c.appears), "another program's"); };
     if (c.afterTheCopy) {
-      window.OnStatus(0, "Demultiplexing",
-                      [this, plant] { window.OnStatus(0, "Verifying", plant); });
+      events.OnStatus(0, "Demultiplexing",
+                      [this, plant] { events.OnStatus(0, "Verifying", plant); });
     } else {
-      window.OnStatus(0, "Verifying", plant);
+      events.OnStatus(0, "Verifying", plant);
     }
 
     CopyJobSummary summary = RunJob();
@@ -199,35 +201,6 @@ TEST_F(CopyWorkerTest, AFileThatAppearsUnderAFinalNameIsNotReplaced) {
   }
 }
 
-TEST_F(CopyWorkerTest, DisablesTheCopyControlsAndRestoresThemWith1015FollowingDemux) {
-  for (int demux : {0, 1}) {
-    SCOPED_TRACE(demux);
-    test::RecordingWindow fresh;
-    Demux = demux;
-    catalogue.entries.clear();
-    AddStill("100JVC", "PIC_0001.JPG", kStill);
-    test::CopyWorkerIn(fresh, catalogue, flags);
-
-    const Strings disabled = {"Enable 1003 0", "Enable 1001 0", "Enable 1011 0",
-                              "Enable 1007 0", "Enable 1014 0", "Enable 1015 0",
-                              "Enable 1016 0", "Enable 1018 0", "Enable 1017 0"};
-    Strings calls = fresh.Calls();
-    ASSERT_GE(calls.size(), disabled.size());
-    EXPECT_EQ(Strings(calls.begin(), calls.begin() + disabled.size()), disabled);
-    for (int id : {IDC_COPY, IDC_BROWSE, IDC_RESCAN, IDC_CHANGE_EXTENSION, IDC_DEMUX,
-                   IDC_PRESERVE_TIME, IDC_RENAME_IMAGE, IDC_RENAME_VIDEO}) {
-      EXPECT_EQ(fresh.Enabled(id), true) << id;
-    }
-    EXPECT_EQ(fresh.Enabled(IDC_KEEP_ORIGINAL), demux != 0);
-    for (int id : {IDC_DESTINATION, IDC_CANCEL, IDC_ABOUT}) {
-      EXPECT_EQ(fresh.Enabled(id), std::nullopt) << id;
-    }
-    // The box comes after the controls are back.
-    EXPECT_EQ(calls.back(), "ShowMessage Success");
-    std::filesystem::remove(Dest("PIC_100_001.JPG"));
-  }
-}
-
 TEST_F(CopyWorkerTest, OneQuestionForThreeExistingCopiesAndYesOverwritesThemAll) {
   for (const char* name : {"PIC_100_001.JPG", "PIC_100_002.JPG", "PIC_100_003.JPG"}) {
     temp.Write(std::string("dest/") + name, "old");
@@ -235,45 +208,43 @@ TEST_F(CopyWorkerTest, OneQuestionForThreeExistingCopiesAndYesOverwritesThemAll)
   AddStill("100JVC", "PIC_0001.JPG", "new 1");
   AddStill("100JVC", "PIC_0002.JPG", "new 2");
   AddStill("100JVC", "PIC_0003.JPG", "new 3");
-  window.QueueAnswers({true});
+  events.QueueAnswers({true});
 
-  RunJob();
+  CopyJobSummary summary = RunJob();
 
-  ASSERT_EQ(window.Questions().size(), 1u);
-  EXPECT_EQ(window.Questions()[0].first, "Confirm Overwrite");
-  EXPECT_EQ(window.Questions()[0].second,
-            "Files with the same name already exist\r\nin the destination folder.\r\n\r\n"
-            "Would you like to overwrite?");
+  EXPECT_EQ(events.Questions(), 1);
+  EXPECT_EQ(events.Events().at(1), "AskOverwrite") << "asked once the job holds its folder";
   EXPECT_EQ(ReadFile(Dest("PIC_100_001.JPG")), "new 1");
   EXPECT_EQ(ReadFile(Dest("PIC_100_003.JPG")), "new 3");
-  EXPECT_EQ(Boxes(window).at(0).first, "Success");
+  EXPECT_EQ(summary.done, 3);
+  EXPECT_EQ(summary.failed, 0);
 }
 
 TEST_F(CopyWorkerTest, NoCopiesNothingAndChangesNoRow) {
   std::filesystem::create_directory(Dest("PIC_100_002.JPG"));  // a folder counts as existing
   AddStill("100JVC", "PIC_0001.JPG", kStill);
   AddStill("100JVC", "PIC_0002.JPG", kStill);
-  window.QueueAnswers({false});
+  events.QueueAnswers({false});
 
   CopyJobSummary summary = RunJob();
 
   EXPECT_TRUE(summary.declined);
-  EXPECT_EQ(window.Questions().size(), 1u);
+  EXPECT_EQ(events.Questions(), 1);
   EXPECT_FALSE(platform::FileExists(Dest("PIC_100_001.JPG")));
-  EXPECT_THAT(window.CallsStartingWith("SetCell"), IsEmpty());
-  EXPECT_THAT(Boxes(window), IsEmpty());
-  EXPECT_EQ(window.Enabled(IDC_COPY), true);
+  EXPECT_THAT(EntryEvents(events), IsEmpty());
+  EXPECT_THAT(events.Events(), ElementsAre("JobStarted", "AskOverwrite", "JobEnded"));
+  EXPECT_EQ(summary.done + summary.failed, 0);
   EXPECT_EQ(flags.copyInProgress, 0);
 }
 
-// Checks made before anything is asked or written; each says no in one box and changes no
-// row, no control and no folder.
+// Checks made before anything is asked or written; each refuses the job, with the folder it
+// names, and changes no row, no control and no folder.
 struct RefusalCase {
   const char* note;
   bool emptyCatalogue;
   std::string destination;  // "<dest>" for the fixture's folder
   int demux;
-  std::string caption, text;
+  Refusal::Kind kind;
 
   friend void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.note; }
 };
@@ -281,28 +252,27 @@ struct RefusalCase {
 class CopyWorkerRefusalTest : public CopyJobTest,
                               public ::testing::WithParamInterface<RefusalCase> {};
 
-TEST_P(CopyWorkerRefusalTest, ShowsOneBoxAndWritesNothing) {
+TEST_P(CopyWorkerRefusalTest, RefusesTheJobAndWritesNothing) {
   const RefusalCase& c = GetParam();
-  Demux = c.demux;
+  options.demux = c.demux != 0;
   if (!c.emptyCatalogue) {
     AddStill("100JVC", "PIC_0001.JPG", kStill);
     AddVideo("PRG001", "MOV001.MOD");
   }
-  std::string text = c.text;
   if (c.destination != "<dest>") {
-    Destination = c.destination.empty() ? std::string() : temp.Path(c.destination);
-    std::size_t mark = text.find("%s");
-    if (mark != std::string::npos) text.replace(mark, 2, Destination);
+    options.destination = c.destination.empty() ? std::string() : temp.Path(c.destination);
   }
   temp.Write("dest/MOV001001.MPG", "earlier");  // no question about it either
 
   CopyJobSummary summary = RunJob();
 
   EXPECT_TRUE(summary.refused);
-  EXPECT_THAT(window.Questions(), IsEmpty());
-  EXPECT_THAT(Boxes(window), ElementsAre(std::pair<std::string, std::string>(c.caption, text)));
-  EXPECT_THAT(window.CallsStartingWith("SetCell"), IsEmpty());
-  EXPECT_THAT(window.CallsStartingWith("Enable"), IsEmpty());
+  // Nothing follows the refusal: no question, no start that turns the controls off, no row.
+  EXPECT_THAT(events.Events(), ElementsAre(std::string("JobRefused ") + test::RefusalName(c.kind)));
+  ASSERT_EQ(events.Refusals().size(), 1u);
+  if (c.kind == Refusal::Kind::DestinationMissing) {
+    EXPECT_EQ(events.Refusals()[0].folder, options.destination);
+  }
   EXPECT_EQ(summary.failed + summary.done, 0);
   EXPECT_EQ(flags.copyInProgress, 0);
   EXPECT_EQ(ReadFile(Dest("MOV001001.MPG")), "earlier");
@@ -310,28 +280,21 @@ TEST_P(CopyWorkerRefusalTest, ShowsOneBoxAndWritesNothing) {
                           std::filesystem::directory_iterator()),
             1);
   if (!c.destination.empty() && c.destination != "<dest>") {
-    EXPECT_FALSE(platform::IsFolder(Destination)) << "the folder was created";
+    EXPECT_FALSE(platform::IsFolder(options.destination)) << "the folder was created";
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     BeforeTheJob, CopyWorkerRefusalTest,
     ::testing::Values(
-        RefusalCase{"no camcorder files", true, "<dest>", 0, "Nothing to Copy",
-                    "No camcorder files were found.\r\n\r\nConnect the camcorder and click "
-                    "Rescan."},
-        RefusalCase{"no camcorder files and no folder either", true, "", 0, "Nothing to Copy",
-                    "No camcorder files were found.\r\n\r\nConnect the camcorder and click "
-                    "Rescan."},
-        RefusalCase{"no destination chosen", false, "", 1, "Destination Folder",
-                    "No destination folder is chosen.\r\n\r\nChoose a folder with Browse."},
-        RefusalCase{"a destination that is not there", false, "not-there", 1, "Destination Folder",
-                    "The destination folder \"%s\" does not exist.\r\n\r\nChoose another "
-                    "folder with Browse."},
+        RefusalCase{"no camcorder files", true, "<dest>", 0, Refusal::Kind::NothingToCopy},
+        RefusalCase{"no camcorder files and no folder either", true, "", 0,
+                    Refusal::Kind::NothingToCopy},
+        RefusalCase{"no destination chosen", false, "", 1, Refusal::Kind::NoDestination},
+        RefusalCase{"a destination that is not there", false, "not-there", 1,
+                    Refusal::Kind::DestinationMissing},
         RefusalCase{"a destination that is a file", false, "dest/MOV001001.MPG", 0,
-                    "Destination Folder",
-                    "The destination folder \"%s\" does not exist.\r\n\r\nChoose another "
-                    "folder with Browse."}),
+                    Refusal::Kind::DestinationMissing}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return CaseName(info.param.note); });
 
 // Every file below `root` with its content, to show that nothing there changed.
@@ -361,27 +324,22 @@ TEST_F(CopyWorkerTest, ADestinationOnTheCardIsRefusedAndTheCardUnchanged) {
   cases.push_back({"a link into the card", temp.Path("dest/link-to-prg")});
 #endif
   const auto before = TreeOf(card);
-  const std::pair<std::string, std::string> box(
-      "Destination Folder",
-      "The destination folder is on the camcorder's card.\r\n\r\n"
-      "Choose a folder on your computer.");
-  std::size_t boxes = 0;
+  Strings refusals;
   for (const auto& [note, folder] : cases) {
-    Destination = folder;
+    options.destination = folder;
     CopyJobSummary summary = RunJob();
     EXPECT_TRUE(summary.refused) << note;
-    ASSERT_EQ(window.Messages().size(), ++boxes) << note;
-    EXPECT_EQ(window.Messages().back(), box) << note;
+    refusals.push_back("JobRefused DestinationOnCard");
+    EXPECT_EQ(events.Events(), refusals) << note;
     EXPECT_EQ(flags.copyInProgress, 0) << note;
     EXPECT_EQ(TreeOf(card), before) << note;
   }
-  EXPECT_THAT(window.Questions(), IsEmpty());
-  EXPECT_THAT(window.CallsStartingWith("SetCell"), IsEmpty());
-  EXPECT_THAT(window.CallsStartingWith("Enable"), IsEmpty());
   // A folder beside the card is no part of it.
-  Destination = destination;
-  EXPECT_FALSE(RunJob().refused);
-  EXPECT_EQ(window.Messages().back().first, "Success");
+  options.destination = destination;
+  CopyJobSummary beside = RunJob();
+  EXPECT_FALSE(beside.refused);
+  EXPECT_EQ(beside.done, 2);
+  EXPECT_EQ(beside.failed, 0);
 }
 
 TEST(ReadableSize, OneDecimalInTheLargestUnitBelow1024) {
@@ -404,17 +362,15 @@ TEST(BytesTheJobWrites, CountsStreamFilesAsLargeAsTheirVideo) {
   catalogue.entries = {video, still};
   EXPECT_EQ(BytesTheJobWrites(catalogue, false), 1010u);
   EXPECT_EQ(BytesTheJobWrites(catalogue, true), 2010u);
-  ResetOptions();
 }
 
 TEST_F(CopyWorkerTest, ASecondJobAsksAgain) {
   AddStill("100JVC", "PIC_0001.JPG", kStill);
-  RunJob();
-  EXPECT_THAT(window.Questions(), IsEmpty());
-  window.QueueAnswers({false});
-  RunJob();
-  EXPECT_EQ(window.Questions().size(), 1u);
-  EXPECT_EQ(Boxes(window).size(), 1u) << "No shows no box";
+  EXPECT_FALSE(RunJob().declined);
+  EXPECT_EQ(events.Questions(), 0);
+  events.QueueAnswers({false});
+  EXPECT_TRUE(RunJob().declined);
+  EXPECT_EQ(events.Questions(), 1);
 }
 
 // Where the job stops, and what it leaves, when the cancel flag is set at a given moment.
@@ -435,8 +391,8 @@ class CopyWorkerCancelTest : public CopyJobTest,
 
 TEST_P(CopyWorkerCancelTest, LeavesWhatTheStepAllows) {
   const CancelCase& c = GetParam();
-  Demux = c.demux;
-  DemuxKeepOriginal = c.keepOriginal;
+  options.demux = c.demux != 0;
+  options.demuxKeepOriginal = c.keepOriginal != 0;
   std::string copy;
   if (c.still) {
     AddStill("100JVC", "PIC_0001.JPG", kStill);
@@ -448,20 +404,20 @@ TEST_P(CopyWorkerCancelTest, LeavesWhatTheStepAllows) {
   AddStill("100JVC", "PIC_0002.JPG", kStill);
   auto cancel = [this] { flags.cancelRequested = 1; };
   if (c.trigger != nullptr) {
-    window.OnStatus(0, c.trigger, cancel);
+    events.OnStatus(0, c.trigger, cancel);
   } else {
-    window.OnProgress(100, cancel);
+    events.OnProgress(100, cancel);
   }
 
   CopyJobSummary summary = RunJob();
 
   EXPECT_TRUE(summary.cancelled);
-  EXPECT_EQ(window.Statuses(0), c.statuses);
-  EXPECT_THAT(window.Statuses(1), IsEmpty());
+  EXPECT_EQ(events.Statuses(0), c.statuses);
+  EXPECT_THAT(events.Statuses(1), IsEmpty());
   EXPECT_EQ(platform::FileExists(copy), c.copyLeft);
   EXPECT_FALSE(platform::FileExists(Dest("PIC_100_002.JPG")));
-  EXPECT_THAT(Boxes(window), IsEmpty());
-  EXPECT_EQ(window.Enabled(IDC_COPY), true);
+  EXPECT_EQ(events.Events().back(), "JobEnded");
+  EXPECT_EQ(summary.done, c.trigger != nullptr && std::string(c.trigger) == "Done" ? 1 : 0);
   EXPECT_EQ(flags.copyInProgress, 0);
 }
 
@@ -475,8 +431,8 @@ INSTANTIATE_TEST_SUITE_P(
                    true,
                    0,
                    1,
-                   "Fixing Aspect Ratio",
-                   {"Copying", "Fixing Aspect Ratio"},
+                   "FixingAspectRatio",
+                   {"Copying", "FixingAspectRatio"},
                    false},
         CancelCase{"during the read-back of a still",
                    true,
@@ -515,9 +471,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CopyWorkerTest, ACancelBeforeTheNextFileKeepsTheFinishedCopy) {
   AddVideo("PRG001", "MOV001.MOD");
   AddVideo("PRG001", "MOV002.MOD");
-  window.OnStatus(1, "Copying", [this] { flags.cancelRequested = 1; });
+  events.OnStatus(1, "Copying", [this] { flags.cancelRequested = 1; });
   RunJob();
-  EXPECT_THAT(window.Statuses(0), ElementsAre("Copying", "Verifying", "Done"));
+  EXPECT_THAT(events.Statuses(0), ElementsAre("Copying", "Verifying", "Done"));
   EXPECT_EQ(ReadFile(Dest("MOV001001.MPG")), SampleVideo());
   EXPECT_FALSE(platform::FileExists(Dest("MOV001002.MPG")));
 }
@@ -540,37 +496,35 @@ class CopyWorkerFailureTest : public CopyJobTest,
 
 TEST_P(CopyWorkerFailureTest, IsReportedAndTheJobGoesOn) {
   const FailureCase& c = GetParam();
-  Demux = c.demux;
-  DemuxKeepOriginal = c.keepOriginal;
+  options.demux = c.demux != 0;
+  options.demuxKeepOriginal = c.keepOriginal != 0;
   AddStill("100JVC", "PIC_0001.JPG", kStill);
   AddVideo("PRG001", "MOV001.MOD", c.video, c.needsAspectFix);
   AddVideo("PRG001", "MOV002.MOD");
 
   CopyJobSummary summary = RunJob();
 
-  EXPECT_THAT(window.Statuses(0), ElementsAre("Copying", "Verifying", "Done"));
-  EXPECT_EQ(window.Statuses(1), c.statuses);
-  EXPECT_EQ(window.Statuses(2).back(), "Done");
+  EXPECT_THAT(events.Statuses(0), ElementsAre("Copying", "Verifying", "Done"));
+  EXPECT_EQ(events.Statuses(1), c.statuses);
+  EXPECT_EQ(events.Statuses(2).back(), "Done");
   EXPECT_EQ(platform::FileExists(Dest("MOV001001.MPG")), c.copyLeft);
   if (c.copyLeft) {
     EXPECT_EQ(ReadFile(Dest("MOV001001.MPG")), c.video);
   }
   bool failed = c.statuses.back() == "Failed";
   EXPECT_EQ(summary.failed, failed ? 1 : 0);
-  ASSERT_EQ(Boxes(window).size(), 1u);
+  EXPECT_EQ(summary.entries, 3);
+  EXPECT_EQ(events.Summaries().size(), 1u);
   if (failed) {
-    EXPECT_EQ(Boxes(window)[0].first, "Copy Incomplete");
-    EXPECT_EQ(Boxes(window)[0].second,
-              "1 of 3 files could not be copied.\r\nTheir status says \"Failed\".\r\n\r\n"
-              "Keep the original files on your camcorder until they have been copied.\r\n"
-              "\r\nMOV001001.MPG: " +
-                  std::string(c.reason));
+    EXPECT_EQ(events.FailureReason(1), c.reason);
     ASSERT_EQ(summary.failures.size(), 1u);
     EXPECT_EQ(summary.failures[0].name, "MOV001001.MPG");
     EXPECT_EQ(summary.failures[0].reason, c.reason);
     EXPECT_EQ(summary.done, 2);
   } else {
-    EXPECT_EQ(Boxes(window)[0].first, "Success");
+    EXPECT_EQ(events.FailureReason(1), "");
+    EXPECT_THAT(summary.failures, IsEmpty());
+    EXPECT_EQ(summary.done, 3);
   }
 }
 
@@ -602,7 +556,7 @@ INSTANTIATE_TEST_SUITE_P(
                     true,
                     1,
                     0,
-                    {"Copying", "Fixing Aspect Ratio", "Failed"},
+                    {"Copying", "FixingAspectRatio", "Failed"},
                     false,
                     reason::kNoStreams},
         FailureCase{"without demultiplexing the damage goes unnoticed",
@@ -618,15 +572,16 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CopyWorkerTest, AVanishedSourceFails) {
   AddStill("100JVC", "PIC_0001.JPG", kStill);
   AddVideo("PRG001", "MOV001.MOD");
-  Demux = 1;  // a missing copy must not reach the demultiplexer
+  options.demux = true;  // a missing copy must not reach the demultiplexer
   std::filesystem::remove(catalogue.entries[1].sourcePath);
 
   CopyJobSummary summary = RunJob();
 
-  EXPECT_THAT(window.Statuses(1), ElementsAre("Copying", "Failed"));
+  EXPECT_THAT(events.Statuses(1), ElementsAre("Copying", "Failed"));
   EXPECT_EQ(summary.failed, 1);
   EXPECT_FALSE(platform::FileExists(Dest("MOV001001.MPG")));
-  EXPECT_EQ(Boxes(window).at(0).second.substr(0, 34), "1 of 2 files could not be copied.\r");
+  EXPECT_EQ(summary.entries, 2);
+  EXPECT_EQ(events.FailureReason(1), reason::kUnreadable);
   ASSERT_EQ(summary.failures.size(), 1u);
   EXPECT_EQ(summary.failures[0].reason, reason::kUnreadable);
 }
@@ -642,7 +597,7 @@ TEST_F(CopyWorkerTest, ALinkUnderATemporaryNameIsNeverWrittenThrough) {
     std::filesystem::remove_all(destination);
     std::filesystem::create_directory(destination);
     catalogue.entries.clear();
-    Demux = 1;
+    options.demux = true;
     AddVideo("PRG001", "MOV001.MOD");
     temp.Write("victim", "the user's own file");
     std::filesystem::create_symlink(temp.Path("victim"), Dest(planted));
@@ -675,14 +630,14 @@ TEST_F(CopyWorkerTest, CollidingNamesGetANumberBeforeTheExtension) {
   CopyJobSummary summary = RunJob();
 
   EXPECT_EQ(summary.failed, 0);
-  EXPECT_THAT(window.Questions(), IsEmpty());
+  EXPECT_EQ(events.Questions(), 0);
   EXPECT_EQ(ReadFile(Dest("MOV001001.MPG")), "first");
   EXPECT_EQ(ReadFile(Dest("MOV001001_2.MPG")), "second");
   EXPECT_EQ(ReadFile(Dest("MOV001002.MPG")), "other");
   EXPECT_EQ(ReadFile(Dest("MOV001001_3.MPG")), "third");
 }
 
-TEST_F(CopyWorkerTest, TheBoxNamesFiveFailuresAndCountsTheRest) {
+TEST_F(CopyWorkerTest, TheSummaryNamesEveryFailureInListOrder) {
   for (int i = 1; i <= 7; ++i) AddVideo("PRG001", "MOV00" + std::to_string(i) + ".MOD");
   AddStill("100JVC", "PIC_0001.JPG", kStill);
   for (int i : {1, 2, 3, 5, 6, 7}) std::filesystem::remove(catalogue.entries[i - 1].sourcePath);
@@ -691,15 +646,15 @@ TEST_F(CopyWorkerTest, TheBoxNamesFiveFailuresAndCountsTheRest) {
 
   EXPECT_EQ(summary.failed, 6);
   EXPECT_EQ(summary.done, 2);
-  const std::string lines = std::string(": ") + reason::kUnreadable + "\r\n";
-  EXPECT_THAT(Boxes(window),
-              ElementsAre(std::pair<std::string, std::string>(
-                  "Copy Incomplete",
-                  "6 of 8 files could not be copied.\r\nTheir status says \"Failed\".\r\n\r\n"
-                  "Keep the original files on your camcorder until they have been copied.\r\n"
-                  "\r\nMOV001001.MPG" +
-                      lines + "MOV001002.MPG" + lines + "MOV001003.MPG" + lines + "MOV001005.MPG" +
-                      lines + "MOV001006.MPG" + lines + "and 1 more")));
+  EXPECT_EQ(summary.entries, 8);
+  Strings failures;
+  for (const FailedEntry& failure : summary.failures) {
+    failures.push_back(failure.name + ": " + failure.reason);
+  }
+  const std::string unreadable = std::string(": ") + reason::kUnreadable;
+  EXPECT_THAT(failures, ElementsAre("MOV001001.MPG" + unreadable, "MOV001002.MPG" + unreadable,
+                                    "MOV001003.MPG" + unreadable, "MOV001005.MPG" + unreadable,
+                                    "MOV001006.MPG" + unreadable, "MOV001007.MPG" + unreadable));
 }
 
 // Stream files of an earlier video of the same name: asked about when Demux is on, and on
@@ -719,16 +674,16 @@ class CopyWorkerStreamSetTest : public CopyJobTest,
 
 TEST_P(CopyWorkerStreamSetTest, IsReplacedWholeOrNotAtAll) {
   const StreamSetCase& c = GetParam();
-  Demux = c.demux;
-  DemuxKeepOriginal = 0;
+  options.demux = c.demux != 0;
+  options.demuxKeepOriginal = false;
   temp.Write("dest/MOV001001.m2v", "old video");
   temp.Write("dest/MOV001001.m2a", "old audio of another kind");
   AddVideo("PRG001", "MOV001.MOD");
-  window.QueueAnswers({c.answer});
+  events.QueueAnswers({c.answer});
 
   CopyJobSummary summary = RunJob();
 
-  EXPECT_EQ(window.Questions().size(), c.asked ? 1u : 0u);
+  EXPECT_EQ(events.Questions(), c.asked ? 1 : 0);
   EXPECT_EQ(summary.declined, !c.answer && c.asked);
   std::map<std::string, std::string> after;
   for (const auto& file : std::filesystem::directory_iterator(destination)) {
@@ -765,7 +720,7 @@ TEST_F(CopyWorkerTest, ALeftOverPartialCopyIsReplacedWithoutAQuestion) {
   AddVideo("PRG001", "MOV001.MOD");
   temp.Write("dest/MOV001001.MPG.part", "an interrupted run's");
   RunJob();
-  EXPECT_THAT(window.Questions(), IsEmpty());
+  EXPECT_EQ(events.Questions(), 0);
   EXPECT_EQ(ReadFile(Dest("MOV001001.MPG")), SampleVideo());
   EXPECT_FALSE(platform::FileExists(Dest("MOV001001.MPG.part")));
 }
@@ -785,13 +740,10 @@ TEST_F(CopyWorkerTest, TooLittleFreeSpaceRefusesTheJob) {
   CopyJobSummary summary = RunJob();
 
   EXPECT_TRUE(summary.refused);
-  ASSERT_EQ(Boxes(window).size(), 1u);
-  EXPECT_EQ(Boxes(window)[0].first, "Not Enough Space");
-  EXPECT_THAT(Boxes(window)[0].second,
-              ::testing::MatchesRegex("The copies need " + ReadableSize(size) +
-                                      ", and the destination has .* free\\.\r\n\r\n"
-                                      "Free some space or choose another folder\\."));
-  EXPECT_THAT(window.CallsStartingWith("SetCell"), IsEmpty());
+  EXPECT_THAT(events.Events(), ElementsAre("JobRefused NotEnoughSpace"));
+  ASSERT_EQ(events.Refusals().size(), 1u);
+  EXPECT_EQ(events.Refusals()[0].needed, size);
+  EXPECT_LT(events.Refusals()[0].free, size);
   EXPECT_FALSE(platform::FileExists(Dest("MOV001001.MPG.part")));
 }
 
@@ -801,19 +753,29 @@ TEST_F(CopyWorkerTest, AStepWithoutItsThreadFailsAndTheJobGoesOn) {
 #ifdef _WIN32
   GTEST_SKIP() << "the address-space limit that makes thread creation fail is Linux's";
 #else
-  Demux = 1;
+  options.demux = true;
   AddVideo("PRG001", "MOV001.MOD");
   AddStill("100JVC", "PIC_0001.JPG", kStill);
   std::fflush(nullptr);
   pid_t child = fork();
   ASSERT_NE(child, -1);
   if (child == 0) {
+    // The stacks of earlier jobs' threads, which the C library keeps for new threads, would
+    // let the writer start without the address space growing: these threads hold them.
+    std::mutex hold;
+    hold.lock();
+    std::vector<std::thread> holders;
+    for (int i = 0; i < 16; ++i) {
+      holders.emplace_back([&hold] { std::lock_guard<std::mutex> wait(hold); });
+    }
     // Room for the job's buffers, not for the megabytes of another thread's stack.
     if (!test::LimitAddressSpaceGrowth(6u << 20)) _exit(10);
-    CopyJobSummary summary = test::CopyWorkerIn(window, catalogue, flags);  // on this thread
+    CopyJobSummary summary = RunJob();  // on this thread
     test::LiftAddressSpaceLimit();
-    if (window.Statuses(0).back() != "Failed") _exit(11);
-    if (window.Statuses(1).back() != "Done") _exit(12);
+    hold.unlock();
+    for (std::thread& holder : holders) holder.join();
+    if (events.Statuses(0).back() != "Failed") _exit(11);
+    if (events.Statuses(1).back() != "Done") _exit(12);
     if (summary.failures.size() != 1 || summary.failures[0].reason != reason::kUnwritable) {
       _exit(13);
     }
