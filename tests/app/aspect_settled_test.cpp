@@ -78,7 +78,7 @@ TEST_F(AspectSettledTest, TheCopyRepairsAsTheWholeFileSaysAndTheRowShowsIt) {
       ASSERT_GT(PatchSequenceHeaders(expected, nullptr, nullptr).headersWritten, 0u);
     }
 
-    const CopyJobSummary summary = test::CopyWorkerIn(window, catalogue, flags);
+    const CopyJobSummary summary = test::CopyWorkerIn(window, catalogue, flags, options);
 
     EXPECT_EQ(summary.done, 1);
     EXPECT_TRUE(ReadFile(Dest("MOV001001.MPG")) == ReadFile(expected));
@@ -121,7 +121,7 @@ TEST_F(AspectSettledTest, TheCardIsReadOnce) {
   entry.needsAspectFix = true;
   entry.aspectSettled = false;
   const std::optional<std::uint64_t> before = test::BytesReadByThisProcess();
-  const CopyJobSummary summary = test::CopyWorkerIn(window, catalogue, flags);
+  const CopyJobSummary summary = test::CopyWorkerIn(window, catalogue, flags, options);
   const std::optional<std::uint64_t> after = test::BytesReadByThisProcess();
   EXPECT_EQ(summary.done, 1);
   EXPECT_STREQ(FileTypeText(catalogue.entries[0]), "Video (4:3)");

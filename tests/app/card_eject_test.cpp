@@ -52,7 +52,7 @@ TEST_F(CardEjectTest, AJobWhereEveryEntryIsDoneEjectsTheCardAndSaysSo) {
   AddStill("100JVC", "PIC_0001.JPG", kStill);
   AddVideo("PRG001", "MOV001.MOD");
   for (const Case& c : cases) {
-    EjectWhenDone = 1;
+    options.ejectWhenDone = 1;
     ejected.clear();
     ejectAnswer = c.answer;
     window.QueueAnswers({true});  // the second job replaces the first one's copies
@@ -79,9 +79,9 @@ TEST_F(CardEjectTest, NoEjectWithoutTheSettingOrAfterAFailedCancelledOrDeclinedJ
       {"declined", 1, false, false, true},
   };
   for (const Case& c : cases) {
-    ResetOptions();
-    Destination = destination;
-    EjectWhenDone = c.setting;
+    options = Options{};
+    options.destination = destination;
+    options.ejectWhenDone = c.setting;
     catalogue.entries.clear();
     ejected.clear();
     platform::RemoveIfPresent(Dest("PIC_100_001.JPG"));
@@ -105,7 +105,7 @@ TEST_F(CardEjectTest, NoEjectWithoutTheSettingOrAfterAFailedCancelledOrDeclinedJ
 }
 
 TEST_F(CardEjectTest, EntriesLeftOutDoNotStopItAndEachCardOfTheJobIsEjected) {
-  EjectWhenDone = 1;
+  options.ejectWhenDone = 1;
   AddStill("100JVC", "PIC_0001.JPG", kStill);
   // Not chosen, and it could not be copied: the job is about the chosen entries only.
   FileEntry& left = AddStill("100JVC", "PIC_0002.JPG", kStill);

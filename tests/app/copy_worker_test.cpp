@@ -72,7 +72,7 @@ std::vector<std::pair<std::string, std::string>> Boxes(const test::RecordingWind
 using CopyWorkerTest = CopyJobTest;
 
 TEST_F(CopyWorkerTest, StatusesFollowTheStepsOfEachKind) {
-  Demux = 1;
+  options.demux = 1;
   AddStill("100JVC", "PIC_0005.JPG", kStill);
   AddVideo("PRG001", "MOV001.MOD");
   AddVideo("PRG001", "MOV002.MOD", {}, /*needsAspectFix=*/true);
@@ -101,8 +101,8 @@ TEST_F(CopyWorkerTest, StatusesFollowTheStepsOfEachKind) {
 }
 
 TEST_F(CopyWorkerTest, StillsNeverGetTheVideoSteps) {
-  Demux = 1;
-  DemuxKeepOriginal = 0;
+  options.demux = 1;
+  options.demuxKeepOriginal = 0;
   AddStill("100JVC", "PIC_0001.JPG", kStill).needsAspectFix = true;
   RunJob();
   EXPECT_THAT(window.Statuses(0), ElementsAre("Copying", "Verifying", "Done"));
@@ -110,8 +110,8 @@ TEST_F(CopyWorkerTest, StillsNeverGetTheVideoSteps) {
 }
 
 TEST_F(CopyWorkerTest, DemuxWithoutKeepingTheOriginalLeavesOnlyTheStreams) {
-  Demux = 1;
-  DemuxKeepOriginal = 0;
+  options.demux = 1;
+  options.demuxKeepOriginal = 0;
   AddVideo("PRG001", "MOV001.MOD");
   RunJob();
   EXPECT_FALSE(platform::FileExists(Dest("MOV001001.MPG")));
@@ -132,7 +132,7 @@ TEST_F(CopyWorkerTest, PreserveTimeGivesTheCopyTheCardFilesTimes) {
 }
 
 TEST_F(CopyWorkerTest, PreserveTimeGivesTheStreamFilesTheCardFilesTimes) {
-  Demux = 1;
+  options.demux = 1;
   AddVideo("PRG001", "MOV001.MOD");
   namespace fs = std::filesystem;
   auto stamp = std::chrono::floor<std::chrono::seconds>(fs::file_time_type::clock::now()) -
@@ -177,7 +177,7 @@ TEST_F(CopyWorkerTest, AFileThatAppearsUnderAFinalNameIsNotReplaced) {
     std::filesystem::remove_all(destination);
     std::filesystem::create_directory(destination);
     catalogue.entries.clear();
-    Demux = 1;
+    options.demux = 1;
     AddVideo("PRG001", "MOV001.MOD");
     auto plant = [this, &c] { temp.Write("dest/" + std::string(c.appears), "another program's"); };
     if (c.afterTheCopy) {
@@ -203,10 +203,10 @@ TEST_F(CopyWorkerTest, DisablesTheCopyControlsAndRestoresThemWith1015FollowingDe
   for (int demux : {0, 1}) {
     SCOPED_TRACE(demux);
     test::RecordingWindow fresh;
-    Demux = demux;
+    options.demux = demux;
     catalogue.entries.clear();
     AddStill("100JVC", "PIC_0001.JPG", kStill);
-    test::CopyWorkerIn(fresh, catalogue, flags);
+    test::CopyWorkerIn(fresh, catalogue, flags, options);
 
     const Strings disabled = {"Enable 1003 0", "Enable 1001 0", "Enable 1011 0",
                               "Enable 1007 0", "Enable 1014 0", "Enable 1015 0",
@@ -283,16 +283,16 @@ class CopyWorkerRefusalTest : public CopyJobTest,
 
 TEST_P(CopyWorkerRefusalTest, ShowsOneBoxAndWritesNothing) {
   const RefusalCase& c = GetParam();
-  Demux = c.demux;
+  options.demux = c.demux;
   if (!c.emptyCatalogue) {
     AddStill("100JVC", "PIC_0001.JPG", kStill);
     AddVideo("PRG001", "MOV001.MOD");
   }
   std::string text = c.text;
   if (c.destination != "<dest>") {
-    Destination = c.destination.empty() ? std::string() : temp.Path(c.destination);
+    options.destination = c.destination.empty() ? std::string() : temp.Path(c.destination);
     std::size_t mark = text.find("%s");
-    if (mark != std::string::npos) text.replace(mark, 2, Destination);
+    if (mark != std::string::npos) text.replace(mark, 2, options.destination);
   }
   temp.Write("dest/MOV001001.MPG", "earlier");  // no question about it either
 
@@ -310,7 +310,7 @@ TEST_P(CopyWorkerRefusalTest, ShowsOneBoxAndWritesNothing) {
                           std::filesystem::directory_iterator()),
             1);
   if (!c.destination.empty() && c.destination != "<dest>") {
-    EXPECT_FALSE(platform::IsFolder(Destination)) << "the folder was created";
+    EXPECT_FALSE(platform::IsFolder(options.destination)) << "the folder was created";
   }
 }
 
@@ -367,7 +367,7 @@ TEST_F(CopyWorkerTest, ADestinationOnTheCardIsRefusedAndTheCardUnchanged) {
       "Choose a folder on your computer.");
   std::size_t boxes = 0;
   for (const auto& [note, folder] : cases) {
-    Destination = folder;
+    options.destination = folder;
     CopyJobSummary summary = RunJob();
     EXPECT_TRUE(summary.refused) << note;
     ASSERT_EQ(window.Messages().size(), ++boxes) << note;
@@ -379,7 +379,7 @@ TEST_F(CopyWorkerTest, ADestinationOnTheCardIsRefusedAndTheCardUnchanged) {
   EXPECT_THAT(window.CallsStartingWith("SetCell"), IsEmpty());
   EXPECT_THAT(window.CallsStartingWith("Enable"), IsEmpty());
   // A folder beside the card is no part of it.
-  Destination = destination;
+  options.destination = destination;
   EXPECT_FALSE(RunJob().refused);
   EXPECT_EQ(window.Messages().back().first, "Success");
 }
@@ -404,7 +404,6 @@ TEST(BytesTheJobWrites, CountsStreamFilesAsLargeAsTheirVideo) {
   catalogue.entries = {video, still};
   EXPECT_EQ(BytesTheJobWrites(catalogue, false), 1010u);
   EXPECT_EQ(BytesTheJobWrites(catalogue, true), 2010u);
-  ResetOptions();
 }
 
 TEST_F(CopyWorkerTest, ASecondJobAsksAgain) {
@@ -435,8 +434,8 @@ class CopyWorkerCancelTest : public CopyJobTest,
 
 TEST_P(CopyWorkerCancelTest, LeavesWhatTheStepAllows) {
   const CancelCase& c = GetParam();
-  Demux = c.demux;
-  DemuxKeepOriginal = c.keepOriginal;
+  options.demux = c.demux;
+  options.demuxKeepOriginal = c.keepOriginal;
   std::string copy;
   if (c.still) {
     AddStill("100JVC", "PIC_0001.JPG", kStill);
@@ -540,8 +539,8 @@ class CopyWorkerFailureTest : public CopyJobTest,
 
 TEST_P(CopyWorkerFailureTest, IsReportedAndTheJobGoesOn) {
   const FailureCase& c = GetParam();
-  Demux = c.demux;
-  DemuxKeepOriginal = c.keepOriginal;
+  options.demux = c.demux;
+  options.demuxKeepOriginal = c.keepOriginal;
   AddStill("100JVC", "PIC_0001.JPG", kStill);
   AddVideo("PRG001", "MOV001.MOD", c.video, c.needsAspectFix);
   AddVideo("PRG001", "MOV002.MOD");
@@ -618,7 +617,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CopyWorkerTest, AVanishedSourceFails) {
   AddStill("100JVC", "PIC_0001.JPG", kStill);
   AddVideo("PRG001", "MOV001.MOD");
-  Demux = 1;  // a missing copy must not reach the demultiplexer
+  options.demux = 1;  // a missing copy must not reach the demultiplexer
   std::filesystem::remove(catalogue.entries[1].sourcePath);
 
   CopyJobSummary summary = RunJob();
@@ -642,7 +641,7 @@ TEST_F(CopyWorkerTest, ALinkUnderATemporaryNameIsNeverWrittenThrough) {
     std::filesystem::remove_all(destination);
     std::filesystem::create_directory(destination);
     catalogue.entries.clear();
-    Demux = 1;
+    options.demux = 1;
     AddVideo("PRG001", "MOV001.MOD");
     temp.Write("victim", "the user's own file");
     std::filesystem::create_symlink(temp.Path("victim"), Dest(planted));
@@ -719,8 +718,8 @@ class CopyWorkerStreamSetTest : public CopyJobTest,
 
 TEST_P(CopyWorkerStreamSetTest, IsReplacedWholeOrNotAtAll) {
   const StreamSetCase& c = GetParam();
-  Demux = c.demux;
-  DemuxKeepOriginal = 0;
+  options.demux = c.demux;
+  options.demuxKeepOriginal = 0;
   temp.Write("dest/MOV001001.m2v", "old video");
   temp.Write("dest/MOV001001.m2a", "old audio of another kind");
   AddVideo("PRG001", "MOV001.MOD");
@@ -801,7 +800,7 @@ TEST_F(CopyWorkerTest, AStepWithoutItsThreadFailsAndTheJobGoesOn) {
 #ifdef _WIN32
   GTEST_SKIP() << "the address-space limit that makes thread creation fail is Linux's";
 #else
-  Demux = 1;
+  options.demux = 1;
   AddVideo("PRG001", "MOV001.MOD");
   AddStill("100JVC", "PIC_0001.JPG", kStill);
   std::fflush(nullptr);
@@ -810,7 +809,8 @@ TEST_F(CopyWorkerTest, AStepWithoutItsThreadFailsAndTheJobGoesOn) {
   if (child == 0) {
     // Room for the job's buffers, not for the megabytes of another thread's stack.
     if (!test::LimitAddressSpaceGrowth(6u << 20)) _exit(10);
-    CopyJobSummary summary = test::CopyWorkerIn(window, catalogue, flags);  // on this thread
+    CopyJobSummary summary =
+        test::CopyWorkerIn(window, catalogue, flags, options);  // on this thread
     test::LiftAddressSpaceLimit();
     if (window.Statuses(0).back() != "Failed") _exit(11);
     if (window.Statuses(1).back() != "Done") _exit(12);

@@ -24,8 +24,7 @@ using test::FileTimeOf;
 
 class DestinationNames : public ::testing::Test {
  protected:
-  void SetUp() override { ResetOptions(); }
-  void TearDown() override { ResetOptions(); }
+  Options options;
 
   static FileEntry Entry(bool isImage, const std::string& folder, const std::string& file,
                          const std::string& sourcePath = "") {
@@ -37,9 +36,9 @@ class DestinationNames : public ::testing::Test {
     return entry;
   }
 
-  static std::string NameOf(const FileEntry& entry) {
+  std::string NameOf(const FileEntry& entry) {
     FileCatalogue catalogue{{entry}};
-    AssignDestinationNames(catalogue, CurrentCopyOptions());
+    AssignDestinationNames(catalogue, CopyOptionsOf(options));
     return catalogue.entries[0].destName;
   }
 };
@@ -72,7 +71,7 @@ TEST_F(DestinationNames, FromTheCamcordersNumbers) {
       {true, "100JVC", "PIC_99999999999999999999.JPG", 0, "PIC_100_2147483647.JPG"},
   };
   for (const Case& c : cases) {
-    ChangeFileExtension = c.changeExtension;
+    options.changeFileExtension = c.changeExtension;
     EXPECT_EQ(NameOf(Entry(c.isImage, c.folder, c.file)), c.expected) << c.folder << "/" << c.file;
   }
 }
@@ -84,7 +83,7 @@ TEST_F(DestinationNames, LowercaseNamesOnACardGetTheirNumbers) {
   dir.Write("card/DCIM/100jvcgr/pic_0005.jpg", "");
   FileCatalogue catalogue;
   ScanCamcorder(catalogue, {{}, {dir.Path("card")}});
-  AssignDestinationNames(catalogue, CurrentCopyOptions());
+  AssignDestinationNames(catalogue, CopyOptionsOf(options));
   std::vector<std::string> names;
   for (const FileEntry& entry : catalogue.entries) names.push_back(entry.destName);
   std::sort(names.begin(), names.end());  // the folders' order is the search's
@@ -111,10 +110,10 @@ TEST_F(DestinationNames, DestinationLosesItsTrailingSeparators) {
       {"", ""},   // empty stays empty
   };
   for (const Case& c : cases) {
-    Destination = c.destination;
+    options.destination = c.destination;
     FileCatalogue catalogue{
         {Entry(false, "PRG001", "MOV001.MOD"), Entry(true, "100JVC", "PIC_0001.JPG")}};
-    AssignDestinationNames(catalogue, CurrentCopyOptions());
+    AssignDestinationNames(catalogue, CopyOptionsOf(options));
     EXPECT_EQ(TrimmedDestination(c.destination), c.expected) << c.destination;
     EXPECT_EQ(catalogue.entries[0].destFolder, c.expected);
     EXPECT_EQ(catalogue.entries[1].destFolder, c.expected);
@@ -176,25 +175,25 @@ TEST_F(TimeNames, ReadFromTheFilesWithEachRuleOnItsOwn) {
       {1, 1, 0, "MOV_20060902_003000.MOD", "PIC_20060902_003000.JPG"},
   };
   for (const Case& c : cases) {
-    RenameVideoUsingTime = c.videoByTime;
-    RenameImageUsingTime = c.imageByTime;
-    ChangeFileExtension = c.changeExtension;
+    options.renameVideoUsingTime = c.videoByTime;
+    options.renameImageUsingTime = c.imageByTime;
+    options.changeFileExtension = c.changeExtension;
     FileCatalogue catalogue{{Entry(false, "PRG001", "MOV001.MOD", video),
                              Entry(true, "100JVC", "PIC_0001.JPG", still)}};
-    AssignDestinationNames(catalogue, CurrentCopyOptions());
+    AssignDestinationNames(catalogue, CopyOptionsOf(options));
     EXPECT_EQ(catalogue.entries[0].destName, c.video);
     EXPECT_EQ(catalogue.entries[1].destName, c.still);
   }
 }
 
 TEST_F(DestinationNames, UnreadableTimesGiveTheNumberName) {
-  RenameVideoUsingTime = 1;
-  RenameImageUsingTime = 1;
-  ChangeFileExtension = 0;
+  options.renameVideoUsingTime = 1;
+  options.renameImageUsingTime = 1;
+  options.changeFileExtension = 0;
   test::TempDir dir;
   FileCatalogue catalogue{{Entry(false, "PRG002", "MOV003.MOD", dir.Path("gone.MOD")),
                            Entry(true, "101JVC", "PIC_0004.JPG", dir.Path("gone.JPG"))}};
-  AssignDestinationNames(catalogue, CurrentCopyOptions());
+  AssignDestinationNames(catalogue, CopyOptionsOf(options));
   EXPECT_EQ(catalogue.entries[0].destName, "MOV002003.MOD");
   EXPECT_EQ(catalogue.entries[1].destName, "PIC_101_004.JPG");
 }

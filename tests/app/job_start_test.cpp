@@ -24,7 +24,7 @@ TEST_F(JobStartTest, NoThreadForTheJobSaysSoAndCopyWorksAgainLater) {
   GTEST_SKIP() << "the address-space limit that makes thread creation fail is Linux's";
 #else
   AddStill("100JVC", "PIC_0001.JPG", "s");
-  MainWindow main(window, catalogue, flags);
+  MainWindow main(window, catalogue, flags, options);
   main.FillFileList();
   std::fflush(nullptr);
   pid_t child = fork();

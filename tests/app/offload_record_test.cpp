@@ -50,8 +50,8 @@ class OffloadRecordTest : public test::CopyJobTest {
 };
 
 TEST_F(OffloadRecordTest, EachDoneEntryIsOneLineWithTheCardNameWhatWasReadAndTheFilesLeft) {
-  Demux = 1;
-  DemuxKeepOriginal = 1;
+  options.demux = 1;
+  options.demuxKeepOriginal = 1;
   AddStill("100JVC", "PIC_0005.JPG", kStill);
   AddVideo("PRG001", "MOV001.MOD");
   ASSERT_EQ(RunJob().done, 2);
@@ -209,7 +209,7 @@ TEST_F(OffloadRecordTest, AFirstVersionLineKeepsItsNamesButProvesNothing) {
 // in the list now; an entry copied before keeps its name. Every still of these cards was
 // taken in one second, so that all have one time name ("T" below).
 TEST_F(OffloadRecordTest, ANewEntryTakesTheNextFreeNameBesideEarlierCopies) {
-  RenameImageUsingTime = 1;
+  options.renameImageUsingTime = 1;
   struct Case {
     const char* note;
     // Per job, the card's stills by their bytes ("+" before those chosen), and the names

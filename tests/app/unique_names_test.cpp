@@ -15,8 +15,6 @@ namespace {
 
 class UniqueNames : public ::testing::Test {
  protected:
-  void SetUp() override { ResetOptions(); }
-  void TearDown() override { ResetOptions(); }
 };
 
 FileCatalogue CatalogueOf(const std::vector<std::string>& names,

@@ -12,16 +12,15 @@ namespace camdrop::test {
 std::string SampleVideo() { return ReadFile(FixturePath("copy/video.mod")); }
 
 CopyJobTest::CopyJobTest() {
-  ResetOptions();
   card = temp.Path("card");
   destination = temp.Path("dest");
   platform::CreateFolders(card);
   platform::CreateFolders(destination);
-  Destination = destination;
+  options.destination = destination;
   catalogue.cardRoots = {card};
 }
 
-CopyJobTest::~CopyJobTest() { ResetOptions(); }
+CopyJobTest::~CopyJobTest() = default;
 
 FileEntry& CopyJobTest::AddStill(const std::string& folder, const std::string& file,
                                  const std::string& bytes) {
@@ -51,20 +50,20 @@ std::string CopyJobTest::Dest(const std::string& name) const {
 }
 
 CopyJobSummary CopyWorkerIn(Window& window, FileCatalogue& catalogue, AppFlags& flags,
-                            const std::string& record,
+                            const Options& options, const std::string& record,
                             const std::function<std::string(const std::string&)>& eject) {
-  CopyOptions options = CurrentCopyOptions();
-  options.offloadRecord = record;
-  options.ejectCard = eject;
-  JobWindow events(window, options);
-  return CopyWorker(events, catalogue, options, flags);
+  CopyOptions job = CopyOptionsOf(options);
+  job.offloadRecord = record;
+  job.ejectCard = eject;
+  JobWindow events(window, job);
+  return CopyWorker(events, catalogue, job, flags);
 }
 
 CopyJobSummary CopyJobTest::RunJob() {
   CopyJobSummary summary;
   std::atomic<bool> finished{false};
   std::thread worker([&] {
-    summary = CopyWorkerIn(window, catalogue, flags, record, ejectCard);
+    summary = CopyWorkerIn(window, catalogue, flags, options, record, ejectCard);
     finished = true;
   });
   EXPECT_TRUE(window.ServeUntil([&] { return finished.load(); }));

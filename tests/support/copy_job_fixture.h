@@ -1,5 +1,5 @@
 // A camcorder card and a destination folder in a temporary folder, catalogue entries for
-// them, and the options reset, for tests of the copy job and the main window.
+// them, and options of their own, for tests of the copy job and the main window.
 #pragma once
 
 #include <atomic>
@@ -40,15 +40,16 @@ class CopyJobTest : public ::testing::Test {
   std::string record;       // the offload record RunJob's jobs append to; empty: none
   // The card's eject that RunJob's jobs call; empty: the system's.
   std::function<std::string(const std::string& cardRoot)> ejectCard;
+  Options options;  // the initial ones, with the destination folder
   FileCatalogue catalogue;
   AppFlags flags;
   RecordingWindow window;
 };
 
-// The copy job with the option variables as they are, shown in `window` as the main window
-// shows it, on the calling thread.
+// The copy job with `options`, shown in `window` as the main window shows it, on the calling
+// thread.
 CopyJobSummary CopyWorkerIn(Window& window, FileCatalogue& catalogue, AppFlags& flags,
-                            const std::string& record = {},
+                            const Options& options, const std::string& record = {},
                             const std::function<std::string(const std::string&)>& eject = {});
 
 // The bytes of the sample video fixture.
