@@ -202,7 +202,7 @@ TEST_F(MainWindowUi, OptionControlsFollowTheSettingsFile) {
   EXPECT_TRUE(test::IsChecked(dialog_, IDC_RENAME_VIDEO));
   EXPECT_FALSE(test::IsChecked(dialog_, IDC_RENAME_IMAGE));
 
-  // 1015 follows 1014, and the clicks reach the option variables.
+  // 1015 follows 1014, and the clicks reach the program's options.
   EXPECT_FALSE(test::IsEnabled(dialog_, IDC_KEEP_ORIGINAL));
   test::Click(dialog_, IDC_DEMUX);
   EXPECT_TRUE(test::IsEnabled(dialog_, IDC_KEEP_ORIGINAL));
