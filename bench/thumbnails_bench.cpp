@@ -34,10 +34,10 @@ int main(int argc, char** argv) {
   if (!cache.isValid() || !destination.isValid()) return 1;
   qputenv("XDG_CACHE_HOME", cache.path().toLocal8Bit());
 
-  camdrop::ResetOptions();
-  camdrop::Destination = destination.path().toStdString();
-  camdrop::Thumbnails = pictures ? 1 : 0;
-  camdrop::qt::Program program([] {});
+  camdrop::Options options;
+  options.destination = destination.path().toStdString();
+  options.thumbnails = pictures ? 1 : 0;
+  camdrop::qt::Program program(options, [] {});
   std::atomic<int> decodes{0};
   program.window().Pictures().SetDecoder([&](const camdrop::RowPicture& row,
                                              const std::atomic<int>* cancel,

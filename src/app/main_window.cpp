@@ -11,7 +11,6 @@
 #include "app/options.h"
 #include "copy/already_copied.h"
 #include "copy/copy_worker.h"
-#include "copy/destination_names.h"
 #include "platform/record_file.h"
 #include "scan/scan_thread.h"
 
@@ -36,21 +35,21 @@ constexpr const char* kAboutText =
     "\r\n"
     "Camdrop is free software under the MIT licence.";
 
-// Reads one option's control into its variable.
-void ReadOption(Window& window, const OptionEntry& row) {
+// Reads one option's control into its member.
+void ReadOption(Window& window, const OptionEntry& row, Options& options) {
   if (row.type == OptionType::OptionInteger) {
-    *std::get<int*>(row.variable) = window.IsChecked(row.controlId) ? 1 : 0;
+    options.*std::get<int Options::*>(row.member) = window.IsChecked(row.controlId) ? 1 : 0;
   } else {
     std::string text = window.GetText(row.controlId);
     if (text.size() > kMaxDestination) text.resize(kMaxDestination);
-    *std::get<std::string*>(row.variable) = std::move(text);
+    options.*std::get<std::string Options::*>(row.member) = NormalDestination(std::move(text));
   }
 }
 
 }  // namespace
 
-MainWindow::MainWindow(Window& window, FileCatalogue& catalogue, AppFlags& flags)
-    : window_(window), catalogue_(catalogue), flags_(flags) {}
+MainWindow::MainWindow(Window& window, FileCatalogue& catalogue, AppFlags& flags, Options& options)
+    : window_(window), catalogue_(catalogue), flags_(flags), options_(options) {}
 
 MainWindow::~MainWindow() {
   destroying_ = true;
@@ -59,28 +58,28 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::OnInitDialog() {
-  defaultDestination_ = DefaultDestination();
+  defaultDestination_ = NormalDestination(DefaultDestination());
   // A default that does not fit the option is left out rather than cut to another folder.
-  if (Destination.empty() && defaultDestination_.size() <= kMaxDestination) {
-    Destination = defaultDestination_;
+  if (options_.destination.empty() && defaultDestination_.size() <= kMaxDestination) {
+    options_.destination = defaultDestination_;
   }
   FillFileList();
   for (const OptionEntry* row = OptionTable; row->key != nullptr; ++row) {
     if (row->type == OptionType::OptionInteger) {
-      window_.SetCheck(row->controlId, *std::get<int*>(row->variable) != 0);
+      window_.SetCheck(row->controlId, options_.*std::get<int Options::*>(row->member) != 0);
     } else {
-      window_.SetText(row->controlId, *std::get<std::string*>(row->variable));
+      window_.SetText(row->controlId, options_.*std::get<std::string Options::*>(row->member));
     }
   }
   for (const OptionEntry* row = OptionTable; row->key != nullptr; ++row) {
     window_.AddTooltip(row->controlId, row->tooltip);
   }
-  window_.Enable(IDC_KEEP_ORIGINAL, Demux != 0);
+  window_.Enable(IDC_KEEP_ORIGINAL, options_.demux != 0);
 }
 
 void MainWindow::OnCommand(int controlId) {
   for (const OptionEntry* row = OptionTable; row->key != nullptr; ++row) {
-    if (row->controlId == controlId) ReadOption(window_, *row);
+    if (row->controlId == controlId) ReadOption(window_, *row, options_);
   }
   switch (controlId) {
     case IDC_BROWSE: Browse(); break;
@@ -92,7 +91,7 @@ void MainWindow::OnCommand(int controlId) {
       if (flags_.copyInProgress != 0 || scanning_) break;
       Rescan();
       break;
-    case IDC_DEMUX: window_.Enable(IDC_KEEP_ORIGINAL, Demux != 0); break;
+    case IDC_DEMUX: window_.Enable(IDC_KEEP_ORIGINAL, options_.demux != 0); break;
     case IDC_DESTINATION: OnDestinationChanged(); break;
     default: break;
   }
@@ -115,7 +114,7 @@ void MainWindow::OnClose() {
     window_.Quit();
   }
   for (const OptionEntry* row = OptionTable; row->key != nullptr; ++row) {
-    ReadOption(window_, *row);
+    ReadOption(window_, *row, options_);
   }
 }
 
@@ -145,7 +144,7 @@ void MainWindow::FillFileList() {
 }
 
 void MainWindow::ShowPictures() {
-  if (Thumbnails == 0) return;
+  if (options_.thumbnails == 0) return;
   std::vector<RowPicture> rows;
   for (std::size_t i = 0; i < listedRows_ && i < catalogue_.entries.size(); ++i) {
     const FileEntry& entry = catalogue_.entries[i];
@@ -163,7 +162,7 @@ void MainWindow::OnRowActivated(int row) {
 }
 
 std::vector<bool> MainWindow::RecordedCopies() {
-  statusDestination_ = TrimmedDestination(Destination);
+  statusDestination_ = options_.destination;
   return AlreadyCopiedFrom(catalogue_, platform::OffloadRecordPath().value_or(std::string()),
                            statusDestination_);
 }
@@ -187,7 +186,7 @@ void MainWindow::OnDestinationChanged() {
   if (flags_.copyInProgress != 0 || workerRunning_ || scanning_ || quitting_ || destroying_) {
     return;
   }
-  if (!listColumnsInserted_ || TrimmedDestination(Destination) == statusDestination_) return;
+  if (!listColumnsInserted_ || options_.destination == statusDestination_) return;
   ShowRecordedStatuses();
 }
 
@@ -248,8 +247,8 @@ void MainWindow::Browse() {
                             " characters.\r\nPlease choose a folder with a shorter path.");
     return;
   }
-  Destination = *chosen;
-  window_.SetText(IDC_DESTINATION, Destination);
+  options_.destination = NormalDestination(*chosen);
+  window_.SetText(IDC_DESTINATION, *chosen);
   OnDestinationChanged();
 }
 
@@ -265,10 +264,8 @@ void MainWindow::StartCopyJob() {
   if (flags_.copyInProgress != 0 || scanning_) return;
   FinishEndedJob();
   // The options as they are now hold for the whole job: the controls that change them are
-  // off while it runs. The option itself loses its trailing separators, as the copies'
-  // folder does.
-  Destination = TrimmedDestination(Destination);
-  CopyOptions options = CurrentCopyOptions();
+  // off while it runs.
+  CopyOptions options = CopyOptionsOf(options_);
   options.offloadRecord = platform::OffloadRecordPath().value_or(std::string());
   // The job takes the checked rows only; an entry the list does not show (none once the list
   // is filled) is taken as it always was.

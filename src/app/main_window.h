@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/options.h"
 #include "app/window.h"
 #include "common/app_flags.h"
 #include "scan/file_catalogue.h"
@@ -16,7 +17,9 @@ namespace camdrop {
 
 class MainWindow {
  public:
-  MainWindow(Window& window, FileCatalogue& catalogue, AppFlags& flags);
+  // `options`: the program's, which the window shows and which its controls change; it
+  // outlives this logic.
+  MainWindow(Window& window, FileCatalogue& catalogue, AppFlags& flags, Options& options);
   // Waits for a running copy job's thread, serving the window meanwhile; destroy it before
   // the Window.
   ~MainWindow();
@@ -47,8 +50,6 @@ class MainWindow {
   // went in); empty: none.
   void SetFirstCard(std::string root) { firstCard_ = std::move(root); }
 
-  const std::string& defaultDestination() const { return defaultDestination_; }
-
  private:
   void Browse();
   // Which entries the offload record shows in the destination; notes the destination.
@@ -68,6 +69,7 @@ class MainWindow {
   Window& window_;
   FileCatalogue& catalogue_;
   AppFlags& flags_;
+  Options& options_;
   std::string defaultDestination_;
   std::string firstCard_;
   bool listColumnsInserted_ = false;

@@ -1,5 +1,5 @@
-// The seven user options: their variables and the one table that describes them.
-// Every consumer walks OptionTable to its sentinel row (key == nullptr).
+// The user's options: one value that each program's main owns, and the one table that
+// describes its members. Every consumer walks OptionTable to its sentinel row (key == nullptr).
 #pragma once
 
 #include <cstddef>
@@ -26,9 +26,26 @@ inline constexpr std::size_t kMaxDestination = platform::kMaxPathLength;
 inline constexpr std::size_t kMaxDestination = platform::kMaxPathLength - kJobFileNameRoom;
 #endif
 
+// The options with the values they have before any settings file was read. An integer
+// option is on when non-zero; the settings file keeps any number it was given.
+struct Options {
+  // The folder the copies go into, without trailing separators (NormalDestination).
+  std::string destination;
+  int changeFileExtension = 1;
+  int demux = 0;
+  int demuxKeepOriginal = 1;
+  int preserveTime = 1;
+  int renameVideoUsingTime = 0;
+  int renameImageUsingTime = 0;
+  // Pictures of the card's files in the list (camdrop --no-thumbnails turns them off for a run).
+  int thumbnails = 1;
+  // Unmount and eject the card after a job in which every chosen entry ended Done.
+  int ejectWhenDone = 0;
+};
+
 struct OptionEntry {
   const char* key;  // settings key and the option's name; nullptr in the sentinel row
-  std::variant<std::monostate, int*, std::string*> variable;
+  std::variant<std::monostate, int Options::*, std::string Options::*> member;
   OptionType type;
   int controlId;        // control of dialog template 101 that shows the option
   const char* tooltip;  // nullptr: no tooltip
@@ -36,35 +53,21 @@ struct OptionEntry {
 
 extern const OptionEntry OptionTable[];
 
-// The option variables, named after their keys. An integer option is on when non-zero.
-extern std::string Destination;
-extern int ChangeFileExtension;
-extern int Demux;
-extern int DemuxKeepOriginal;
-extern int PreserveTime;
-extern int RenameVideoUsingTime;
-extern int RenameImageUsingTime;
-
-// Settings the file keeps that have no control in the main window, each with the value it has when
-// the file does not name it. A line is written only for a value other than that default, so a user
-// who never sets them keeps the seven lines of the window's options.
+// Settings the file keeps that have no control in the main window. A line is written only for
+// a value other than the member's initial one, so a user who never sets them keeps the seven
+// lines of the window's options.
 struct SettingOnlyEntry {
   const char* key;  // nullptr in the sentinel row
-  int* variable;
-  int defaultValue;
+  int Options::*member;
 };
 
 extern const SettingOnlyEntry SettingOnlyTable[];
 
-// Pictures of the card's files in the list (camdrop --no-thumbnails turns them off for a run).
-extern int Thumbnails;
-// Unmount and eject the card after a job in which every chosen entry ended Done.
-extern int EjectWhenDone;
+// A destination as it enters (the edit box, the folder picker, --to, the settings file), in
+// the one form the options keep: without its trailing separators, as the copies' folder has it.
+std::string NormalDestination(std::string text);
 
-// Puts every option variable back to its value at process start.
-void ResetOptions();
-
-// The option variables as one copy job takes them.
-CopyOptions CurrentCopyOptions();
+// The options as one copy job takes them.
+CopyOptions CopyOptionsOf(const Options& options);
 
 }  // namespace camdrop

@@ -29,44 +29,44 @@ const SettingOnlyEntry* FindSettingOnly(const std::string& key) {
   return nullptr;
 }
 
-void ApplyLine(std::string line) {
+void ApplyLine(std::string line, Options& options) {
   while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
   std::size_t space = line.find(' ');
   if (space == std::string::npos) return;
   std::string value = line.substr(space + 1);
   if (const SettingOnlyEntry* setting = FindSettingOnly(line.substr(0, space))) {
-    *setting->variable = std::atoi(value.c_str());
+    options.*setting->member = std::atoi(value.c_str());
     return;
   }
   const OptionEntry* row = FindOption(line.substr(0, space));
   if (row == nullptr) return;
   if (row->type == OptionType::OptionInteger) {
-    *std::get<int*>(row->variable) = std::atoi(value.c_str());
+    options.*std::get<int Options::*>(row->member) = std::atoi(value.c_str());
   } else if (value.size() <= kMaxDestination) {
     // A longer value is not taken: cut, it would name another folder.
-    *std::get<std::string*>(row->variable) = value;
+    options.*std::get<std::string Options::*>(row->member) = NormalDestination(value);
   }
 }
 
 }  // namespace
 
-bool LoadSettingsFrom(const std::string& path) {
+bool LoadSettingsFrom(const std::string& path, Options& options) {
   // Opening a FIFO would wait for a writer that never comes, before any window is shown.
   if (!platform::IsRegularFile(path)) return false;
   std::FILE* file = platform::OpenFile(path, "rb");
   if (file == nullptr) return false;
   char buffer[kLineBuffer];
-  while (std::fgets(buffer, sizeof buffer, file) != nullptr) ApplyLine(buffer);
+  while (std::fgets(buffer, sizeof buffer, file) != nullptr) ApplyLine(buffer, options);
   std::fclose(file);
   return true;
 }
 
-bool LoadSettings() {
+bool LoadSettings(Options& options) {
   auto path = platform::SettingsFilePath();
-  return path && LoadSettingsFrom(*path);
+  return path && LoadSettingsFrom(*path, options);
 }
 
-bool SaveSettingsTo(const std::string& linkOrPath) {
+bool SaveSettingsTo(const std::string& linkOrPath, const Options& options) {
   // A linked settings file (kept with other configuration elsewhere) stays linked: the
   // target is replaced, never the link.
   const std::string path = platform::ResolveLinks(linkOrPath);
@@ -82,14 +82,15 @@ bool SaveSettingsTo(const std::string& linkOrPath) {
   bool written = true;
   for (const OptionEntry* row = OptionTable; row->key != nullptr; ++row) {
     int n = row->type == OptionType::OptionInteger
-                ? std::fprintf(file, "%s %d\r\n", row->key, *std::get<int*>(row->variable))
+                ? std::fprintf(file, "%s %d\r\n", row->key,
+                               options.*std::get<int Options::*>(row->member))
                 : std::fprintf(file, "%s %s\r\n", row->key,
-                               std::get<std::string*>(row->variable)->c_str());
+                               (options.*std::get<std::string Options::*>(row->member)).c_str());
     written = written && n > 0;
   }
   for (const SettingOnlyEntry* row = SettingOnlyTable; row->key != nullptr; ++row) {
-    if (*row->variable == row->defaultValue) continue;
-    written = std::fprintf(file, "%s %d\r\n", row->key, *row->variable) > 0 && written;
+    if (options.*row->member == Options{}.*row->member) continue;
+    written = std::fprintf(file, "%s %d\r\n", row->key, options.*row->member) > 0 && written;
   }
   written = platform::SyncFile(file) && written;
   written = std::fclose(file) == 0 && written;
@@ -100,9 +101,9 @@ bool SaveSettingsTo(const std::string& linkOrPath) {
   return platform::SyncFolder(platform::ParentFolder(path));
 }
 
-bool SaveSettings() {
+bool SaveSettings(const Options& options) {
   auto path = platform::SettingsFilePath();
-  return path && SaveSettingsTo(*path);
+  return path && SaveSettingsTo(*path, options);
 }
 
 }  // namespace camdrop

@@ -5,6 +5,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "cli/settings_in_force.h"
+
 namespace camdrop::cli {
 
 // Makes `run` the command's work: its result is the program's exit status (a non-zero one
@@ -15,13 +17,14 @@ inline void RunsAs(CLI::App& command, std::function<int()> run) {
   });
 }
 
+// The commands that take option flags start from `settings`, which outlives `app`.
 // scan [--card DIR]... [--names] [option flags]; sample-card DIR.
-void AddScanCommands(CLI::App& app);
+void AddScanCommands(CLI::App& app, const SettingsInForce& settings);
 // demux FILE... [--quiet]
 void AddDemuxCommand(CLI::App& app);
 
 // copy [--to DIR] [--card DIR]... [--overwrite | --no-overwrite] [option flags]
-void AddCopyCommand(CLI::App& app);
+void AddCopyCommand(CLI::App& app, const SettingsInForce& settings);
 // check-aspect FILE... and fix-aspect FILE...
 void AddAspectCommands(CLI::App& app);
 // autoplay --register | --unregister (Windows)

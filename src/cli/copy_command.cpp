@@ -20,7 +20,6 @@
 #include "common/app_flags.h"
 #include "copy/already_copied.h"
 #include "copy/copy_worker.h"
-#include "copy/destination_names.h"
 #include "platform/record_file.h"
 #include "scan/camcorder_scan.h"
 
@@ -28,6 +27,7 @@ namespace camdrop::cli {
 namespace {
 
 struct CopyArguments {
+  const SettingsInForce* settings = nullptr;
   std::vector<std::string> cards;
   std::optional<bool> overwrite;
   bool quiet = false;
@@ -56,7 +56,7 @@ std::string AlreadyCopiedText(int alreadyCopied) {
 }
 
 void PrintSummary(const CopyJobSummary& summary, const ConsoleJob& job, double seconds,
-                  int alreadyCopied) {
+                  int alreadyCopied, const std::string& destination) {
   if (summary.declined) {
     std::printf("Nothing copied: the files already there were kept (--overwrite replaces them).\n");
   } else {
@@ -64,19 +64,20 @@ void PrintSummary(const CopyJobSummary& summary, const ConsoleJob& job, double s
                 summary.cancelled ? "Interrupted: " : "", job.DoneFiles(),
                 job.DoneFiles() == 1 ? "" : "s", AlreadyCopiedText(alreadyCopied).c_str(),
                 job.FailedFiles(), SizeText(job.DoneBytes()).c_str(), SecondsText(seconds).c_str(),
-                Destination.c_str());
+                destination.c_str());
   }
   std::fflush(stdout);
 }
 
 int RunCopy(const CopyArguments& arguments) {
-  ApplyOptionFlags(arguments.flags);
+  const Options run = OptionsOfRun(arguments.flags, arguments.settings->options);
+  const std::string& destination = run.destination;
   if (!CheckCardRoots(arguments.cards)) return kNothingToDo;
-  if (Destination.empty()) {
+  if (destination.empty()) {
     TellUser("No destination folder: give one with --to.");
     return kNothingToDo;
   }
-  if (Destination.size() > kMaxDestination) {
+  if (destination.size() > kMaxDestination) {
     TellUser("The destination folder's path is longer than " + std::to_string(kMaxDestination) +
              " characters.");
     return kNothingToDo;
@@ -106,13 +107,11 @@ int RunCopy(const CopyArguments& arguments) {
   for (const FileEntry& entry : catalogue.entries) files.push_back(entry.sourcePath);
   ConsoleJob job(console, files);
 
-  // The summary names the folder as the copies' paths have it.
-  Destination = TrimmedDestination(Destination);
-  CopyOptions options = CurrentCopyOptions();
+  CopyOptions options = CopyOptionsOf(run);
   if (arguments.eject) options.ejectWhenDone = *arguments.eject;
   options.offloadRecord = platform::OffloadRecordPath().value_or(std::string());
   const Choice choice =
-      ChooseEntries(catalogue, AlreadyCopiedFrom(catalogue, options.offloadRecord, Destination),
+      ChooseEntries(catalogue, AlreadyCopiedFrom(catalogue, options.offloadRecord, destination),
                     arguments.only, arguments.all);
   // A pattern that matches nothing is most likely mistyped: named, and with nothing else
   // taken, the job does not start.
@@ -125,7 +124,7 @@ int RunCopy(const CopyArguments& arguments) {
   if (choice.taken == 0 && choice.alreadyCopied > 0) {
     // Everything asked for is in the destination already: the job has nothing left to do.
     std::printf("Nothing to copy: %d file%s already copied to %s (--all copies again).\n",
-                choice.alreadyCopied, choice.alreadyCopied == 1 ? "" : "s", Destination.c_str());
+                choice.alreadyCopied, choice.alreadyCopied == 1 ? "" : "s", destination.c_str());
     std::fflush(stdout);
     return kAllDone;
   }
@@ -134,7 +133,7 @@ int RunCopy(const CopyArguments& arguments) {
   if (summary.refused) return kNothingToDo;
   PrintSummary(summary, job,
                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
-               choice.alreadyCopied);
+               choice.alreadyCopied, destination);
 
   if (int interrupted = InterruptedStatus(); interrupted != 0) return interrupted;
   bool anyFailed = summary.failed > 0 || job.FailedFiles() > 0;
@@ -143,8 +142,9 @@ int RunCopy(const CopyArguments& arguments) {
 
 }  // namespace
 
-void AddCopyCommand(CLI::App& app) {
+void AddCopyCommand(CLI::App& app, const SettingsInForce& settings) {
   auto arguments = std::make_shared<CopyArguments>();
+  arguments->settings = &settings;
   CLI::App* copy = app.add_subcommand(
       "copy", "Copy the camcorder's files into the destination folder, as the Copy button does");
   AddCardOption(*copy, arguments->cards);
@@ -166,9 +166,9 @@ void AddCopyCommand(CLI::App& app) {
   copy->add_flag_function(
           "--eject,!--no-eject", [arguments](std::int64_t count) { arguments->eject = count > 0; },
           "Unmount and eject the card once every file has been copied " +
-              ValueInForceNote("EjectWhenDone"))
+              ValueInForceNote(settings, "EjectWhenDone"))
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-  AddOptionFlags(*copy, arguments->flags);
+  AddOptionFlags(*copy, arguments->flags, settings);
   RunsAs(*copy, [arguments] { return RunCopy(*arguments); });
 }
 

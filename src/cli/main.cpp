@@ -11,7 +11,7 @@
 
 int main(int argc, char** argv) {
   // Before the commands are built: their help shows the values in force.
-  camdrop::cli::LoadSettingsInForce();
+  const camdrop::cli::SettingsInForce settings = camdrop::cli::LoadSettingsInForce();
 
   CLI::App app{"Camdrop: copies a camcorder's recordings to a folder."};
   camdrop::cli::UseHelpFormat(app);
@@ -28,8 +28,8 @@ int main(int argc, char** argv) {
   app.allow_windows_style_options(false);
   camdrop::cli::AddAspectCommands(app);
   camdrop::cli::AddDemuxCommand(app);
-  camdrop::cli::AddScanCommands(app);
-  camdrop::cli::AddCopyCommand(app);
+  camdrop::cli::AddScanCommands(app, settings);
+  camdrop::cli::AddCopyCommand(app, settings);
   camdrop::cli::AddAutoPlayCommand(app);
   camdrop::cli::AddExitStatusFooters(app);
 

@@ -1,58 +1,66 @@
 #include "cli/option_flags.h"
 
 #include "app/default_destination.h"
-#include "app/options.h"
-#include "cli/settings_in_force.h"
 
 namespace camdrop::cli {
 namespace {
 
-void AddPair(CLI::App& command, const std::string& name, const char* key, std::optional<int>& value,
-             const std::string& help) {
+void AddPair(CLI::App& command, const std::string& name, const std::string& note,
+             std::optional<int>& value, const std::string& help) {
   // The negated name counts -1, the plain one +1; with TakeLast the last one given decides.
   command
       .add_flag_function(
           "--" + name + ",!--no-" + name,
-          [&value](std::int64_t count) { value = count > 0 ? 1 : 0; },
-          help + " " + ValueInForceNote(key))
+          [&value](std::int64_t count) { value = count > 0 ? 1 : 0; }, help + " " + note)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 }
 
 }  // namespace
 
-void AddOptionFlags(CLI::App& command, OptionFlags& flags) {
-  AddPair(command, "mpg", "ChangeFileExtension", flags.changeFileExtension,
+void AddOptionFlags(CLI::App& command, OptionFlags& flags, const SettingsInForce& settings) {
+  auto note = [&settings](const char* key) { return ValueInForceNote(settings, key); };
+  AddPair(command, "mpg", note("ChangeFileExtension"), flags.changeFileExtension,
           "Give videos the extension MPG (not MOD)");
-  AddPair(command, "demux", "Demux", flags.demux, "Split each video into elementary-stream files");
-  AddPair(command, "keep-original", "DemuxKeepOriginal", flags.demuxKeepOriginal,
+  AddPair(command, "demux", note("Demux"), flags.demux,
+          "Split each video into elementary-stream files");
+  AddPair(command, "keep-original", note("DemuxKeepOriginal"), flags.demuxKeepOriginal,
           "Keep the video file beside its elementary streams");
-  AddPair(command, "preserve-time", "PreserveTime", flags.preserveTime,
+  AddPair(command, "preserve-time", note("PreserveTime"), flags.preserveTime,
           "Give the copies the camcorder files' time stamps");
-  AddPair(command, "rename-video-by-time", "RenameVideoUsingTime", flags.renameVideoUsingTime,
+  AddPair(command, "rename-video-by-time", note("RenameVideoUsingTime"), flags.renameVideoUsingTime,
           "Name videos after their creation time");
-  AddPair(command, "rename-image-by-time", "RenameImageUsingTime", flags.renameImageUsingTime,
+  AddPair(command, "rename-image-by-time", note("RenameImageUsingTime"), flags.renameImageUsingTime,
           "Name stills after their creation time");
-  std::string destination = Destination.empty() ? "(default: " + DefaultDestination() + ")"
-                                                : "(from the settings file: " + Destination + ")";
+  const std::string& inForce = settings.options.destination;
+  std::string destination = inForce.empty() ? "(default: " + DefaultDestination() + ")"
+                                            : "(from the settings file: " + inForce + ")";
   command
       .add_option_function<std::string>(
-          "--to", [&flags](const std::string& folder) { flags.destination = folder; },
+          "--to",
+          [&flags](const std::string& folder) {
+            flags.destination = NormalDestination(folder.empty() ? DefaultDestination() : folder);
+          },
           "Destination folder " + destination)
       ->type_name("DIR");
 }
 
-void ApplyOptionFlags(const OptionFlags& flags) {
-  auto set = [](int& variable, const std::optional<int>& value) {
-    if (value) variable = *value;
+Options OptionsOfRun(const OptionFlags& flags, const Options& inForce) {
+  Options options = inForce;
+  auto set = [](int& member, const std::optional<int>& value) {
+    if (value) member = *value;
   };
-  set(ChangeFileExtension, flags.changeFileExtension);
-  set(Demux, flags.demux);
-  set(DemuxKeepOriginal, flags.demuxKeepOriginal);
-  set(PreserveTime, flags.preserveTime);
-  set(RenameVideoUsingTime, flags.renameVideoUsingTime);
-  set(RenameImageUsingTime, flags.renameImageUsingTime);
-  if (flags.destination) Destination = *flags.destination;
-  if (Destination.empty()) Destination = DefaultDestination();
+  set(options.changeFileExtension, flags.changeFileExtension);
+  set(options.demux, flags.demux);
+  set(options.demuxKeepOriginal, flags.demuxKeepOriginal);
+  set(options.preserveTime, flags.preserveTime);
+  set(options.renameVideoUsingTime, flags.renameVideoUsingTime);
+  set(options.renameImageUsingTime, flags.renameImageUsingTime);
+  if (flags.destination) {
+    options.destination = *flags.destination;
+  } else if (options.destination.empty()) {
+    options.destination = NormalDestination(DefaultDestination());
+  }
+  return options;
 }
 
 }  // namespace camdrop::cli

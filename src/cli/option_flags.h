@@ -7,23 +7,26 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/options.h"
+#include "cli/settings_in_force.h"
+
 namespace camdrop::cli {
 
 struct OptionFlags {
   std::optional<int> changeFileExtension, demux, demuxKeepOriginal, preserveTime,
       renameVideoUsingTime, renameImageUsingTime;
-  std::optional<std::string> destination;
+  std::optional<std::string> destination;  // in its normal form (NormalDestination)
 };
 
 // --mpg/--no-mpg, --demux/--no-demux, --keep-original/--no-keep-original,
 // --preserve-time/--no-preserve-time, --rename-video-by-time/--no-rename-video-by-time,
 // --rename-image-by-time/--no-rename-image-by-time, --to DIR. The last of a pair wins.
-// Each help text shows the value in force (settings_in_force.h), so the settings file is
-// read before this is called.
-void AddOptionFlags(CLI::App& command, OptionFlags& flags);
+// Each help text shows the value in force in `settings`. An empty DIR stands for the
+// destination a copy without --to uses.
+void AddOptionFlags(CLI::App& command, OptionFlags& flags, const SettingsInForce& settings);
 
-// Sets the option variables given as flags over those of the settings file; an empty
-// destination becomes the one a copy without --to uses.
-void ApplyOptionFlags(const OptionFlags& flags);
+// The options of this run: those given as flags over `inForce`. Without a destination from
+// either, the one a copy without --to uses.
+Options OptionsOfRun(const OptionFlags& flags, const Options& inForce);
 
 }  // namespace camdrop::cli

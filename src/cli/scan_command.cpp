@@ -26,6 +26,7 @@ namespace camdrop::cli {
 namespace {
 
 struct ScanArguments {
+  const SettingsInForce* settings = nullptr;
   std::vector<std::string> cards;
   bool names = false;
   bool json = false;
@@ -91,7 +92,7 @@ int RunSampleCard(const SampleCardArguments& arguments) {
 }
 
 int RunScan(const ScanArguments& arguments) {
-  ApplyOptionFlags(arguments.flags);
+  const Options run = OptionsOfRun(arguments.flags, arguments.settings->options);
   if (!CheckCardRoots(arguments.cards)) return kNothingToDo;
   // Each --card is searched as a card's root, and nothing else is.
   ScanSources sources =
@@ -100,12 +101,12 @@ int RunScan(const ScanArguments& arguments) {
   ScanCamcorder(catalogue, sources);
   // The entries the offload record shows in the destination already, and its copies there.
   DestinationRecord record =
-      ReadDestinationRecord(platform::OffloadRecordPath().value_or(std::string()), Destination);
+      ReadDestinationRecord(platform::OffloadRecordPath().value_or(std::string()), run.destination);
   const RecordedCopies found = FindRecordedCopies(catalogue, record);
   const std::vector<bool>& copied = found.alreadyCopied;
   if (arguments.names || arguments.json) {
     // The names a copy job would give now: of every file, beside the copies there.
-    NameCopies(catalogue, CurrentCopyOptions(), found.known);
+    NameCopies(catalogue, CopyOptionsOf(run), found.known);
   }
   if (arguments.quiet) {
     std::printf("%s\n", CountsText(catalogue).c_str());
@@ -130,8 +131,9 @@ int RunScan(const ScanArguments& arguments) {
 
 }  // namespace
 
-void AddScanCommands(CLI::App& app) {
+void AddScanCommands(CLI::App& app, const SettingsInForce& settings) {
   auto arguments = std::make_shared<ScanArguments>();
+  arguments->settings = &settings;
   CLI::App* scan = app.add_subcommand(
       "scan",
       "List the camcorder's files: path and file type, tab-separated, one per line; "
@@ -142,7 +144,7 @@ void AddScanCommands(CLI::App& app) {
                  "One JSON object per line and file: source, type, aspect_fix, size, time "
                  "(creation, UTC), copy, status (\"On Camera\" or \"Already Copied\")");
   scan->add_flag("--quiet,-q", arguments->quiet, "Print only the number of files found");
-  AddOptionFlags(*scan, arguments->flags);
+  AddOptionFlags(*scan, arguments->flags, settings);
   RunsAs(*scan, [arguments] { return RunScan(*arguments); });
 
   auto card = std::make_shared<SampleCardArguments>();

@@ -1,63 +1,60 @@
 #include "cli/settings_in_force.h"
 
 #include <climits>
-#include <map>
+#include <vector>
 
-#include "app/options.h"
 #include "app/settings.h"
 
 namespace camdrop::cli {
 namespace {
 
-// Keys of the integer options that the settings file set.
-std::map<std::string, bool> gFromFile;
-
-// A value no settings line gives in practice: a variable that still holds it after
-// the file was read was not set by the file.
+// A value no settings line gives in practice: a member that still holds it after the file
+// was read was not set by the file.
 constexpr int kNotSet = INT_MIN;
 
-int* IntegerVariable(const std::string& key) {
+struct IntegerKey {
+  const char* key;
+  int Options::*member;
+};
+
+std::vector<IntegerKey> IntegerKeys() {
+  std::vector<IntegerKey> keys;
   for (const OptionEntry* row = OptionTable; row->key != nullptr; ++row) {
-    if (row->type == OptionType::OptionInteger && key == row->key) {
-      return std::get<int*>(row->variable);
+    if (row->type == OptionType::OptionInteger) {
+      keys.push_back({row->key, std::get<int Options::*>(row->member)});
     }
   }
   for (const SettingOnlyEntry* row = SettingOnlyTable; row->key != nullptr; ++row) {
-    if (key == row->key) return row->variable;
+    keys.push_back({row->key, row->member});
   }
-  return nullptr;
+  return keys;
 }
 
 }  // namespace
 
-void LoadSettingsInForce() {
-  ResetOptions();
-  std::map<std::string, int> defaults;
-  for (const OptionEntry* row = OptionTable; row->key != nullptr; ++row) {
-    if (row->type != OptionType::OptionInteger) continue;
-    int* variable = std::get<int*>(row->variable);
-    defaults[row->key] = *variable;
-    *variable = kNotSet;
+SettingsInForce LoadSettingsInForce() {
+  const std::vector<IntegerKey> keys = IntegerKeys();
+  Options read;
+  for (const IntegerKey& key : keys) read.*key.member = kNotSet;
+  LoadSettings(read);
+  SettingsInForce settings;
+  settings.options.destination = read.destination;
+  for (const IntegerKey& key : keys) {
+    if (read.*key.member == kNotSet) continue;
+    settings.options.*key.member = read.*key.member;
+    settings.keys.insert(key.key);
   }
-  for (const SettingOnlyEntry* row = SettingOnlyTable; row->key != nullptr; ++row) {
-    defaults[row->key] = *row->variable;
-    *row->variable = kNotSet;
-  }
-  LoadSettings();
-  gFromFile.clear();
-  for (const auto& [key, value] : defaults) {
-    int* variable = IntegerVariable(key);
-    gFromFile[key] = *variable != kNotSet;
-    if (*variable == kNotSet) *variable = value;
-  }
+  return settings;
 }
 
-std::string ValueInForceNote(const std::string& key) {
-  int* variable = IntegerVariable(key);
-  if (variable == nullptr) return {};
-  const char* value = *variable != 0 ? "on" : "off";
-  return gFromFile[key] ? std::string("(from the settings file: ") + value + ")"
-                        : std::string("(default: ") + value + ")";
+std::string ValueInForceNote(const SettingsInForce& settings, const std::string& key) {
+  for (const IntegerKey& integer : IntegerKeys()) {
+    if (key != integer.key) continue;
+    const char* value = settings.options.*integer.member != 0 ? "on" : "off";
+    return settings.keys.count(key) != 0 ? std::string("(from the settings file: ") + value + ")"
+                                         : std::string("(default: ") + value + ")";
+  }
+  return {};
 }
 
 }  // namespace camdrop::cli

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <cstdio>
 
+#include "app/options.h"
 #include "app/settings.h"
 #include "qt/program.h"
 #include "qt/run_switches.h"
@@ -20,15 +21,16 @@ int main(int argc, char** argv) {
   // Only the main-window logic ends the program, after its own questions.
   QApplication::setQuitOnLastWindowClosed(false);
 
-  camdrop::LoadSettings();
+  camdrop::Options options;
+  camdrop::LoadSettings(options);
   {
-    camdrop::qt::Program program([] { QCoreApplication::exit(0); });
+    camdrop::qt::Program program(options, [] { QCoreApplication::exit(0); });
     if (switches.noThumbnails) program.window().TurnPicturesOff();
     program.logic().SetFirstCard(start.folder);
     program.Open();
     if (!program.window().QuitRequested()) QApplication::exec();
     program.Close();
-    camdrop::SaveSettings();
+    camdrop::SaveSettings(options);
   }
   return 18;
 }

@@ -8,8 +8,8 @@
 
 namespace camdrop::qt {
 
-Program::Program(std::function<void()> quit)
-    : window_(dialog_, std::move(quit)), logic_(window_, catalogue_, flags_) {
+Program::Program(Options& options, std::function<void()> quit)
+    : window_(dialog_, std::move(quit)), logic_(window_, catalogue_, flags_, options) {
   NameMainControls(dialog_);
   dialog_.SetCommandHandler([this](int controlId) { logic_.OnCommand(controlId); });
   dialog_.SetCloseHandler([this] { logic_.OnClose(); });

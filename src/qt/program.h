@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/main_window.h"
+#include "app/options.h"
 #include "common/app_flags.h"
 #include "qt/main_dialog.h"
 #include "qt/qt_window.h"
@@ -16,8 +17,9 @@ namespace camdrop::qt {
 
 class Program final {
  public:
+  // `options`: the program's, which the window shows and changes; it outlives this.
   // `quit` ends the event loop (QCoreApplication::exit in the program).
-  explicit Program(std::function<void()> quit);
+  Program(Options& options, std::function<void()> quit);
   ~Program();
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;

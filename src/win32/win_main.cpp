@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/main_window.h"
+#include "app/options.h"
 #include "app/settings.h"
 #include "common/app_flags.h"
 #include "scan/file_catalogue.h"
@@ -18,12 +19,13 @@ constexpr int kExitStatus = 18;
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   camdrop::appInstance = instance;
-  camdrop::LoadSettings();
+  camdrop::Options options;
+  camdrop::LoadSettings(options);
 
   camdrop::FileCatalogue catalogue;
   camdrop::AppFlags flags;
   camdrop::Win32Window window;
-  auto logic = std::make_unique<camdrop::MainWindow>(window, catalogue, flags);
+  auto logic = std::make_unique<camdrop::MainWindow>(window, catalogue, flags, options);
   // The card AutoPlay started the program for is searched before every other place.
   logic->SetFirstCard(camdrop::CardFolderArgument());
   logic->RunScan();
@@ -42,7 +44,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   ShowWindow(dialog, SW_SHOW);
 
   camdrop::RunMessageLoop(dialog);
-  camdrop::SaveSettings();
+  camdrop::SaveSettings(options);
   // The logic waits here for a copy job still ending, serving what the job sends meanwhile.
   logic.reset();
   return kExitStatus;

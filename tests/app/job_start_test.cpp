@@ -17,14 +17,17 @@
 namespace camdrop {
 namespace {
 
-using JobStartTest = test::WindowJobTest;
+class JobStartTest : public test::WindowJobTest {
+ protected:
+  Options options = WindowOptions();  // the window's, in place of the job's
+};
 
 TEST_F(JobStartTest, NoThreadForTheJobSaysSoAndCopyWorksAgainLater) {
 #ifdef _WIN32
   GTEST_SKIP() << "the address-space limit that makes thread creation fail is Linux's";
 #else
   AddStill("100JVC", "PIC_0001.JPG", "s");
-  MainWindow main(window, catalogue, flags);
+  MainWindow main(window, catalogue, flags, options);
   main.FillFileList();
   std::fflush(nullptr);
   pid_t child = fork();

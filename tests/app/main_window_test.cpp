@@ -49,22 +49,22 @@ class MainWindowTest : public test::WindowJobTest {
   }
 
   std::optional<std::string> savedProfile_;
+  Options options = WindowOptions();  // the window's, in place of the job's
 };
 
 TEST_F(MainWindowTest, OpeningShowsTheOptionsTheListAndTheDefaultDestination) {
-  Destination.clear();
-  Demux = 0;
-  DemuxKeepOriginal = 1;
+  options.destination.clear();
+  options.demux = 0;
+  options.demuxKeepOriginal = 1;
   AddStill("100JVC", "PIC_0001.JPG", "s");
   AddVideo("PRG001", "MOV001.MOD", "v", /*needsAspectFix=*/true);
   AddVideo("PRG001", "MOV002.MOD", "v");
-  MainWindow main(window, catalogue, flags);
+  MainWindow main(window, catalogue, flags, options);
 
   main.OnInitDialog();
 
   const std::string desktop = temp.Path("profile") + platform::kPathSeparator + "Desktop";
-  EXPECT_EQ(main.defaultDestination(), desktop);
-  EXPECT_EQ(Destination, desktop);
+  EXPECT_EQ(options.destination, desktop);
   EXPECT_EQ(window.Text(IDC_DESTINATION), desktop);
   EXPECT_THAT(window.CallsStartingWith("InsertColumn"),
               ElementsAre("InsertColumn 0 Filename 375", "InsertColumn 1 File Type 75",
@@ -96,22 +96,34 @@ TEST_F(MainWindowTest, OpeningShowsTheOptionsTheListAndTheDefaultDestination) {
 TEST_F(MainWindowTest, AProfileEndingInASeparatorGivesOneSeparator) {
   std::string profile = temp.Path("profile") + platform::kPathSeparator;
   platform::SetEnv(kProfileVariable, profile.c_str());
-  Destination = "somewhere";
-  MainWindow main(window, catalogue, flags);
-  main.OnInitDialog();
-  EXPECT_EQ(main.defaultDestination(), profile + "Desktop");
-  EXPECT_EQ(Destination, "somewhere") << "a chosen destination stays";
+  struct Case {
+    const char* note;
+    std::string destination;  // before the window opens
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"none chosen: the default", "", profile + "Desktop"},
+      {"a chosen destination stays", "somewhere", "somewhere"},
+  };
+  for (const Case& c : cases) {
+    test::RecordingWindow fresh;
+    options.destination = c.destination;
+    MainWindow main(fresh, catalogue, flags, options);
+    main.OnInitDialog();
+    EXPECT_EQ(fresh.Text(IDC_DESTINATION), c.shown) << c.note;
+    EXPECT_EQ(options.destination, c.shown) << c.note;
+  }
 }
 
 TEST_F(MainWindowTest, CommandsReadOnlyTheirOwnOptionFirst) {
-  MainWindow main(window, catalogue, flags);
+  MainWindow main(window, catalogue, flags, options);
   main.OnInitDialog();
   window.SetCheck(IDC_DEMUX, true);
   window.SetCheck(IDC_PRESERVE_TIME, false);
 
   main.OnCommand(IDC_DEMUX);
-  EXPECT_EQ(Demux, 1);
-  EXPECT_EQ(PreserveTime, 1) << "another checkbox's command reads it";
+  EXPECT_EQ(options.demux, 1);
+  EXPECT_EQ(options.preserveTime, 1) << "another checkbox's command reads it";
   EXPECT_EQ(window.Enabled(IDC_KEEP_ORIGINAL), true);
 
   window.SetCheck(IDC_DEMUX, false);
@@ -119,7 +131,7 @@ TEST_F(MainWindowTest, CommandsReadOnlyTheirOwnOptionFirst) {
   EXPECT_EQ(window.Enabled(IDC_KEEP_ORIGINAL), false);
 
   main.OnCommand(IDC_PRESERVE_TIME);
-  EXPECT_EQ(PreserveTime, 0);
+  EXPECT_EQ(options.preserveTime, 0);
 
   // Escape (id 2) and unknown ids do nothing at all.
   std::size_t before = window.Calls().size();
@@ -130,40 +142,40 @@ TEST_F(MainWindowTest, CommandsReadOnlyTheirOwnOptionFirst) {
 }
 
 TEST_F(MainWindowTest, BrowseOpensAtTheTopForTheDefaultAndKeepsACancelledChoice) {
-  Destination.clear();
-  MainWindow main(window, catalogue, flags);
+  options.destination.clear();
+  MainWindow main(window, catalogue, flags, options);
   main.OnInitDialog();
 
   window.SetFolderChoice(std::nullopt);
   main.OnCommand(IDC_BROWSE);
   EXPECT_EQ(window.LastBrowseFolder(), "");
-  EXPECT_EQ(Destination, main.defaultDestination());
+  EXPECT_EQ(options.destination, temp.Path("profile") + platform::kPathSeparator + "Desktop");
 
   window.SetFolderChoice(destination);
   main.OnCommand(IDC_BROWSE);
-  EXPECT_EQ(Destination, destination);
+  EXPECT_EQ(options.destination, destination);
   EXPECT_EQ(window.Text(IDC_DESTINATION), destination);
 
   window.SetFolderChoice(std::nullopt);
   main.OnCommand(IDC_BROWSE);
   EXPECT_EQ(window.LastBrowseFolder(), destination) << "opens at the chosen folder";
-  EXPECT_EQ(Destination, destination);
+  EXPECT_EQ(options.destination, destination);
 }
 
 // A chosen folder up to the longest Destination is taken; a longer one, which would have to
 // be cut to another folder, is refused in a box. Linux's limit is the system's.
 TEST_F(MainWindowTest, BrowseTakesAFolderPathUpToTheLongestDestination) {
-  MainWindow main(window, catalogue, flags);
+  MainWindow main(window, catalogue, flags, options);
   main.OnInitDialog();
   const std::string taken = "/" + std::string(kMaxDestination - 1, 'f');
   window.SetFolderChoice(taken);
   main.OnCommand(IDC_BROWSE);
-  EXPECT_EQ(Destination, taken);
+  EXPECT_EQ(options.destination, taken);
   EXPECT_THAT(window.Messages(), IsEmpty());
 
   window.SetFolderChoice(taken + "g");
   main.OnCommand(IDC_BROWSE);
-  EXPECT_EQ(Destination, taken);
+  EXPECT_EQ(options.destination, taken);
   ASSERT_EQ(window.Messages().size(), 1u);
   EXPECT_EQ(window.Messages()[0].second,
             "The path of the chosen folder is longer than " + std::to_string(kMaxDestination) +
@@ -173,7 +185,7 @@ TEST_F(MainWindowTest, BrowseTakesAFolderPathUpToTheLongestDestination) {
   const std::string deep = "/home/user/" + std::string(300, 'v');
   window.SetFolderChoice(deep);
   main.OnCommand(IDC_BROWSE);
-  EXPECT_EQ(Destination, deep);
+  EXPECT_EQ(options.destination, deep);
   EXPECT_EQ(window.Messages().size(), 1u);
 #else
   EXPECT_EQ(kMaxDestination, 259u);
@@ -181,15 +193,68 @@ TEST_F(MainWindowTest, BrowseTakesAFolderPathUpToTheLongestDestination) {
 }
 
 TEST_F(MainWindowTest, AboutShowsTheProgramAndWhereToGetIt) {
-  MainWindow main(window, catalogue, flags);
+  MainWindow main(window, catalogue, flags, options);
   main.OnCommand(IDC_ABOUT);
   ASSERT_EQ(window.Messages().size(), 1u);
   EXPECT_EQ(window.Messages()[0].first, "About Camdrop");
   EXPECT_EQ(window.Messages()[0].second.rfind("Camdrop 1.5\r\n", 0), 0u);
 }
 
+// However it enters, the destination is kept without its trailing separators; the edit box
+// keeps what was entered, and a job's copies go into the folder itself.
+TEST_F(MainWindowTest, TheDestinationIsKeptWithoutTrailingSeparators) {
+  const std::string sep(1, platform::kPathSeparator);
+  enum class Way { Typed, Picked, ReadOnClosing };
+  struct Case {
+    const char* note;
+    Way way;
+    std::string entered;
+  };
+  const Case cases[] = {
+      {"typed with one", Way::Typed, destination + sep},
+      {"typed with several", Way::Typed, destination + sep + sep + sep},
+      {"picked with one", Way::Picked, destination + sep},
+      {"read back on closing", Way::ReadOnClosing, destination + sep + sep},
+  };
+  for (const Case& c : cases) {
+    test::RecordingWindow fresh;
+    options = Options{};
+    MainWindow main(fresh, catalogue, flags, options);
+    main.OnInitDialog();
+    switch (c.way) {
+      case Way::Typed:
+        fresh.SetText(IDC_DESTINATION, c.entered);
+        main.OnCommand(IDC_DESTINATION);
+        break;
+      case Way::Picked:
+        fresh.SetFolderChoice(c.entered);
+        main.OnCommand(IDC_BROWSE);
+        break;
+      case Way::ReadOnClosing:
+        fresh.SetText(IDC_DESTINATION, c.entered);
+        main.OnClose();
+        break;
+    }
+    EXPECT_EQ(options.destination, destination) << c.note;
+    EXPECT_EQ(fresh.Text(IDC_DESTINATION), c.entered) << c.note;
+  }
+
+  options = Options{};
+  MainWindow main(window, catalogue, flags, options);
+  main.OnInitDialog();
+  AddStill("100JVC", "PIC_0001.JPG", "s");
+  main.FillFileList();
+  window.SetText(IDC_DESTINATION, destination + sep);
+  main.OnCommand(IDC_DESTINATION);
+  main.OnCommand(IDC_COPY);
+  ASSERT_TRUE(window.ServeUntil([&] { return !window.Messages().empty(); }));
+  EXPECT_EQ(window.Messages().back().first, "Success");
+  EXPECT_EQ(catalogue.entries[0].destFolder, destination);
+  EXPECT_TRUE(platform::FileExists(Dest("PIC_100_001.JPG")));
+}
+
 TEST_F(MainWindowTest, ClosingWithoutAJobQuitsAndReadsTheOptionsBack) {
-  MainWindow main(window, catalogue, flags);
+  MainWindow main(window, catalogue, flags, options);
   main.OnInitDialog();
   window.SetCheck(IDC_RENAME_IMAGE, true);
   window.SetText(IDC_DESTINATION, "picked");
@@ -198,12 +263,12 @@ TEST_F(MainWindowTest, ClosingWithoutAJobQuitsAndReadsTheOptionsBack) {
 
   EXPECT_THAT(window.Questions(), IsEmpty());
   EXPECT_EQ(window.QuitCount(), 1);
-  EXPECT_EQ(RenameImageUsingTime, 1);
-  EXPECT_EQ(Destination, "picked");
+  EXPECT_EQ(options.renameImageUsingTime, 1);
+  EXPECT_EQ(options.destination, "picked");
 }
 
 TEST_F(MainWindowTest, ACopyCommandRunsTheJobOnItsOwnThreadOnceAtATime) {
-  MainWindow main(window, catalogue, flags);
+  MainWindow main(window, catalogue, flags, options);
   main.OnInitDialog();
   AddStill("100JVC", "PIC_0001.JPG", "s");
   main.FillFileList();
@@ -239,7 +304,7 @@ TEST_F(MainWindowTest, RowPicturesWaitForTheJobAndRowsOpenTheirCardFiles) {
   const std::string still = catalogue.entries[0].sourcePath;
   const std::string video = catalogue.entries[1].sourcePath;
   const std::string asked = "ShowRowPictures 0:" + still + " image 1:" + video + " wide";
-  MainWindow main(window, catalogue, flags);
+  MainWindow main(window, catalogue, flags, options);
   main.OnInitDialog();
   ASSERT_EQ(window.CallsStartingWith("ShowRowPictures").size(), 1u);
   EXPECT_EQ(window.CallsStartingWith("ShowRowPictures")[0], asked);
@@ -255,7 +320,7 @@ TEST_F(MainWindowTest, RowPicturesWaitForTheJobAndRowsOpenTheirCardFiles) {
   main.OnRowActivated(-1);
   EXPECT_THAT(window.CallsStartingWith("OpenFile"), ElementsAre("OpenFile " + video));
 
-  Thumbnails = 0;
+  options.thumbnails = 0;
   main.FillFileList();
   EXPECT_EQ(window.CallsStartingWith("ShowRowPictures").size(), 2u);
 }
@@ -267,7 +332,7 @@ TEST_F(MainWindowTest, CopyOntoTheScannedCardIsRefused) {
   AddVideo("PRG001", "MOV001.MOD");
   catalogue = {};
   window.ReplaceScan([&] { ScanThread(catalogue, flags, {{}, {card}}); });
-  MainWindow main(window, catalogue, flags);
+  MainWindow main(window, catalogue, flags, options);
   main.OnInitDialog();
   main.OnCommand(IDC_RESCAN);
   ASSERT_EQ(window.RowCount(), 2);
@@ -276,7 +341,7 @@ TEST_F(MainWindowTest, CopyOntoTheScannedCardIsRefused) {
   for (const std::string& folder : folders) {
     window.SetFolderChoice(folder);
     main.OnCommand(IDC_BROWSE);
-    ASSERT_EQ(Destination, folder);
+    ASSERT_EQ(options.destination, folder);
     main.OnCommand(IDC_COPY);
     const std::size_t shown = &folder - folders + 1;
     ASSERT_TRUE(window.ServeUntil([&] { return window.Messages().size() == shown; }));
@@ -301,7 +366,7 @@ TEST_F(MainWindowTest, CopyOntoTheScannedCardIsRefused) {
 
 // Closing during a job, answered No and Yes.
 TEST_F(MainWindowTest, ClosingDuringAJobAsksAndNoGoesOn) {
-  MainWindow main(window, catalogue, flags);
+  MainWindow main(window, catalogue, flags, options);
   main.OnInitDialog();
   AddVideo("PRG001", "MOV001.MOD");
   AddVideo("PRG001", "MOV002.MOD");
@@ -323,7 +388,7 @@ TEST_F(MainWindowTest, ClosingDuringAJobAsksAndNoGoesOn) {
 }
 
 TEST_F(MainWindowTest, ClosingDuringAJobWithYesCancelsWaitsServingTheJobThenQuits) {
-  MainWindow main(window, catalogue, flags);
+  MainWindow main(window, catalogue, flags, options);
   main.OnInitDialog();
   AddVideo("PRG001", "MOV001.MOD");
   AddVideo("PRG001", "MOV002.MOD");
@@ -344,11 +409,11 @@ TEST_F(MainWindowTest, ClosingDuringAJobWithYesCancelsWaitsServingTheJobThenQuit
   EXPECT_LT(IndexOf("AskYesNo Confirm Exit"), IndexOf("Enable 1003 1"));
   EXPECT_LT(IndexOf("Enable 1003 1"), IndexOf("Quit"));
   EXPECT_THAT(window.Messages(), IsEmpty());
-  EXPECT_EQ(Demux, 1);
+  EXPECT_EQ(options.demux, 1);
 }
 
 TEST_F(MainWindowTest, RescanFillsTheListOnlyAfterTheScanAndIgnoresCommandsMeanwhile) {
-  MainWindow main(window, catalogue, flags);
+  MainWindow main(window, catalogue, flags, options);
   main.OnInitDialog();
   std::atomic<bool> release{false};
   window.ReplaceScan([&] {
@@ -401,7 +466,7 @@ TEST_F(MainWindowTest, AVolumeChangeRescansWhenIdleAndOnceAJobOrScanHasEnded) {
     catalogue.entries.clear();
     AddStill("100JVC", "PIC_0001.JPG", "s");
     const std::vector<FileEntry> card = catalogue.entries;
-    MainWindow main(fresh, catalogue, flags);
+    MainWindow main(fresh, catalogue, flags, options);
     main.OnInitDialog();
     fresh.ReplaceScan([&] {
       catalogue.entries = card;
@@ -457,7 +522,7 @@ TEST_F(MainWindowTest, AVolumeChangeRescansWhenIdleAndOnceAJobOrScanHasEnded) {
 TEST_F(MainWindowTest, DestroyingTheWindowWaitsForARunningJob) {
   AddVideo("PRG001", "MOV001.MOD");
   {
-    MainWindow main(window, catalogue, flags);
+    MainWindow main(window, catalogue, flags, options);
     main.OnInitDialog();
     main.OnCommand(IDC_COPY);
   }
@@ -473,7 +538,7 @@ TEST_F(MainWindowTest, ACardCopiedBeforeCopiesOnlyItsNewClip) {
   AddStill("100JVC", "PIC_0001.JPG", "s");
   AddVideo("PRG001", "MOV001.MOD");
   std::vector<FileEntry> card = catalogue.entries;
-  MainWindow main(window, catalogue, flags);
+  MainWindow main(window, catalogue, flags, options);
   main.OnInitDialog();
   window.SetText(IDC_DESTINATION, destination);
   main.OnCommand(IDC_DESTINATION);
@@ -535,7 +600,7 @@ TEST_F(MainWindowTest, ACardCopiedBeforeCopiesOnlyItsNewClip) {
 TEST_F(MainWindowTest, UncheckedRowsAreLeftUntouchedAndNoneCheckedIsNothingToCopy) {
   AddStill("100JVC", "PIC_0001.JPG", "s");
   AddStill("100JVC", "PIC_0002.JPG", "t");
-  MainWindow main(window, catalogue, flags);
+  MainWindow main(window, catalogue, flags, options);
   main.OnInitDialog();
   window.SetText(IDC_DESTINATION, destination);
   main.OnCommand(IDC_DESTINATION);

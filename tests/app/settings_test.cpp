@@ -25,14 +25,12 @@ using test::TempDir;
 
 class Settings : public ::testing::Test {
  protected:
-  void SetUp() override { ResetOptions(); }
-  void TearDown() override { ResetOptions(); }
-
   bool Load(const std::string& content) {
-    return LoadSettingsFrom(dir.Write("Camdrop.ini", content));
+    return LoadSettingsFrom(dir.Write("Camdrop.ini", content), options);
   }
 
   TempDir dir;
+  Options options;
 };
 
 struct LoadCase {
@@ -46,6 +44,8 @@ TEST_F(Settings, LoadCases) {
   // 3000 characters on Windows: longer than one piece.
   const std::string longLine = "Destination " + std::string(kSettingsLinePiece + 953, 'x');
   const std::string longest(kMaxDestination, 'd');
+  const std::string sep(1, platform::kPathSeparator);
+  const std::string folder = "videos" + sep + "2006";
   std::vector<LoadCase> cases = {
       {"CR LF", "Demux 1\r\n", 1, ""},
       {"LF alone", "Demux 1\n", 1, ""},
@@ -59,6 +59,8 @@ TEST_F(Settings, LoadCases) {
       {"later line wins", "Demux 1\r\nDemux 0\r\nDemux 3\r\n", 3, ""},
       {"blank lines and foreign keys are skipped", "\r\n\r\nColour blue\r\nDemux 1\r\n", 1, ""},
       {"destination keeps its spaces", "Destination D:\\My  Videos \r\n", 0, "D:\\My  Videos "},
+      {"the destination's trailing separators go", "Destination " + folder + sep + sep + "\r\n", 0,
+       folder},
       {"a single space empties the destination", "Destination x\r\nDestination \r\n", 0, ""},
       {"the longest destination is taken (259 on Windows)", "Destination " + longest + "\r\n", 0,
        longest},
@@ -75,18 +77,18 @@ TEST_F(Settings, LoadCases) {
   cases.push_back({"a destination past 259 characters", "Destination " + deep + "\n", 0, deep});
 #endif
   for (const LoadCase& c : cases) {
-    ResetOptions();
+    options = Options{};
     ASSERT_TRUE(Load(c.content)) << c.note;
-    EXPECT_EQ(Demux, c.demux) << c.note;
-    EXPECT_EQ(Destination, c.destination) << c.note;
+    EXPECT_EQ(options.demux, c.demux) << c.note;
+    EXPECT_EQ(options.destination, c.destination) << c.note;
   }
 }
 
 TEST_F(Settings, MissingFileChangesNothing) {
-  Demux = 1;
-  EXPECT_FALSE(LoadSettingsFrom(dir.Path("none.ini")));
-  EXPECT_EQ(Demux, 1);
-  EXPECT_EQ(ChangeFileExtension, 1);
+  options.demux = 1;
+  EXPECT_FALSE(LoadSettingsFrom(dir.Path("none.ini"), options));
+  EXPECT_EQ(options.demux, 1);
+  EXPECT_EQ(options.changeFileExtension, 1);
 }
 
 TEST_F(Settings, OnlyARegularFileIsRead) {
@@ -112,9 +114,9 @@ TEST_F(Settings, OnlyARegularFileIsRead) {
     TempDir folder;
     const std::string path = folder.Path("Camdrop.ini");
     ASSERT_TRUE(c.make(path)) << c.note;
-    Demux = 1;
-    EXPECT_FALSE(LoadSettingsFrom(path)) << c.note;
-    EXPECT_EQ(Demux, 1) << c.note;
+    options.demux = 1;
+    EXPECT_FALSE(LoadSettingsFrom(path, options)) << c.note;
+    EXPECT_EQ(options.demux, 1) << c.note;
   }
 }
 
@@ -164,23 +166,23 @@ TEST_F(Settings, SaveThroughALinkReplacesItsTarget) {
     }
     if (!linked) GTEST_SKIP() << "no symbolic links here";
 
-    ResetOptions();
-    Demux = 3;
-    ASSERT_TRUE(SaveSettingsTo(folder.Path("config/Camdrop.ini")));
+    options = Options{};
+    options.demux = 3;
+    ASSERT_TRUE(SaveSettingsTo(folder.Path("config/Camdrop.ini"), options));
     for (const auto& link : c.links) EXPECT_TRUE(fs::is_symlink(folder.Path(link.first)));
     EXPECT_NE(ReadFile(folder.Path(c.target)).find("Demux 3\r\n"), std::string::npos);
     EXPECT_FALSE(fs::exists(folder.Path(c.target + ".new")));
     EXPECT_FALSE(fs::exists(fs::symlink_status(folder.Path("config/Camdrop.ini.new"))));
 
-    Demux = 0;
-    ASSERT_TRUE(LoadSettingsFrom(folder.Path("config/Camdrop.ini")));
-    EXPECT_EQ(Demux, 3);
+    options.demux = 0;
+    ASSERT_TRUE(LoadSettingsFrom(folder.Path("config/Camdrop.ini"), options));
+    EXPECT_EQ(options.demux, 3);
   }
 }
 
 TEST_F(Settings, SaveWritesExactlySevenLines) {
-  Destination = "D:\\Video";
-  ASSERT_TRUE(SaveSettingsTo(dir.Path("Camdrop.ini")));
+  options.destination = "D:\\Video";
+  ASSERT_TRUE(SaveSettingsTo(dir.Path("Camdrop.ini"), options));
   EXPECT_EQ(ReadFile(dir.Path("Camdrop.ini")),
             "Destination D:\\Video\r\n"
             "ChangeFileExtension 1\r\n"
@@ -193,19 +195,19 @@ TEST_F(Settings, SaveWritesExactlySevenLines) {
 
 TEST_F(Settings, SettingsWithoutAControlAreWrittenOnlyWhenChanged) {
   ASSERT_TRUE(Load("Thumbnails 0\r\nEjectWhenDone 1\r\nDemux 1\r\n"));
-  EXPECT_EQ(Thumbnails, 0);
-  EXPECT_EQ(EjectWhenDone, 1);
-  ASSERT_TRUE(SaveSettingsTo(dir.Path("Camdrop.ini")));
+  EXPECT_EQ(options.thumbnails, 0);
+  EXPECT_EQ(options.ejectWhenDone, 1);
+  ASSERT_TRUE(SaveSettingsTo(dir.Path("Camdrop.ini"), options));
   const std::string saved = ReadFile(dir.Path("Camdrop.ini"));
   EXPECT_NE(saved.find("RenameImageUsingTime 0\r\nThumbnails 0\r\nEjectWhenDone 1\r\n"),
             std::string::npos)
       << saved;
 
-  ResetOptions();
-  EXPECT_EQ(Thumbnails, 1);
-  EXPECT_EQ(EjectWhenDone, 0);
+  options = Options{};
+  EXPECT_EQ(options.thumbnails, 1);
+  EXPECT_EQ(options.ejectWhenDone, 0);
   ASSERT_TRUE(Load("Thumbnails 1\r\nEjectWhenDone 0\r\n"));
-  ASSERT_TRUE(SaveSettingsTo(dir.Path("Camdrop.ini")));
+  ASSERT_TRUE(SaveSettingsTo(dir.Path("Camdrop.ini"), options));
   EXPECT_EQ(ReadFile(dir.Path("Camdrop.ini")).find("Thumbnails"), std::string::npos);
   EXPECT_EQ(ReadFile(dir.Path("Camdrop.ini")).find("EjectWhenDone"), std::string::npos);
 }
@@ -213,17 +215,17 @@ TEST_F(Settings, SettingsWithoutAControlAreWrittenOnlyWhenChanged) {
 TEST_F(Settings, RewriteDropsForeignLinesAndRoundTrips) {
   std::string path =
       dir.Write("Camdrop.ini", "# comment\r\nColour blue\r\nDemux 2\r\nDestination /a b/c \r\n");
-  ASSERT_TRUE(LoadSettingsFrom(path));
-  ASSERT_TRUE(SaveSettingsTo(path));
+  ASSERT_TRUE(LoadSettingsFrom(path, options));
+  ASSERT_TRUE(SaveSettingsTo(path, options));
   std::string saved = ReadFile(path);
   EXPECT_EQ(saved.find("Colour"), std::string::npos);
   EXPECT_EQ(saved.find('#'), std::string::npos);
   EXPECT_NE(saved.find("Demux 2\r\n"), std::string::npos);
 
-  ResetOptions();
-  ASSERT_TRUE(LoadSettingsFrom(path));
-  EXPECT_EQ(Destination, "/a b/c ");
-  EXPECT_EQ(Demux, 2);
+  options = Options{};
+  ASSERT_TRUE(LoadSettingsFrom(path, options));
+  EXPECT_EQ(options.destination, "/a b/c ");
+  EXPECT_EQ(options.demux, 2);
   EXPECT_FALSE(platform::FileExists(path + ".new"));
 }
 
@@ -232,7 +234,7 @@ TEST_F(Settings, FailedSaveLeavesThePreviousFileWhole) {
   std::string path = dir.Write("Camdrop.ini", previous);
   // A folder where the temporary file must go makes the save fail before any rename.
   std::filesystem::create_directory(path + ".new");
-  EXPECT_FALSE(SaveSettingsTo(path));
+  EXPECT_FALSE(SaveSettingsTo(path, options));
   EXPECT_EQ(ReadFile(path), previous);
 }
 
@@ -242,8 +244,8 @@ TEST_F(Settings, ALinkLeftUnderTheTemporaryNameIsNotWrittenThrough) {
   std::error_code error;
   std::filesystem::create_symlink(victim, path + ".new", error);
   if (error) GTEST_SKIP() << "no symbolic links here";
-  Demux = 0;
-  EXPECT_TRUE(SaveSettingsTo(path));
+  options.demux = 0;
+  EXPECT_TRUE(SaveSettingsTo(path, options));
   EXPECT_EQ(ReadFile(victim), "the user's own file");
   EXPECT_FALSE(std::filesystem::is_symlink(path));
   EXPECT_NE(ReadFile(path).find("Demux 0\r\n"), std::string::npos);
@@ -251,7 +253,7 @@ TEST_F(Settings, ALinkLeftUnderTheTemporaryNameIsNotWrittenThrough) {
 
 TEST_F(Settings, SaveIntoMissingFolderCreatesIt) {
   std::string path = dir.Path("config/Camdrop.ini");
-  ASSERT_TRUE(SaveSettingsTo(path));
+  ASSERT_TRUE(SaveSettingsTo(path, options));
   EXPECT_TRUE(platform::FileExists(path));
 }
 
@@ -271,23 +273,22 @@ TEST(SettingsPath, FollowsTheProfileEnvironment) {
 #endif
   auto saved = platform::GetEnv(variable);
   test::TempDir dir;
-  ResetOptions();
+  Options options;
   ASSERT_TRUE(platform::SetEnv(variable, dir.path().c_str()));
-  Demux = 1;
-  EXPECT_TRUE(SaveSettings());
+  options.demux = 1;
+  EXPECT_TRUE(SaveSettings(options));
   EXPECT_TRUE(platform::FileExists(platform::JoinPath(dir.path(), "Camdrop.ini")));
-  Demux = 0;
-  EXPECT_TRUE(LoadSettings());
-  EXPECT_EQ(Demux, 1);
+  options.demux = 0;
+  EXPECT_TRUE(LoadSettings(options));
+  EXPECT_EQ(options.demux, 1);
 
   std::string tooLong = dir.path() + std::string(2100, 'p');
   ASSERT_TRUE(platform::SetEnv(variable, tooLong.c_str()));
   EXPECT_FALSE(platform::SettingsFilePath().has_value());
-  EXPECT_FALSE(LoadSettings());
-  EXPECT_FALSE(SaveSettings());
+  EXPECT_FALSE(LoadSettings(options));
+  EXPECT_FALSE(SaveSettings(options));
 
   platform::SetEnv(variable, saved ? saved->c_str() : nullptr);
-  ResetOptions();
 }
 
 }  // namespace

@@ -77,6 +77,21 @@ foreach(case "|default: off" "EjectWhenDone 1|from the settings file: on")
   expect_match("copy --help with settings '${content}' does not say '${expected}':\n${help}"
                "${help}" "--eject, --no-eject +Unmount[^\n]*\\(${expected}\\)")
 endforeach()
+# A destination from the settings file is in force as the copies' folder has it: without its
+# trailing separators.
+if(EMULATOR)
+  set(kept_line "Destination C:\\kept\\\\")
+  set(kept_shown "C:\\\\kept")
+else()
+  set(kept_line "Destination /kept//")
+  set(kept_shown "/kept")
+endif()
+file(WRITE ${settings} "${kept_line}\r\n")
+foreach(command copy scan)
+  run(help ${command} --help)
+  expect_match("${command} --help with '${kept_line}' does not show '${kept_shown}':\n${help}"
+               "${help}" "--to DIR +Destination folder \\(from the settings file: ${kept_shown}\\)\n")
+endforeach()
 file(REMOVE ${settings})
 
 # The copies' paths with no destination chosen: the desktop folder, as copy uses.

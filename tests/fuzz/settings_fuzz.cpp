@@ -22,12 +22,17 @@ const std::filesystem::path& WorkFolder() {
   return folder;
 }
 
-std::vector<std::string> OptionValues() {
+std::vector<std::string> OptionValues(const camdrop::Options& options) {
+  using camdrop::Options;
   std::vector<std::string> values;
   for (const camdrop::OptionEntry* row = camdrop::OptionTable; row->key != nullptr; ++row) {
     values.push_back(row->type == camdrop::OptionType::OptionInteger
-                         ? std::to_string(*std::get<int*>(row->variable))
-                         : *std::get<std::string*>(row->variable));
+                         ? std::to_string(options.*std::get<int Options::*>(row->member))
+                         : options.*std::get<std::string Options::*>(row->member));
+  }
+  for (const camdrop::SettingOnlyEntry* row = camdrop::SettingOnlyTable; row->key != nullptr;
+       ++row) {
+    values.push_back(std::to_string(options.*row->member));
   }
   return values;
 }
@@ -50,14 +55,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     return 0;
   }
-  camdrop::ResetOptions();
-  if (!camdrop::LoadSettingsFrom(input)) Fail("a regular file was not read");
-  if (camdrop::Destination.size() > camdrop::kMaxDestination) Fail("Destination too long");
-  const std::vector<std::string> loaded = OptionValues();
-  if (!camdrop::SaveSettingsTo(saved)) Fail("the save failed");
-  camdrop::ResetOptions();
-  if (!camdrop::LoadSettingsFrom(saved)) Fail("the saved file was not read");
-  if (OptionValues() != loaded) Fail("the options changed in a save and a load");
+  camdrop::Options options;
+  if (!camdrop::LoadSettingsFrom(input, options)) Fail("a regular file was not read");
+  if (options.destination.size() > camdrop::kMaxDestination) Fail("Destination too long");
+  if (options.destination != camdrop::NormalDestination(options.destination)) {
+    Fail("Destination not in its normal form");
+  }
+  const std::vector<std::string> loaded = OptionValues(options);
+  if (!camdrop::SaveSettingsTo(saved, options)) Fail("the save failed");
+  camdrop::Options again;
+  if (!camdrop::LoadSettingsFrom(saved, again)) Fail("the saved file was not read");
+  if (OptionValues(again) != loaded) Fail("the options changed in a save and a load");
   std::filesystem::remove_all(WorkFolder(), error);
   return 0;
 }

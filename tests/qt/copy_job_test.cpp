@@ -60,12 +60,12 @@ class CopyJobTest final : public QObject {
 
  private slots:
   void initTestCase() { qt::test::LaySampleCardBesideProgram(); }
-  void init() { ResetOptions(); }
+  void init() { options = Options{}; }
 
   void wholeJobShowsStatusesAndSuccess() {
     camdrop::test::TempDir destination;
-    Destination = destination.path();
-    Program program({});
+    options.destination = destination.path();
+    Program program(options, {});
     program.Open();
     qt::test::BoxAnswerer boxes;
     const int rows = List(program).topLevelItemCount();
@@ -99,8 +99,8 @@ class CopyJobTest final : public QObject {
 
   void overwriteQuestionDecidesTheWholeJob() {
     camdrop::test::TempDir destination;
-    Destination = destination.path();
-    Program program({});
+    options.destination = destination.path();
+    Program program(options, {});
     program.Open();
     qt::test::BoxAnswerer boxes;
     QTest::mouseClick(program.dialog().Control(IDC_COPY), Qt::LeftButton);
@@ -138,8 +138,8 @@ class CopyJobTest final : public QObject {
   // nothing to copy.
   void uncheckedRowsAreLeftAloneAndNoneCheckedIsNothingToCopy() {
     camdrop::test::TempDir destination;
-    Destination = destination.path();
-    Program program({});
+    options.destination = destination.path();
+    Program program(options, {});
     program.Open();
     qt::test::BoxAnswerer boxes;
     QTreeWidget& list = List(program);
@@ -193,9 +193,9 @@ class CopyJobTest final : public QObject {
   // in a box before the job, and the card keeps its files alone.
   void aDestinationOnTheCardIsRefusedInABox() {
     const std::string videos = ProgramFolder() + "SD_VIDEO/PRG001";
-    Destination = videos;
-    ChangeFileExtension = 0;  // the copies' names would be the camcorder's own kind
-    Program program({});
+    options.destination = videos;
+    options.changeFileExtension = 0;  // the copies' names would be the camcorder's own kind
+    Program program(options, {});
     program.Open();
     QVERIFY(List(program).topLevelItemCount() > 0);
     qt::test::BoxAnswerer boxes;
@@ -222,12 +222,12 @@ class CopyJobTest final : public QObject {
   void theCopyShowsTheTypeItFoundInTheRow() {
     using namespace camdrop::test;
     TempDir card, destination;
-    Destination = destination.path();
+    options.destination = destination.path();
     card.Write(
         "SD_VIDEO/PRG001/MOV001.MOD",
         ProgramStreamOf(SequenceHeader(720, 480, 2, 4) + SequenceExtension() + PictureHeader() +
                         Payload(kWidescreenScanBytes + 1000) + SequenceDisplayExtension(720, 480)));
-    Program program({});
+    Program program(options, {});
     program.Open();
     program.catalogue() = {};
     ScanCamcorder(program.catalogue(), {{}, {card.path()}});
@@ -247,8 +247,8 @@ class CopyJobTest final : public QObject {
 
   void closingDuringAJobAndAnsweringNoLetsItFinish() {
     camdrop::test::TempDir source, destination;
-    Destination = destination.path();
-    Program program({});
+    options.destination = destination.path();
+    Program program(options, {});
     program.Open();
     UseLargeVideos(program, source, 6, 8);
     qt::test::BoxAnswerer boxes;
@@ -267,8 +267,8 @@ class CopyJobTest final : public QObject {
 
   void closingDuringAJobAndAnsweringYesStopsItThenQuits() {
     camdrop::test::TempDir source, destination;
-    Destination = destination.path();
-    Program program({});
+    options.destination = destination.path();
+    Program program(options, {});
     program.Open();
     UseLargeVideos(program, source, 6, 8);
     qt::test::BoxAnswerer boxes;
@@ -283,6 +283,9 @@ class CopyJobTest final : public QObject {
     QTest::qWait(200);
     QVERIFY(!boxes.SawCaption(QStringLiteral("Success")));
   }
+
+ private:
+  Options options;  // the program's, as its main owns them
 };
 
 QTEST_MAIN(CopyJobTest)

@@ -25,12 +25,12 @@ class CopyOutcomeTest final : public QObject {
   Q_OBJECT
 
  private slots:
-  void init() { ResetOptions(); }
+  void init() { options = Options{}; }
 
   void anEmptyCardSaysNothingToCopyAndWritesNothing() {
     camdrop::test::TempDir destination;
-    Destination = destination.path();
-    Program program({});
+    options.destination = destination.path();
+    Program program(options, {});
     program.Open();
     QCOMPARE(List(program).topLevelItemCount(), 0);
     qt::test::BoxAnswerer boxes;
@@ -50,10 +50,10 @@ class CopyOutcomeTest final : public QObject {
 
   void aVideoThatCantBeSplitFailsWithItsReasonAndKeepsItsCopy() {
     camdrop::test::TempDir card, destination;
-    Destination = destination.path();
-    Demux = 1;
-    DemuxKeepOriginal = 0;  // the copy would go, were it split
-    Program program({});
+    options.destination = destination.path();
+    options.demux = 1;
+    options.demuxKeepOriginal = 0;  // the copy would go, were it split
+    Program program(options, {});
     program.Open();
     // Neither a pack header nor a transport stream's sync bytes anywhere.
     const std::string damaged = "damaged data, no stream here, only words";
@@ -76,6 +76,9 @@ class CopyOutcomeTest final : public QObject {
     QCOMPARE(List(program).topLevelItem(0)->text(2), QStringLiteral("Failed"));
     QCOMPARE(camdrop::test::ReadFile(destination.Path(copied.destName)), damaged);
   }
+
+ private:
+  Options options;  // the program's, as its main owns them
 };
 
 QTEST_MAIN(CopyOutcomeTest)

@@ -81,10 +81,10 @@ class MainWindowTest final : public QObject {
 
  private slots:
   void initTestCase() { test::LaySampleCardBesideProgram(); }
-  void init() { ResetOptions(); }
+  void init() { options = Options{}; }
 
   void controlsFollowTemplate101() {
-    Program program({});
+    Program program(options, {});
     MainDialog& dialog = program.dialog();
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Camdrop 1.5"));
     QVERIFY(!dialog.windowIcon().isNull());
@@ -134,7 +134,7 @@ class MainWindowTest final : public QObject {
 
     // Tab order: the Tab key goes through the tab stops in template order, and round again
     // (with Demux on, so that 1015 is enabled and takes its turn).
-    Demux = 1;
+    options.demux = 1;
     program.Open();
     QApplication::setActiveWindow(&dialog);
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
@@ -155,8 +155,9 @@ class MainWindowTest final : public QObject {
   }
 
   void listShowsTheSampleCardBesideTheProgram() {
-    Thumbnails = 0;  // the list as it was before it had pictures (row_pictures_test has those)
-    Program program({});
+    options.thumbnails =
+        0;  // the list as it was before it had pictures (row_pictures_test has those)
+    Program program(options, {});
     program.Open();
     auto* list = qobject_cast<QTreeWidget*>(program.dialog().Control(IDC_FILE_LIST));
     QCOMPARE(list->columnCount(), 3);
@@ -219,23 +220,23 @@ class MainWindowTest final : public QObject {
   }
 
   void keepOriginalFollowsDemux() {
-    DemuxKeepOriginal = 1;
-    Program program({});
+    options.demuxKeepOriginal = 1;
+    Program program(options, {});
     program.Open();
     MainDialog& dialog = program.dialog();
     auto* keep = qobject_cast<QCheckBox*>(dialog.Control(IDC_KEEP_ORIGINAL));
     QVERIFY(!keep->isEnabled());
     QVERIFY(keep->isChecked());  // disabled, but it shows the option's value
     QTest::mouseClick(dialog.Control(IDC_DEMUX), Qt::LeftButton);
-    QCOMPARE(Demux, 1);
+    QCOMPARE(options.demux, 1);
     QVERIFY(keep->isEnabled());
     QTest::mouseClick(dialog.Control(IDC_DEMUX), Qt::LeftButton);
-    QCOMPARE(Demux, 0);
+    QCOMPARE(options.demux, 0);
     QVERIFY(!keep->isEnabled());
   }
 
   void escapeClosesNothingAndCloseBoxQuits() {
-    Program program({});
+    Program program(options, {});
     program.Open();
     MainDialog& dialog = program.dialog();
     QTest::keyClick(&dialog, Qt::Key_Escape);
@@ -245,16 +246,19 @@ class MainWindowTest final : public QObject {
     QTest::mouseClick(dialog.Control(IDC_CHANGE_EXTENSION), Qt::LeftButton);  // now off
     dialog.close();
     QVERIFY(program.window().QuitRequested());
-    QVERIFY(dialog.isVisible());       // the window is not destroyed by closing
-    QCOMPARE(ChangeFileExtension, 0);  // read back from its control on closing
+    QVERIFY(dialog.isVisible());               // the window is not destroyed by closing
+    QCOMPARE(options.changeFileExtension, 0);  // read back from its control on closing
   }
 
   void cancelButtonClosesLikeTheCloseBox() {
-    Program program({});
+    Program program(options, {});
     program.Open();
     QTest::mouseClick(program.dialog().Control(IDC_CANCEL), Qt::LeftButton);
     QVERIFY(program.window().QuitRequested());
   }
+
+ private:
+  Options options;  // the program's, as its main owns them
 };
 
 QTEST_MAIN(MainWindowTest)

@@ -89,7 +89,7 @@ class MessageBoxTest final : public QObject {
   Q_OBJECT
 
  private slots:
-  void init() { ResetOptions(); }
+  void init() { options = Options{}; }
 
   void theSuccessBoxOpensTheCopiesFolderOnRequest() {
     struct Case {
@@ -104,8 +104,8 @@ class MessageBoxTest final : public QObject {
     for (const Case& c : cases) {
       camdrop::test::TempDir card, destination;
       card.Write("DCIM/100JVC/PIC_0001.JPG", "still");
-      Destination = destination.path();
-      Program program({});
+      options.destination = destination.path();
+      Program program(options, {});
       program.logic().SetFirstCard(card.path());
       program.Open();
       OpenedUrls opened;
@@ -127,7 +127,7 @@ class MessageBoxTest final : public QObject {
   }
 
   void otherBoxesKeepTheirOneOk() {
-    Program program({});
+    Program program(options, {});
     program.Open();
     OpenedUrls opened;
     BoxClicker boxes(OtherThanOk);
@@ -138,6 +138,9 @@ class MessageBoxTest final : public QObject {
     QCOMPARE(boxes.Seen().front().buttons, 1);
     QVERIFY(opened.urls.isEmpty());
   }
+
+ private:
+  Options options;  // the program's, as its main owns them
 };
 
 QTEST_MAIN(MessageBoxTest)

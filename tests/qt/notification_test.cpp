@@ -68,8 +68,8 @@ class Job final {
     for (int i = 1; i <= stills; ++i) {
       card_.Write("DCIM/100JVC/PIC_000" + std::to_string(i) + ".JPG", "still " + std::to_string(i));
     }
-    Destination = destination_.path();
-    program_ = std::make_unique<Program>(std::function<void()>{});
+    options_.destination = destination_.path();
+    program_ = std::make_unique<Program>(options_, std::function<void()>{});
     program_->logic().SetFirstCard(card_.path());
   }
 
@@ -93,6 +93,7 @@ class Job final {
 
  private:
   camdrop::test::TempDir card_, destination_;
+  Options options_;
   std::unique_ptr<Program> program_;
 };
 
@@ -102,8 +103,6 @@ class NotificationTest final : public QObject {
   Q_OBJECT
 
  private slots:
-  void init() { ResetOptions(); }
-
   void aJobIsNotifiedOnlyWhenNoWindowOfCamdropIsActive() {
     camdrop::test::TempDir temp;
     const QString log = QString::fromStdString(temp.Path("notifications"));

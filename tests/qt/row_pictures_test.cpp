@@ -173,9 +173,9 @@ class OpenedUrls final : public QObject {
 };
 
 // The program with the card as the desktop would pass it, its pictures counted.
-std::unique_ptr<Program> OpenOnCard(const std::string& root, DecoderProbe& probe,
+std::unique_ptr<Program> OpenOnCard(Options& options, const std::string& root, DecoderProbe& probe,
                                     bool runSwitchOff = false) {
-  auto program = std::make_unique<Program>(std::function<void()>{});
+  auto program = std::make_unique<Program>(options, std::function<void()>{});
   program->window().Pictures().SetDecoder(probe.Decoder());
   if (runSwitchOff) program->window().TurnPicturesOff();
   program->logic().SetFirstCard(root);
@@ -183,8 +183,9 @@ std::unique_ptr<Program> OpenOnCard(const std::string& root, DecoderProbe& probe
   return program;
 }
 
-std::unique_ptr<Program> OpenOnCard(const camdrop::test::TempDir& card, DecoderProbe& probe) {
-  return OpenOnCard(card.Path(kCardRoot), probe);
+std::unique_ptr<Program> OpenOnCard(Options& options, const camdrop::test::TempDir& card,
+                                    DecoderProbe& probe) {
+  return OpenOnCard(options, card.Path(kCardRoot), probe);
 }
 
 unsigned ModeOf(const QString& path) {
@@ -201,7 +202,7 @@ class RowPicturesTest final : public QObject {
 
  private slots:
   void init() {
-    ResetOptions();
+    options_ = Options{};
     cache_ = std::make_unique<camdrop::test::TempDir>();
     qputenv("XDG_CACHE_HOME", QByteArray::fromStdString(cache_->path()));
   }
@@ -211,7 +212,7 @@ class RowPicturesTest final : public QObject {
     camdrop::test::TempDir card;
     WriteCard(card);
     DecoderProbe probe;
-    auto program = OpenOnCard(card, probe);
+    auto program = OpenOnCard(options_, card, probe);
     QTreeWidget& list = List(*program);
     QCOMPARE(list.topLevelItemCount(), 5);
     QCOMPARE(list.topLevelItem(1)->text(1), QStringLiteral("Video (16:9*)"));
@@ -285,7 +286,7 @@ class RowPicturesTest final : public QObject {
     camdrop::test::TempDir card;
     WriteCard(card);
     DecoderProbe first;
-    auto program = OpenOnCard(card, first);
+    auto program = OpenOnCard(options_, card, first);
     QTRY_VERIFY_WITH_TIMEOUT(AllShown(List(*program)), kJobTimeoutMs);
     QCOMPARE(first.Decoded(), 5);
     // A rescan makes the rows again; their pictures come from memory.
@@ -311,7 +312,7 @@ class RowPicturesTest final : public QObject {
 
     // The next run: the cache serves the rest, nothing else is decoded or written.
     DecoderProbe second;
-    program = OpenOnCard(card, second);
+    program = OpenOnCard(options_, card, second);
     QTRY_VERIFY_WITH_TIMEOUT(AllShown(List(*program)), kJobTimeoutMs);
     QCOMPARE(second.Decoded(), 2);
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -349,7 +350,7 @@ class RowPicturesTest final : public QObject {
     const std::string sparse = card.Write("DCIM/100JVCGR/PIC_0003.JPG", "");
     std::filesystem::resize_file(sparse, 5ull << 30);
     DecoderProbe probe;
-    auto program = OpenOnCard(root, probe);
+    auto program = OpenOnCard(options_, root, probe);
     QTreeWidget& list = List(*program);
     QCOMPARE(list.topLevelItemCount(), 5);
     QTRY_VERIFY_WITH_TIMEOUT(AllShown(list), kJobTimeoutMs);
@@ -369,10 +370,10 @@ class RowPicturesTest final : public QObject {
     camdrop::test::TempDir card;
     WriteCard(card);
     camdrop::test::TempDir destination;
-    Destination = destination.path();
+    options_.destination = destination.path();
     DecoderProbe probe;
     probe.hold = true;
-    auto program = OpenOnCard(card, probe);
+    auto program = OpenOnCard(options_, card, probe);
     qt::test::BoxAnswerer boxes;
     QTRY_VERIFY_WITH_TIMEOUT(probe.Held(), kJobTimeoutMs);
 
@@ -414,10 +415,10 @@ class RowPicturesTest final : public QObject {
     const Case cases[] = {{"setting off", 0, false}, {"switch for the run", 1, true}};
     int plainHeight = 0;
     for (const Case& c : cases) {
-      ResetOptions();
-      Thumbnails = c.thumbnails;
+      options_ = Options{};
+      options_.thumbnails = c.thumbnails;
       DecoderProbe probe;
-      auto program = OpenOnCard(card.Path(kCardRoot), probe, c.runSwitch);
+      auto program = OpenOnCard(options_, card.Path(kCardRoot), probe, c.runSwitch);
       QTreeWidget& list = List(*program);
       QCOMPARE(list.topLevelItemCount(), 5);
       // With pictures, the rows would have their place for them by now.
@@ -431,13 +432,13 @@ class RowPicturesTest final : public QObject {
       QVERIFY(!QFileInfo::exists(QString::fromStdString(cache_->Path("thumbnails"))));
       // What the run saves keeps the setting as it was.
       camdrop::test::TempDir config;
-      QVERIFY(SaveSettingsTo(config.Path("Camdrop.ini")));
+      QVERIFY(SaveSettingsTo(config.Path("Camdrop.ini"), options_));
       const std::string saved = camdrop::test::ReadFile(config.Path("Camdrop.ini"));
       QCOMPARE(saved.find("Thumbnails") != std::string::npos, c.thumbnails == 0);
     }
-    ResetOptions();
+    options_ = Options{};
     DecoderProbe probe;
-    auto program = OpenOnCard(card, probe);
+    auto program = OpenOnCard(options_, card, probe);
     QTRY_VERIFY_WITH_TIMEOUT(AllShown(List(*program)), kJobTimeoutMs);
     QVERIFY(RowHeight(List(*program)) > plainHeight);
   }
@@ -448,7 +449,7 @@ class RowPicturesTest final : public QObject {
     OpenedUrls opened;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "Open");
     DecoderProbe probe;
-    auto program = OpenOnCard(card, probe);
+    auto program = OpenOnCard(options_, card, probe);
     QTreeWidget& list = List(*program);
     qt::test::BoxAnswerer boxes;
     const QString row1 = QString::fromStdString(program->catalogue().entries[1].sourcePath);
@@ -475,6 +476,7 @@ class RowPicturesTest final : public QObject {
 
  private:
   std::unique_ptr<camdrop::test::TempDir> cache_;
+  Options options_;  // the program's, as its main owns them
 };
 
 QTEST_MAIN(RowPicturesTest)

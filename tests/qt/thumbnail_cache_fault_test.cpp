@@ -23,7 +23,7 @@ class ThumbnailCacheFaultTest final : public QObject {
  private slots:
   void aFailedWriteLeavesTheListAndTheOldEntry() {
     QVERIFY2(!qEnvironmentVariableIsEmpty("CAMDROP_FAULTS"), "run with a fault rule");
-    ResetOptions();
+    Options options;
     camdrop::test::TempDir cache;
     qputenv("XDG_CACHE_HOME", QByteArray::fromStdString(cache.path()));
     camdrop::test::TempDir card;
@@ -45,7 +45,7 @@ class ThumbnailCacheFaultTest final : public QObject {
     const QByteArray oldBytes = oldFile.readAll();
     oldFile.close();
 
-    Program program({});
+    Program program(options, {});
     program.logic().SetFirstCard(card.path());
     program.Open();
     QTreeWidget& list = qt::test::List(program);

@@ -18,8 +18,8 @@ class TooltipTest final : public QObject {
 
  private slots:
   void optionCheckboxesCarryTheirTexts() {
-    ResetOptions();
-    Program program({});
+    Options options;
+    Program program(options, {});
     program.Open();
     int tips = 0;
     for (const OptionEntry* row = OptionTable; row->key != nullptr; ++row) {
@@ -90,8 +90,8 @@ class TooltipTest final : public QObject {
   }
 
   void shownTipLeavesItsControlVisible() {
-    ResetOptions();
-    Program program({});
+    Options options;
+    Program program(options, {});
     program.Open();
     QWidget* control = program.dialog().Control(IDC_RENAME_VIDEO);
     Tooltip* tip = TooltipOf(*control);

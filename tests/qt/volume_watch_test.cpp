@@ -73,7 +73,7 @@ class VolumeWatchTest final : public QObject {
     if (qEnvironmentVariableIntValue("CAMDROP_PRIVATE_MOUNTS") != 1) {
       QSKIP("no private mount namespace here (it needs root and unshare -m): not tried");
     }
-    ResetOptions();
+    Options options;
     camdrop::test::TempDir work;
     const std::string card = work.Path("card"), media = work.Path("media/CARD"),
                       sys = work.Path("sys");
@@ -89,7 +89,7 @@ class VolumeWatchTest final : public QObject {
 
     const int cardFiles = static_cast<int>(sample::SampleCardLayout().size());
     {
-      Program program({});
+      Program program(options, {});
       program.Open();
       const int besideProgram = static_cast<int>(Paths(program).size());
       QCOMPARE(CountUnder(Paths(program), work.path()), 0);

@@ -80,8 +80,7 @@ TEST(ScanCamcorder, SampleCardMarksTheWidescreenVideos) {
 
 class DestinationNames : public ::testing::Test {
  protected:
-  void SetUp() override { ResetOptions(); }
-  void TearDown() override { ResetOptions(); }
+  Options options;
 };
 
 TEST_F(DestinationNames, ACardShownInLowerCaseGetsTheUpperCaseCardsNames) {
@@ -93,7 +92,7 @@ TEST_F(DestinationNames, ACardShownInLowerCaseGetsTheUpperCaseCardsNames) {
   auto names = [&](const std::string& card) {
     FileCatalogue catalogue;
     ScanCamcorder(catalogue, {{}, {dir.Path(card)}});
-    AssignDestinationNames(catalogue, CurrentCopyOptions());
+    AssignDestinationNames(catalogue, CopyOptionsOf(options));
     std::vector<std::string> found;
     for (const FileEntry& entry : catalogue.entries) found.push_back(entry.destName);
     std::sort(found.begin(), found.end());
@@ -103,15 +102,15 @@ TEST_F(DestinationNames, ACardShownInLowerCaseGetsTheUpperCaseCardsNames) {
     int changeExtension, renameVideo, renameImage;
   };
   for (const Rules& rules : {Rules{0, 0, 0}, Rules{1, 0, 0}, Rules{1, 1, 1}}) {
-    ChangeFileExtension = rules.changeExtension;
-    RenameVideoUsingTime = rules.renameVideo;
-    RenameImageUsingTime = rules.renameImage;
+    options.changeFileExtension = rules.changeExtension;
+    options.renameVideoUsingTime = rules.renameVideo;
+    options.renameImageUsingTime = rules.renameImage;
     std::vector<std::string> upper = names("upper");
     EXPECT_EQ(upper.size(), 6u);
     EXPECT_EQ(names("lower"), upper) << rules.changeExtension << rules.renameVideo;
   }
-  ChangeFileExtension = 1;
-  RenameVideoUsingTime = RenameImageUsingTime = 0;
+  options.changeFileExtension = 1;
+  options.renameVideoUsingTime = options.renameImageUsingTime = 0;
   EXPECT_EQ(names("lower"),
             (std::vector<std::string>{"MOV001001.MPG", "MOV001002.MPG", "MOV010015.MPG",
                                       "PIC_100_001.JPG", "PIC_100_002.JPG", "PIC_100_1000.JPG"}));

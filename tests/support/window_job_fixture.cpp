@@ -4,16 +4,14 @@
 #include <thread>
 
 #include "app/job_window.h"
-#include "app/options.h"
 
 namespace camdrop::test {
 
-WindowJobTest::WindowJobTest() {
-  ResetOptions();
-  Destination = destination;
+Options WindowJobTest::WindowOptions() const {
+  Options start;
+  start.destination = destination;
+  return start;
 }
-
-WindowJobTest::~WindowJobTest() { ResetOptions(); }
 
 CopyJobSummary CopyWorkerIn(Window& window, FileCatalogue& catalogue, const CopyOptions& options,
                             AppFlags& flags) {

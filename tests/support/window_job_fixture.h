@@ -1,7 +1,8 @@
-// The card and destination of CopyJobTest with the option variables reset and a recording
-// window, for tests of the main window and of the jobs it shows.
+// The card and destination of CopyJobTest with a recording window, for tests of the main
+// window and of the jobs it shows.
 #pragma once
 
+#include "app/options.h"
 #include "support/copy_job_fixture.h"
 #include "support/recording_window.h"
 
@@ -9,9 +10,8 @@ namespace camdrop::test {
 
 class WindowJobTest : public CopyJobTest {
  protected:
-  // The option variables at their start values, Destination the fixture's folder.
-  WindowJobTest();
-  ~WindowJobTest() override;
+  // The main window's options at their start values, the destination the fixture's folder.
+  Options WindowOptions() const;
 
   // Runs CopyWorker with `options` on a thread of its own, shown in `window` as the main
   // window shows it, while this thread serves the window.

@@ -64,12 +64,12 @@ TEST(AccessibleNames, TheListTheProgressBarAndTheDestinationAreNamed) {
   }
   test::TempDir profile;
   platform::SetEnv("USERPROFILE", profile.path().c_str());
-  ResetOptions();
+  Options options;
   FileCatalogue catalogue;
   AppFlags flags;
   Win32Window window;
   {
-    MainWindow logic(window, catalogue, flags);
+    MainWindow logic(window, catalogue, flags, options);
     INITCOMMONCONTROLSEX classes{sizeof classes, ICC_LISTVIEW_CLASSES | ICC_PROGRESS_CLASS};
     InitCommonControlsEx(&classes);
     MainDialogContext context{window, logic};
@@ -88,7 +88,6 @@ TEST(AccessibleNames, TheListTheProgressBarAndTheDestinationAreNamed) {
     }
     DestroyWindow(dialog);
   }
-  ResetOptions();
   CoUninitialize();
 }
 

@@ -26,7 +26,7 @@ namespace camdrop::test {
 class MainDialogFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetOptions();
+    options_ = Options{};
     card_ = std::make_unique<SampleCard>(ProgramFolder());
     platform::SetEnv("USERPROFILE", profile_.path().c_str());
   }
@@ -34,13 +34,13 @@ class MainDialogFixture : public ::testing::Test {
   void TearDown() override {
     Close();
     TakeQuitMessage();
-    ResetOptions();
+    options_ = Options{};
   }
 
   // Starts the program's way: scan behind the scan window, then the main window.
   void Open() {
     window_ = std::make_unique<Win32Window>();
-    logic_ = std::make_unique<MainWindow>(*window_, catalogue_, flags_);
+    logic_ = std::make_unique<MainWindow>(*window_, catalogue_, flags_, options_);
     logic_->RunScan();
     INITCOMMONCONTROLSEX classes{sizeof classes, ICC_LISTVIEW_CLASSES | ICC_TREEVIEW_CLASSES |
                                                      ICC_BAR_CLASSES | ICC_PROGRESS_CLASS};
@@ -60,6 +60,7 @@ class MainDialogFixture : public ::testing::Test {
 
   TempDir profile_;
   TempDir destination_;
+  Options options_;  // the program's, as its main owns them
   std::unique_ptr<SampleCard> card_;
   FileCatalogue catalogue_;
   AppFlags flags_;

@@ -84,7 +84,7 @@ TEST_F(MainWindowUi, ListsTheCardBesideTheProgramWithTypesAndStatus) {
 // fit the texts the columns show.
 TEST_F(MainWindowUi, ListColumnsScaleWithTheWindowAndFitTheirTexts) {
   // The list of the original layout; the pictures' rows are RowPicturesUi's.
-  Thumbnails = 0;
+  options_.thumbnails = 0;
   Open();
   struct Column {
     int width;
@@ -121,7 +121,7 @@ TEST_F(MainWindowUi, ListColumnsScaleWithTheWindowAndFitTheirTexts) {
 }
 
 TEST_F(MainWindowUi, TabGoesThroughTheControlsInTemplateOrder) {
-  Demux = 1;  // 1015 enabled, so that it takes its turn
+  options_.demux = 1;  // 1015 enabled, so that it takes its turn
   Open();
   const int order[] = {IDC_COPY,   IDC_CANCEL,        IDC_DESTINATION,
                        IDC_BROWSE, IDC_FILE_LIST,     IDC_CHANGE_EXTENSION,
@@ -192,7 +192,7 @@ TEST_F(MainWindowUi, OptionControlsFollowTheSettingsFile) {
       "Destination " + destination_.path() +
           "\r\nChangeFileExtension 1\r\nDemux 0\r\nDemuxKeepOriginal 1\r\nPreserveTime 0\r\n"
           "RenameVideoUsingTime 1\r\nRenameImageUsingTime 0\r\n");
-  LoadSettings();
+  LoadSettings(options_);
   Open();
   EXPECT_EQ(test::ControlText(dialog_, IDC_DESTINATION), destination_.path());
   EXPECT_TRUE(test::IsChecked(dialog_, IDC_CHANGE_EXTENSION));
@@ -202,16 +202,16 @@ TEST_F(MainWindowUi, OptionControlsFollowTheSettingsFile) {
   EXPECT_TRUE(test::IsChecked(dialog_, IDC_RENAME_VIDEO));
   EXPECT_FALSE(test::IsChecked(dialog_, IDC_RENAME_IMAGE));
 
-  // 1015 follows 1014, and the clicks reach the option variables.
+  // 1015 follows 1014, and the clicks reach the program's options.
   EXPECT_FALSE(test::IsEnabled(dialog_, IDC_KEEP_ORIGINAL));
   test::Click(dialog_, IDC_DEMUX);
   EXPECT_TRUE(test::IsEnabled(dialog_, IDC_KEEP_ORIGINAL));
-  EXPECT_EQ(Demux, 1);
+  EXPECT_EQ(options_.demux, 1);
   test::Click(dialog_, IDC_DEMUX);
   EXPECT_FALSE(test::IsEnabled(dialog_, IDC_KEEP_ORIGINAL));
-  EXPECT_EQ(Demux, 0);
+  EXPECT_EQ(options_.demux, 0);
   test::Click(dialog_, IDC_PRESERVE_TIME);
-  EXPECT_EQ(PreserveTime, 1);
+  EXPECT_EQ(options_.preserveTime, 1);
 }
 
 TEST_F(MainWindowUi, EscapeClosesNothingAndCloseWithoutJobQuits) {
@@ -252,7 +252,7 @@ TEST_F(MainWindowUi, AboutBoxShowsTheVersion) {
 }
 
 TEST_F(MainWindowUi, CopyJobThenOverwriteQuestionOnTheSecondJob) {
-  Destination = destination_.path();
+  options_.destination = destination_.path();
   Open();
   {
     BoxAnswerer success("Success", IDOK);
@@ -289,14 +289,14 @@ TEST_F(MainWindowUi, CopyJobThenOverwriteQuestionOnTheSecondJob) {
 }
 
 TEST_F(MainWindowUi, AMissingDestinationIsToldBeforeAnythingIsCopied) {
-  Destination = destination_.Path("missing-folder");
+  options_.destination = destination_.Path("missing-folder");
   Open();
   BoxAnswerer missing("Destination Folder", IDOK);
   RunCopyJob();
   ASSERT_TRUE(test::PumpUntil(dialog_, [&] { return missing.answered(); }));
   EXPECT_NE(missing.text().find("does not exist"), std::string::npos) << missing.text();
   for (const std::string& status : Column(2)) EXPECT_EQ(status, "On Camera");
-  EXPECT_FALSE(fs::exists(Destination)) << "the folder was created";
+  EXPECT_FALSE(fs::exists(options_.destination)) << "the folder was created";
 }
 
 // The card beside the program is no destination: a folder on it is refused in a box before
@@ -312,7 +312,7 @@ TEST_F(MainWindowUi, ADestinationOnTheCardIsRefused) {
     return found;
   };
   const std::vector<std::string> before = names();
-  Destination = videos;
+  options_.destination = videos;
   Open();
   BoxAnswerer onCard("Destination Folder", IDOK);
   RunCopyJob();
@@ -326,7 +326,7 @@ TEST_F(MainWindowUi, ADestinationOnTheCardIsRefused) {
 
 TEST_F(MainWindowUi, ClosingDuringAJobAsksAndNoGoesOn) {
   card_->AddLargeVideo();
-  Destination = destination_.path();
+  options_.destination = destination_.path();
   Open();
   BoxAnswerer confirm("Confirm Exit", IDNO);
   BoxAnswerer success("Success", IDOK);
@@ -342,7 +342,7 @@ TEST_F(MainWindowUi, ClosingDuringAJobAsksAndNoGoesOn) {
 
 TEST_F(MainWindowUi, ClosingDuringAJobWithYesCancelsWaitsAndQuits) {
   card_->AddLargeVideo();
-  Destination = destination_.path();
+  options_.destination = destination_.path();
   Open();
   BoxAnswerer confirm("Confirm Exit", IDYES);
   BoxAnswerer success("Success", IDOK);
@@ -389,7 +389,7 @@ void PressKey(HWND dialog, HWND control, WPARAM key, bool withControl = false) {
 }
 
 TEST_F(MainWindowUi, RowCheckBoxesByKeyboardAndUncheckedRowsLeftAlone) {
-  Destination = destination_.path();
+  options_.destination = destination_.path();
   Open();
   HWND list = GetDlgItem(dialog_, IDC_FILE_LIST);
   const int rows = test::ListRowCount(dialog_);
@@ -436,7 +436,7 @@ TEST_F(MainWindowUi, RowCheckBoxesByKeyboardAndUncheckedRowsLeftAlone) {
 
 TEST_F(MainWindowUi, AnEmptyCardSaysNothingToCopy) {
   card_.reset();  // no card beside the program
-  Destination = destination_.path();
+  options_.destination = destination_.path();
   Open();
   ASSERT_EQ(test::ListRowCount(dialog_), 0);
   BoxAnswerer nothing("Nothing to Copy", IDOK);
@@ -460,9 +460,9 @@ TEST_F(MainWindowUi, AVideoThatCantBeSplitFailsWithItsReasonAndKeepsItsCopy) {
     ++video;
   ASSERT_LT(video, card_->files().size());
   card_->Rewrite(video, damaged);
-  Destination = destination_.path();
-  Demux = 1;
-  DemuxKeepOriginal = 0;  // the copy would go, were it split
+  options_.destination = destination_.path();
+  options_.demux = 1;
+  options_.demuxKeepOriginal = 0;  // the copy would go, were it split
   Open();
   BoxAnswerer incomplete("Copy Incomplete", IDOK);
   BoxAnswerer success("Success", IDOK);

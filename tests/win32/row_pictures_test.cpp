@@ -313,7 +313,7 @@ TEST_F(RowPicturesUi, ThumbnailsSettingGivesPicturesOfTheWindowsDpiOrTheListAsBe
   for (const int setting : {1, 0}) {
     SCOPED_TRACE(setting);
     TearDown();
-    Thumbnails = setting;
+    options_.thumbnails = setting;
     Open();
     HWND list = GetDlgItem(dialog_, IDC_FILE_LIST);
     if (setting == 1) {
@@ -409,7 +409,7 @@ void SelectOnly(HWND list, int row) {
 TEST_F(RowPicturesUi, DoubleClickOrEnterOnARowOpensItsFileThroughTheShell) {
   const std::string log = destination_.Path("opened.txt");
   OpenHandler handler(log);
-  Destination = destination_.Path("missing-folder");  // Copy says so in a box
+  options_.destination = destination_.Path("missing-folder");  // Copy says so in a box
   Open();
   HWND list = GetDlgItem(dialog_, IDC_FILE_LIST);
   ASSERT_GE(Rows(), 4);
