@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "platform/file_identity.h"
@@ -21,10 +22,7 @@ constexpr int kRecordVersion = 2;
 constexpr std::string_view kFolderStart = R"({"v":2,"folder":")";
 
 std::string DigestText(const ContentDigest& digest) {
-  char text[33];
-  std::snprintf(text, sizeof text, "%016llx%016llx", static_cast<unsigned long long>(digest.high),
-                static_cast<unsigned long long>(digest.low));
-  return text;
+  return fmt::format("{:016x}{:016x}", digest.high, digest.low);
 }
 
 std::optional<ContentDigest> DigestFrom(const std::string& text) {
@@ -41,10 +39,7 @@ std::optional<ContentDigest> DigestFrom(const std::string& text) {
 
 // "<volume>:<index>" in lower-case hexadecimal.
 std::string NodeText(const platform::NodeIdentity& node) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%llx:%llx", static_cast<unsigned long long>(node.volume),
-                static_cast<unsigned long long>(node.index));
-  return text;
+  return fmt::format("{:x}:{:x}", node.volume, node.index);
 }
 
 std::optional<platform::NodeIdentity> NodeFrom(const std::string& text) {

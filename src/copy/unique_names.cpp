@@ -4,6 +4,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include <fmt/format.h>
+
 #include "common/ascii_case.h"
 #include "platform/paths.h"
 
@@ -28,7 +30,7 @@ std::string Key(const FileEntry& entry, bool byStem) {
 }
 
 std::string WithSuffix(const std::string& name, int number) {
-  std::string suffix = "_" + std::to_string(number);
+  const std::string suffix = fmt::format("_{}", number);
   std::string::size_type dot = ExtensionStart(name);
   if (dot == std::string::npos) return name + suffix;
   return name.substr(0, dot) + suffix + name.substr(dot);

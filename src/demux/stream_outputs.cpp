@@ -5,6 +5,8 @@
 #include <new>
 #include <optional>
 
+#include <fmt/format.h>
+
 #include "common/ascii_case.h"
 #include "demux/demux_error.h"
 #include "mpeg/start_codes.h"
@@ -147,13 +149,9 @@ std::string OutputName(const StreamOutputs& outputs, int slot) {
 }
 
 std::string SlotTag(int slot) {
-  char tag[16];
-  if (slot >= kSubstreamSlotBase) {
-    std::snprintf(tag, sizeof tag, "bd%02x", (slot - kSubstreamSlotBase) & 0xFF);
-  } else {
-    std::snprintf(tag, sizeof tag, "%02x", slot & 0xFF);
-  }
-  return tag;
+  if (slot >= kSubstreamSlotBase)
+    return fmt::format("bd{:02x}", (slot - kSubstreamSlotBase) & 0xFF);
+  return fmt::format("{:02x}", slot & 0xFF);
 }
 
 bool IsWrittenSlot(int slot) {
