@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "common/text_lines.h"
 #include "platform/file_identity.h"
 #include "platform/paths.h"
 #include "platform/record_file.h"
@@ -106,23 +107,11 @@ std::vector<OffloadEntry> ReadLines(const std::string& path, const Keep& keep) {
       entries.push_back(std::move(*entry));
     }
   };
-  // The part of a line that a block ended in, until its end comes.
-  std::string started;
-  const bool read = platform::ReadFileInBlocks(path, [&](std::string_view block) {
-    for (std::size_t end; (end = block.find('\n')) != std::string_view::npos;) {
-      if (started.empty()) {
-        take(block.substr(0, end));
-      } else {
-        started.append(block.substr(0, end));
-        take(started);
-        started.clear();
-      }
-      block.remove_prefix(end + 1);
-    }
-    started.append(block);
-  });
+  LineSplitter lines;
+  const bool read =
+      platform::ReadFileInBlocks(path, [&](std::string_view block) { lines.Feed(block, take); });
   // A last line without its end is taken as it is: a damaged one is passed over.
-  if (read && !started.empty()) take(started);
+  if (read) lines.Finish(take);
   return entries;
 }
 
