@@ -10,7 +10,7 @@
 
 #include "aspect/aspect_patch.h"
 #include "aspect/widescreen.h"
-#include "common/ascii_case.h"
+#include "common/same_name.h"
 #include "common/failure_reason.h"
 #include "common/progress.h"
 #include "common/step_result.h"
@@ -77,20 +77,15 @@ struct EntryCopy {
   std::optional<ContentDigest> sample;  // of the bytes copied, for the record
 };
 
-// Windows names files without regard to case, so there the copy "X.MPG" is also the
-// stream file name "X.mpg".
-bool SamePath(const std::string& a, const std::string& b) {
-  if (!platform::kHasDriveLetters) return a == b;
-  return EqualIgnoringCase(a, b);
-}
-
 // The files of an earlier set of this name that the run did not write again go, so that no
 // old stream sits beside the new ones. False when one of them is still there.
 bool RemoveEarlierStreams(const std::vector<std::string>& written,
                           const std::vector<std::string>& earlier, const std::string& copy) {
   bool removed = true;
   for (const std::string& old : earlier) {
-    if (std::find(written.begin(), written.end(), old) == written.end() && !SamePath(old, copy)) {
+    // The copy "X.MPG" is also the stream file name "X.mpg".
+    const auto same = [&old](const std::string& name) { return SameName(name, old); };
+    if (std::none_of(written.begin(), written.end(), same) && !SameName(old, copy)) {
       if (!platform::RemoveIfPresent(old)) removed = false;
     }
   }

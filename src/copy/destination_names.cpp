@@ -7,7 +7,7 @@
 
 #include <fmt/format.h>
 
-#include "common/ascii_case.h"
+#include "common/same_name.h"
 #include "copy/file_times.h"
 #include "copy/unique_names.h"
 #include "platform/file_times.h"
@@ -27,7 +27,7 @@ int ScanNumber(std::string_view text, std::string_view prefix, int base) {
   // Some mounts show the card's names in lowercase ("prg001", "mov00a.mod"): the literal
   // text is compared without regard to case, then the number converted as strtol does
   // (leading white space, a sign, and for base 16 an optional 0x).
-  if (!StartsWithIgnoringCase(text, prefix)) return 0;
+  if (!NameStartsWith(text, prefix)) return 0;
   std::string rest(text.substr(prefix.size()));
   char* end = nullptr;
   errno = 0;

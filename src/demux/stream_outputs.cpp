@@ -7,7 +7,7 @@
 
 #include <fmt/format.h>
 
-#include "common/ascii_case.h"
+#include "common/same_name.h"
 #include "demux/demux_error.h"
 #include "mpeg/start_codes.h"
 #include "platform/file_create.h"
@@ -140,9 +140,9 @@ const char* OutputExtension(int slot) {
 std::string OutputName(const StreamOutputs& outputs, int slot) {
   std::string extension = OutputExtension(slot);
   std::string name = outputs.basePath + "." + extension;
-  bool clash = EqualIgnoringCase(name, outputs.inputPath);
+  bool clash = SameName(name, outputs.inputPath);
   for (const OutputFile& other : outputs.files) {
-    if (EqualIgnoringCase(name, other.name)) clash = true;
+    if (SameName(name, other.name)) clash = true;
   }
   if (!clash) return name;
   return outputs.basePath + "-" + SlotTag(slot) + "." + extension;
