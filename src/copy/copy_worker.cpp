@@ -10,9 +10,9 @@
 
 #include "aspect/aspect_patch.h"
 #include "aspect/widescreen.h"
-#include "common/same_name.h"
 #include "common/failure_reason.h"
 #include "common/progress.h"
+#include "common/same_name.h"
 #include "common/step_result.h"
 #include "copy/already_copied.h"
 #include "copy/card_sample.h"
@@ -25,7 +25,6 @@
 #include "copy/offload_record.h"
 #include "copy/read_back.h"
 #include "demux/demultiplexer.h"
-#include "platform/drives.h"
 #include "platform/file_create.h"
 #include "platform/file_identity.h"
 #include "platform/file_times.h"
