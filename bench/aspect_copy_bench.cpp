@@ -137,8 +137,9 @@ int main(int argc, char** argv) {
   if (argc == 3 && (std::string(argv[1]) == "--patch" || std::string(argv[1]) == "--search")) {
     if (std::string(argv[1]) == "--search")
       return camdrop::FindSequenceHeaders(argv[2], nullptr, nullptr).headers.empty();
-    const camdrop::PatchOutcome outcome = camdrop::PatchSequenceHeaders(argv[2], nullptr, nullptr);
-    return outcome.headersWritten > 0 && !outcome.writeFailed && !outcome.readFailed ? 0 : 1;
+    const camdrop::StepResult<camdrop::PatchedHeaders> outcome =
+        camdrop::PatchSequenceHeaders(argv[2], nullptr, nullptr);
+    return outcome.IsDone() && outcome.value.headersWritten > 0 ? 0 : 1;
   }
   if (argc == 4 && (std::string(argv[1]) == "--make" || std::string(argv[1]) == "--make-plain")) {
     MakeVideo(argv[2], std::strtoull(argv[3], nullptr, 10) << 20,
@@ -185,7 +186,7 @@ int main(int argc, char** argv) {
   // (as the repair does) and in one walk.
   CatRead(video);
   std::uint64_t patchRead = 0;
-  camdrop::PatchOutcome outcome;
+  camdrop::StepResult<camdrop::PatchedHeaders> outcome;
   for (int parts : {0, 1}) {
     camdrop::SetSplitSearch({.mostParts = parts});
     std::vector<double> walkRatios, patchRatios, flushShares, cats;
@@ -213,7 +214,7 @@ int main(int argc, char** argv) {
   }
   camdrop::SetSplitSearch({});
   std::printf("patch: %llu headers, read %.4f x the file size (target: each byte once)\n",
-              static_cast<unsigned long long>(outcome.headersWritten),
+              static_cast<unsigned long long>(outcome.value.headersWritten),
               static_cast<double>(patchRead) / static_cast<double>(size));
 
   // Alternating runs, the best of each, so that writeback of one doesn't land on the other.
@@ -226,9 +227,8 @@ int main(int argc, char** argv) {
     cp = std::min(cp, Seconds(start));
     start = Clock::now();
     camdrop::platform::TemporaryFile partial;
-    copied = camdrop::CopyToPartial(video, copy, partial, nullptr, nullptr) ==
-                 camdrop::CopyResult::Copied &&
-             camdrop::FinishPartialCopy(partial, copy) == camdrop::CopyResult::Copied && copied;
+    copied = camdrop::CopyToPartial(video, copy, partial, nullptr, nullptr).IsDone() &&
+             camdrop::FinishPartialCopy(partial, copy).IsDone() && copied;
     ours = std::min(ours, Seconds(start));
   }
   std::printf("copy / (cp + sync): %.2f (target at most 1.15; %.3f s / %.3f s)%s\n", ours / cp,

@@ -1,6 +1,6 @@
 # Third-party libraries. Natively they come from Debian's packages; the cross build
-# compiles GoogleTest from Debian's sources and uses the headers of CLI11, nlohmann-json
-# and xxHash directly.
+# compiles GoogleTest from Debian's sources and uses the headers of CLI11, fmt,
+# nlohmann-json and xxHash directly.
 
 if(CMAKE_CROSSCOMPILING)
   # CLI11 is header-only. Its folder is linked into the build tree on its own so that
@@ -29,6 +29,15 @@ if(CMAKE_CROSSCOMPILING)
   add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
   target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${json_dir})
 
+  # fmt in its header-only form, its folder linked in the same way.
+  find_path(CAMDROP_FMT_HOST_DIR fmt/format.h PATHS /usr/include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+  set(fmt_dir ${CMAKE_BINARY_DIR}/third_party/fmt)
+  file(MAKE_DIRECTORY ${fmt_dir})
+  file(CREATE_LINK ${CAMDROP_FMT_HOST_DIR}/fmt ${fmt_dir}/fmt SYMBOLIC)
+  add_library(fmt::fmt INTERFACE IMPORTED)
+  target_include_directories(fmt::fmt SYSTEM INTERFACE ${fmt_dir})
+  target_compile_definitions(fmt::fmt INTERFACE FMT_HEADER_ONLY)
+
   if(CAMDROP_TESTS)
     set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
     set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
@@ -41,6 +50,7 @@ else()
   add_library(camdrop_xxhash INTERFACE)
   target_link_libraries(camdrop_xxhash INTERFACE PkgConfig::XXHASH)
   find_package(nlohmann_json CONFIG REQUIRED)
+  find_package(fmt CONFIG REQUIRED)
   # The decoder of the videos' pictures (src/picture).
   pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavcodec libavutil libswscale)
   # sd-bus, for the card's eject through UDisks2 on the system bus.

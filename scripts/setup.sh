@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  googletest libgtest-dev libgmock-dev libcli11-dev nlohmann-json3-dev libxxhash-dev
+  googletest libgtest-dev libgmock-dev libcli11-dev nlohmann-json3-dev libxxhash-dev libfmt-dev
   libsystemd-dev liburing-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev libexif-dev
   dbus dbus-bin at-spi2-core libatspi2.0-dev shared-mime-info

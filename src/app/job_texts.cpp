@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <vector>
 
+#include <fmt/format.h>
+
 namespace camdrop {
 namespace {
 
@@ -12,30 +14,19 @@ constexpr const char* kUnlockedNote =
     "The destination's disk did not let Camdrop lock the folder, so a copy into it from "
     "elsewhere at the same time was not kept out.";
 
-std::string Printed(const char* format, const std::string& a, const std::string& b = {}) {
-  int size = std::snprintf(nullptr, 0, format, a.c_str(), b.c_str());
-  if (size < 0) return {};
-  std::string text(static_cast<std::size_t>(size) + 1, '\0');
-  std::snprintf(text.data(), text.size(), format, a.c_str(), b.c_str());
-  text.resize(static_cast<std::size_t>(size));
-  return text;
-}
-
 // The count, then up to five "NAME: reason" lines and how many more failed.
 std::string IncompleteText(const std::vector<FailedEntry>& failures, int total) {
-  char text[256];
-  std::snprintf(text, sizeof text,
-                "%d of %d files could not be copied.\r\nTheir status says \"Failed\".\r\n\r\n"
-                "Keep the original files on your camcorder until they have been copied.",
-                static_cast<int>(failures.size()), total);
-  std::string box = text;
+  std::string box = fmt::format(
+      "{} of {} files could not be copied.\r\nTheir status says \"Failed\".\r\n\r\n"
+      "Keep the original files on your camcorder until they have been copied.",
+      failures.size(), total);
   if (failures.empty()) return box;
   box += "\r\n";
   for (std::size_t i = 0; i < failures.size() && i < kReasonLines; ++i) {
     box += "\r\n" + failures[i].name + ": " + failures[i].reason;
   }
   if (failures.size() > kReasonLines) {
-    box += "\r\nand " + std::to_string(failures.size() - kReasonLines) + " more";
+    box += fmt::format("\r\nand {} more", failures.size() - kReasonLines);
   }
   return box;
 }
@@ -70,14 +61,15 @@ BoxText RefusalBox(const Refusal& refusal) {
       return {"Destination Folder",
               "No destination folder is chosen.\r\n\r\nChoose a folder with Browse."};
     case Kind::DestinationMissing:
-      return {"Destination Folder", Printed("The destination folder \"%s\" does not exist.\r\n\r\n"
-                                            "Choose another folder with Browse.",
-                                            refusal.folder)};
+      return {"Destination Folder",
+              fmt::format("The destination folder \"{}\" does not exist.\r\n\r\n"
+                          "Choose another folder with Browse.",
+                          refusal.folder)};
     case Kind::NotEnoughSpace:
       return {"Not Enough Space",
-              Printed("The copies need %s, and the destination has %s free.\r\n\r\n"
-                      "Free some space or choose another folder.",
-                      ReadableSize(refusal.needed), ReadableSize(refusal.free))};
+              fmt::format("The copies need {}, and the destination has {} free.\r\n\r\n"
+                          "Free some space or choose another folder.",
+                          ReadableSize(refusal.needed), ReadableSize(refusal.free))};
     case Kind::DestinationOnCard:
       return {"Destination Folder",
               "The destination folder is on the camcorder's card.\r\n\r\n"
@@ -121,13 +113,14 @@ std::string RecordText(const CopyJobSummary& summary) {
                                                  : "The copies are";
   std::string which;
   if (summary.unrecorded < summary.done) {
-    which = std::to_string(summary.unrecorded) + " of them";
+    which = fmt::format("{} of them", summary.unrecorded);
   } else {
     which = summary.done == 1 ? "it" : "them";
   }
-  return copies + " complete, but Camdrop could not note " + which + " in its offload record (" +
-         summary.record + "): the next scan may show " + (summary.done == 1 ? "it" : "them") +
-         " as new.";
+  return fmt::format(
+      "{} complete, but Camdrop could not note {} in its offload record ({}): the next scan "
+      "may show {} as new.",
+      copies, which, summary.record, summary.done == 1 ? "it" : "them");
 }
 
 std::string EjectText(const CopyJobSummary& summary) {
@@ -143,24 +136,23 @@ std::string JobEndLines(const CopyJobSummary& summary) {
            "your camcorder for you to delete via the camcorder menus.\n" +
            note;
   }
-  std::string lines = "Copy Incomplete: " + std::to_string(summary.failures.size()) + " of " +
-                      std::to_string(summary.entries) +
-                      " files could not be copied; their status says \"Failed\". Keep the "
-                      "original files on your camcorder until they have been copied.\n";
+  std::string lines = fmt::format(
+      "Copy Incomplete: {} of {} files could not be copied; their status says \"Failed\". Keep "
+      "the original files on your camcorder until they have been copied.\n",
+      summary.failures.size(), summary.entries);
   for (std::size_t i = 0; i < summary.failures.size() && i < kReasonLines; ++i) {
-    lines += "  " + summary.failures[i].name + ": " + summary.failures[i].reason + "\n";
+    lines += fmt::format("  {}: {}\n", summary.failures[i].name, summary.failures[i].reason);
   }
   if (summary.failures.size() > kReasonLines) {
-    lines += "  and " + std::to_string(summary.failures.size() - kReasonLines) + " more\n";
+    lines += fmt::format("  and {} more\n", summary.failures.size() - kReasonLines);
   }
   return lines + note;
 }
 
 std::string JobEndNotice(const CopyJobSummary& summary) {
   std::string notice =
-      std::to_string(summary.done) +
-      (summary.done == 1 ? " file copied and verified" : " files copied and verified");
-  if (summary.failed > 0) notice += ", " + std::to_string(summary.failed) + " failed";
+      fmt::format("{} {} copied and verified", summary.done, summary.done == 1 ? "file" : "files");
+  if (summary.failed > 0) notice += fmt::format(", {} failed", summary.failed);
   return notice;
 }
 

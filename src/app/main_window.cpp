@@ -4,6 +4,8 @@
 #include <string>
 #include <system_error>
 
+#include <fmt/format.h>
+
 #include "app/control_ids.h"
 #include "app/default_destination.h"
 #include "app/job_texts.h"
@@ -242,9 +244,9 @@ void MainWindow::Browse() {
   if (chosen->size() > kMaxDestination) {
     // Cutting the path would send the copies to some other folder.
     window_.ShowMessage("Destination Folder",
-                        "The path of the chosen folder is longer than " +
-                            std::to_string(kMaxDestination) +
-                            " characters.\r\nPlease choose a folder with a shorter path.");
+                        fmt::format("The path of the chosen folder is longer than {} "
+                                    "characters.\r\nPlease choose a folder with a shorter path.",
+                                    kMaxDestination));
     return;
   }
   options_.destination = NormalDestination(*chosen);

@@ -7,6 +7,7 @@
 
 #include "aspect/repaired_byte.h"
 #include "aspect/sequence_header_search.h"
+#include "common/failure_reason.h"
 #include "platform/disk_io.h"
 #include "platform/files.h"
 
@@ -123,9 +124,9 @@ class EarlyWriter final : public EarlyHeaders {
 };
 
 // Writes each header that was not written early with that byte, through `file`; a failed
-// write stops the patch.
-void WriteHeaders(std::FILE* file, const std::vector<SequenceHeaderAt>& headers,
-                  const std::vector<EarlyWrite>& early, PatchOutcome& outcome) {
+// write stops the patch and returns false.
+bool WriteHeaders(std::FILE* file, const std::vector<SequenceHeaderAt>& headers,
+                  const std::vector<EarlyWrite>& early, PatchedHeaders& outcome) {
   RepairedByte repaired;
   std::size_t next = 0;
   for (const SequenceHeaderAt& header : headers) {
@@ -133,23 +134,22 @@ void WriteHeaders(std::FILE* file, const std::vector<SequenceHeaderAt>& headers,
     while (next < early.size() && early[next].offset < header.byte3Offset) ++next;
     const bool writtenEarly = next < early.size() && early[next].offset == header.byte3Offset &&
                               early[next].value == value;
-    if (!writtenEarly && !WriteByte(file, header.byte3Offset, value)) {
-      outcome.writeFailed = true;
-      return;
-    }
+    if (!writtenEarly && !WriteByte(file, header.byte3Offset, value)) return false;
     ++outcome.headersWritten;
     if (header.byte3 != value) {
       outcome.patches.push_back(
           BytePatch{static_cast<std::uint64_t>(header.byte3Offset), header.byte3, value});
     }
   }
+  return true;
 }
 
 }  // namespace
 
-PatchOutcome PatchSequenceHeaders(const std::string& path, const ProgressCallback& progress,
-                                  const CancelFlag* cancelFlag) {
-  PatchOutcome outcome;
+StepResult<PatchedHeaders> PatchSequenceHeaders(const std::string& path,
+                                                const ProgressCallback& progress,
+                                                const CancelFlag* cancelFlag) {
+  StepResult<PatchedHeaders> outcome{StepFailed(reason::kUnwritable)};
   // Opened for writing first: a read-only file is left alone and no progress is shown.
   std::FILE* file = platform::OpenFile(path, "r+b");
   if (file == nullptr) return outcome;
@@ -161,18 +161,26 @@ PatchOutcome PatchSequenceHeaders(const std::string& path, const ProgressCallbac
   EarlyWriter early(path);
   const SequenceHeaderSearch found = FindSequenceHeaders(path, progress, cancelFlag, &early);
   const std::vector<EarlyWrite> writtenEarly = early.Written();
-  outcome.writeFailed = !early.Close();
-  outcome.opened = found.read.opened;
-  outcome.readFailed = found.read.readFailed;
-  outcome.cancelled = found.cancelled;
+  bool writeFailed = !early.Close();
   // A cancelled search has taken back what it wrote: the file stays as it was.
-  if (!found.cancelled && !outcome.writeFailed)
-    WriteHeaders(file, found.headers, writtenEarly, outcome);
+  if (!found.cancelled && !writeFailed) {
+    writeFailed = !WriteHeaders(file, found.headers, writtenEarly, outcome.value);
+  }
   // A file cut off inside a header keeps the bar at its last percent.
   if (!found.cutShort) ReportProgress(progress, 0);
   // What is written reaches the disk before the copy is called repaired.
-  if (outcome.headersWritten > 0 && !platform::SyncFile(file)) outcome.writeFailed = true;
-  if (std::fclose(file) != 0) outcome.writeFailed = true;
+  if (outcome.value.headersWritten > 0 && !platform::SyncFile(file)) writeFailed = true;
+  if (std::fclose(file) != 0) writeFailed = true;
+  StepEnd& end = outcome;
+  if (found.cancelled) {
+    end = StepCancelled();
+  } else if (!found.read.opened || writeFailed) {
+    end = StepFailed(reason::kUnwritable);
+  } else if (found.read.readFailed) {
+    end = StepFailed(reason::kUnreadable);
+  } else {
+    end = StepDone();
+  }
   return outcome;
 }
 

@@ -11,17 +11,15 @@
 
 #include "common/byte_patch.h"
 #include "common/progress.h"
+#include "common/step_result.h"
 
 namespace camdrop {
 
-struct PatchOutcome {
-  bool opened = false;               // false: missing, read-only or no memory
+// What a patch wrote, also when it failed part way.
+struct PatchedHeaders {
   std::uint64_t headersWritten = 0;  // sequence headers rewritten
-  bool writeFailed = false;          // a write (or the final flush) failed; the patch stopped
-  bool readFailed = false;           // a read error ended the search early: later headers unseen
-  bool cancelled = false;
-  std::vector<BytePatch> patches;  // each byte changed, by increasing offset, so a
-                                   // read-back of the file can check them
+  std::vector<BytePatch> patches;    // each byte changed, by increasing offset, so a
+                                     // read-back of the file can check them
 };
 
 // Rewrites byte 3 of every sequence header (aspect_ratio_information 3 and the
@@ -30,7 +28,12 @@ struct PatchOutcome {
 // and a cancelled patch writes nothing. The headers are all found before any is written.
 // When a header was written, the file's data is flushed to the disk (SyncFile) before it
 // is closed, so a copy reported repaired stays repaired after a power cut.
-PatchOutcome PatchSequenceHeaders(const std::string& path, const ProgressCallback& progress,
-                                  const CancelFlag* cancelFlag);
+// Failed: reason::kUnwritable when the file is missing, read-only or there is no memory, or
+// a write (or the final flush) failed and stopped the patch; else reason::kUnreadable when a
+// read error ended the search early, leaving later headers unseen. Done with no header
+// written: there was none.
+StepResult<PatchedHeaders> PatchSequenceHeaders(const std::string& path,
+                                                const ProgressCallback& progress,
+                                                const CancelFlag* cancelFlag);
 
 }  // namespace camdrop

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "app/options.h"
 #include "cli/card_roots.h"
 #include "cli/commands.h"
@@ -38,21 +40,16 @@ struct CopyArguments {
 };
 
 std::string SecondsText(double seconds) {
-  char text[32];
-  if (seconds < 60) {
-    std::snprintf(text, sizeof text, "%.1f s", seconds);
-  } else {
-    auto whole = static_cast<long long>(seconds + 0.5);
-    std::snprintf(text, sizeof text, "%lld min %02lld s", whole / 60, whole % 60);
-  }
-  return text;
+  if (seconds < 60) return fmt::format("{:.1f} s", seconds);
+  auto whole = static_cast<long long>(seconds + 0.5);
+  return fmt::format("{} min {:02} s", whole / 60, whole % 60);
 }
 
 // The numbers are the entries as they ended, which the job's console counted.
 // Entries left out for being copied already are counted only when there are some.
 std::string AlreadyCopiedText(int alreadyCopied) {
   if (alreadyCopied == 0) return {};
-  return ", " + std::to_string(alreadyCopied) + " already copied";
+  return fmt::format(", {} already copied", alreadyCopied);
 }
 
 void PrintSummary(const CopyJobSummary& summary, const ConsoleJob& job, double seconds,
@@ -78,8 +75,8 @@ int RunCopy(const CopyArguments& arguments) {
     return kNothingToDo;
   }
   if (destination.size() > kMaxDestination) {
-    TellUser("The destination folder's path is longer than " + std::to_string(kMaxDestination) +
-             " characters.");
+    TellUser(fmt::format("The destination folder's path is longer than {} characters.",
+                         kMaxDestination));
     return kNothingToDo;
   }
 

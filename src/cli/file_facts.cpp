@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include <fmt/format.h>
+
 namespace camdrop::cli {
 
 std::string IsoUtcTime(std::uint64_t fileTime) {
@@ -23,13 +25,8 @@ std::string IsoUtcTime(std::uint64_t fileTime) {
   std::int64_t month = monthIndex < 10 ? monthIndex + 3 : monthIndex - 9;
   std::int64_t year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
 
-  char text[40];
-  std::snprintf(text, sizeof text, "%04lld-%02lld-%02lldT%02lld:%02lld:%02lldZ",
-                static_cast<long long>(year), static_cast<long long>(month),
-                static_cast<long long>(day), static_cast<long long>(daySeconds / 3600),
-                static_cast<long long>(daySeconds / 60 % 60),
-                static_cast<long long>(daySeconds % 60));
-  return text;
+  return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}Z", year, month, day, daySeconds / 3600,
+                     daySeconds / 60 % 60, daySeconds % 60);
 }
 
 }  // namespace camdrop::cli

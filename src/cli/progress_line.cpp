@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <iterator>
 
+#include <fmt/format.h>
+
 #include "platform/environment.h"
 #include "platform/terminal_size.h"
 
@@ -23,14 +25,9 @@ std::string BaseName(const std::string& path) {
 
 std::string DurationText(double seconds) {
   auto whole = static_cast<long long>(seconds + 0.5);
-  char text[32];
-  if (whole >= 3600) {
-    std::snprintf(text, sizeof text, "%lld:%02lld:%02lld", whole / 3600, whole / 60 % 60,
-                  whole % 60);
-  } else {
-    std::snprintf(text, sizeof text, "%lld:%02lld", whole / 60, whole % 60);
-  }
-  return text;
+  if (whole >= 3600)
+    return fmt::format("{}:{:02}:{:02}", whole / 3600, whole / 60 % 60, whole % 60);
+  return fmt::format("{}:{:02}", whole / 60, whole % 60);
 }
 
 struct SizeUnit {
@@ -49,40 +46,23 @@ SizeUnit UnitOf(std::uint64_t bytes) {
 
 std::string SizeText(std::uint64_t bytes) {
   SizeUnit unit = UnitOf(bytes);
-  char text[32];
-  if (unit.divisor == 1) {
-    std::snprintf(text, sizeof text, "%llu bytes", static_cast<unsigned long long>(bytes));
-  } else {
-    std::snprintf(text, sizeof text, "%.1f %s", static_cast<double>(bytes) / unit.divisor,
-                  unit.name);
-  }
-  return text;
+  if (unit.divisor == 1) return fmt::format("{} bytes", bytes);
+  return fmt::format("{:.1f} {}", static_cast<double>(bytes) / unit.divisor, unit.name);
 }
 
 std::string ProgressText(const ProgressFacts& facts, std::size_t width) {
-  char piece[96];
-  std::snprintf(piece, sizeof piece, "  %3d%%", facts.percent);
-  const std::string percent = piece;
+  const std::string percent = fmt::format("  {:3}%", facts.percent);
   std::string speed, left;
-  if (facts.bytesPerSecond > 0) {
-    std::snprintf(piece, sizeof piece, "  %.1f MB/s", facts.bytesPerSecond / 1e6);
-    speed = piece;
-  }
-  if (facts.secondsLeft >= 0) left = "  " + DurationText(facts.secondsLeft) + " left";
-  const std::string files =
-      "  |  " + std::to_string(facts.filesDone) + " of " + std::to_string(facts.files) + " files";
+  if (facts.bytesPerSecond > 0) speed = fmt::format("  {:.1f} MB/s", facts.bytesPerSecond / 1e6);
+  if (facts.secondsLeft >= 0) left = fmt::format("  {} left", DurationText(facts.secondsLeft));
+  const std::string files = fmt::format("  |  {} of {} files", facts.filesDone, facts.files);
   // Both sizes in the unit of the larger, so "1.2 of 4.0 GB" reads at a glance.
   SizeUnit unit = UnitOf(facts.bytes);
-  if (unit.divisor == 1) {
-    std::snprintf(piece, sizeof piece, ", %llu of %llu bytes",
-                  static_cast<unsigned long long>(facts.bytesDone),
-                  static_cast<unsigned long long>(facts.bytes));
-  } else {
-    std::snprintf(piece, sizeof piece, ", %.1f of %.1f %s",
-                  static_cast<double>(facts.bytesDone) / unit.divisor,
-                  static_cast<double>(facts.bytes) / unit.divisor, unit.name);
-  }
-  std::string totals = files + piece;
+  std::string totals =
+      unit.divisor == 1 ? fmt::format("{}, {} of {} bytes", files, facts.bytesDone, facts.bytes)
+                        : fmt::format("{}, {:.1f} of {:.1f} {}", files,
+                                      static_cast<double>(facts.bytesDone) / unit.divisor,
+                                      static_cast<double>(facts.bytes) / unit.divisor, unit.name);
 
   // A line as wide as the terminal wraps, and a wrapped line can't be redrawn with a
   // carriage return. What doesn't fit goes: the job's sizes, then its file count, which the

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <memory>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "app/job_texts.h"
@@ -64,9 +65,9 @@ std::string CountsText(const FileCatalogue& catalogue) {
       if (entry.needsAspectFix) ++fixes;
     }
   }
-  return std::to_string(videos) + (videos == 1 ? " video (" : " videos (") + std::to_string(fixes) +
-         " widescreen labelled 4:3), " + std::to_string(stills) +
-         (stills == 1 ? " still" : " stills");
+  return fmt::format("{} {} ({} widescreen labelled 4:3), {} {}", videos,
+                     videos == 1 ? "video" : "videos", fixes, stills,
+                     stills == 1 ? "still" : "stills");
 }
 
 struct SampleCardArguments {

@@ -1,7 +1,7 @@
 // How one step of the engine ended (a copy, a read-back, a repair, a split, a whole entry):
 // done, failed with a reason that completes "NAME: ...", or stopped by a cancel. A step that
 // leaves something behind when it is done returns StepResult<What>, whose `value` is set with
-// Done.
+// Done; a step that ends otherwise may tell in it how far it got, where its comment says so.
 #pragma once
 
 #include <variant>

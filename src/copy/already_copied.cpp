@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "common/ascii_case.h"
+#include "common/same_name.h"
 #include "copy/card_sample.h"
 #include "copy/destination_names.h"
 #include "copy/file_times.h"
@@ -101,7 +101,7 @@ DestinationRecord DestinationRecordOf(std::vector<OffloadEntry> record,
       here = known->second;
     }
     if (!here) continue;
-    of.byCard[LowerAscii(line.card)].push_back(of.lines.size());
+    of.byCard[NameKey(line.card)].push_back(of.lines.size());
     of.there.emplace_back(line.files.size(), static_cast<signed char>(-1));
     of.lines.push_back(std::move(line));
   }
@@ -129,7 +129,7 @@ RecordedCopies FindRecordedCopies(const FileCatalogue& catalogue, DestinationRec
     const std::string card = CardFileName(catalogue, entry);
     if (card.empty()) continue;
     // The card's names are FAT names: case does not tell two files apart there.
-    auto lines = record.byCard.find(LowerAscii(card));
+    auto lines = record.byCard.find(NameKey(card));
     if (lines == record.byCard.end()) continue;
     CardFile now{entry.sourcePath};
     std::optional<std::size_t> proven, present;

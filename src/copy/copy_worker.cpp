@@ -10,9 +10,10 @@
 
 #include "aspect/aspect_patch.h"
 #include "aspect/widescreen.h"
-#include "common/ascii_case.h"
 #include "common/failure_reason.h"
 #include "common/progress.h"
+#include "common/same_name.h"
+#include "common/step_result.h"
 #include "copy/already_copied.h"
 #include "copy/card_sample.h"
 #include "copy/copy_path.h"
@@ -24,7 +25,6 @@
 #include "copy/offload_record.h"
 #include "copy/read_back.h"
 #include "demux/demultiplexer.h"
-#include "platform/drives.h"
 #include "platform/file_create.h"
 #include "platform/file_identity.h"
 #include "platform/file_times.h"
@@ -68,27 +68,13 @@ struct HeldFolder {
   ~HeldFolder() { platform::UnlockFolder(lock); }
 };
 
-enum class EntryResult { Done, Failed, Cancelled };
-
-struct EntryOutcome {
-  EntryResult result = EntryResult::Failed;
-  const char* reason = nullptr;  // with Failed
-  // With Done: the final files the entry left, and what was read from the card.
-  std::vector<std::string> files = {};
+// What a Done entry left: its final files, and what was read from the card.
+struct EntryCopy {
+  std::vector<std::string> files;
   std::uint64_t bytes = 0;
   ContentDigest digest = {};
-  std::optional<ContentDigest> sample = {};  // of the bytes copied, for the record
+  std::optional<ContentDigest> sample;  // of the bytes copied, for the record
 };
-
-EntryOutcome Failed(const char* why) { return EntryOutcome{EntryResult::Failed, why}; }
-constexpr EntryOutcome kCancelled{EntryResult::Cancelled};
-
-// Windows names files without regard to case, so there the copy "X.MPG" is also the
-// stream file name "X.mpg".
-bool SamePath(const std::string& a, const std::string& b) {
-  if (!platform::kHasDriveLetters) return a == b;
-  return EqualIgnoringCase(a, b);
-}
 
 // The files of an earlier set of this name that the run did not write again go, so that no
 // old stream sits beside the new ones. False when one of them is still there.
@@ -96,7 +82,9 @@ bool RemoveEarlierStreams(const std::vector<std::string>& written,
                           const std::vector<std::string>& earlier, const std::string& copy) {
   bool removed = true;
   for (const std::string& old : earlier) {
-    if (std::find(written.begin(), written.end(), old) == written.end() && !SamePath(old, copy)) {
+    // The copy "X.MPG" is also the stream file name "X.mpg".
+    const auto same = [&old](const std::string& name) { return SameName(name, old); };
+    if (std::none_of(written.begin(), written.end(), same) && !SameName(old, copy)) {
       if (!platform::RemoveIfPresent(old)) removed = false;
     }
   }
@@ -129,22 +117,22 @@ struct EntryRun {
 };
 
 // Reads a flushed file back from the disk and compares it with what it should hold.
-EntryOutcome ReadBack(const std::string& path, const ExpectedContent& expected,
-                      const ProgressCallback& progress, const CancelFlag& cancel) {
+StepEnd ReadBack(const std::string& path, const ExpectedContent& expected,
+                 const ProgressCallback& progress, const CancelFlag& cancel) {
   switch (ReadBackAndCompare(path, expected, progress, &cancel)) {
-    case ReadBackResult::Same: return EntryOutcome{EntryResult::Done};
-    case ReadBackResult::Cancelled: return kCancelled;
-    case ReadBackResult::Differs: return Failed(reason::kDiffers);
+    case ReadBackResult::Same: return StepDone();
+    case ReadBackResult::Cancelled: return StepCancelled();
+    case ReadBackResult::Differs: return StepFailed(reason::kDiffers);
     case ReadBackResult::Unreadable: break;
   }
   // The copy was written, so it is the disk that failed it.
-  return Failed(reason::kUnwritable);
+  return StepFailed(reason::kUnwritable);
 }
 
 // Splits the final copy at `path`. Its stream files are final and flushed before the copy
 // may go; a failed or cancelled run keeps the copy, the only whole form of the recording.
-EntryOutcome DemultiplexCopy(EntryRun& run, const std::string& path,
-                             const platform::FileTimes* times, std::vector<std::string>& left) {
+StepEnd DemultiplexCopy(EntryRun& run, const std::string& path, const platform::FileTimes* times,
+                        std::vector<std::string>& left) {
   const ProgressCallback progress = run.Progress();
   const CancelFlag& cancel = run.cancel;
   const std::vector<std::string> earlier = ExistingStreamFiles(path);
@@ -159,9 +147,9 @@ EntryOutcome DemultiplexCopy(EntryRun& run, const std::string& path,
         if (flushed == platform::IoFault::DiskFull) return reason::kDiskFull;
         if (flushed != platform::IoFault::None) return reason::kUnwritable;
       }
-      EntryOutcome verified = ReadBack(file.path, {file.size, file.digest, {}}, progress, cancel);
+      const StepEnd verified = ReadBack(file.path, {file.size, file.digest, {}}, progress, cancel);
       // Cancelled too: what was not read back must not get its name.
-      if (verified.result != EntryResult::Done) {
+      if (!verified.IsDone()) {
         return verified.reason != nullptr ? verified.reason : reason::kUnwritable;
       }
     }
@@ -174,21 +162,21 @@ EntryOutcome DemultiplexCopy(EntryRun& run, const std::string& path,
     result = Demultiplex(path, progress, &cancel, nullptr, readBack);
   } catch (const DemuxError& error) {
     progress(0);
-    if (IsCancelled(&cancel)) return kCancelled;
-    return Failed(error.reason());
+    if (IsCancelled(&cancel)) return StepCancelled();
+    return StepFailed(error.reason());
   }
-  if (IsCancelled(&cancel)) return kCancelled;
-  if (result.files.empty()) return Failed(reason::kNoStreams);
+  if (IsCancelled(&cancel)) return StepCancelled();
+  if (result.files.empty()) return StepFailed(reason::kNoStreams);
   // The stream files are final and flushed, folder entries too, once Demultiplex returns.
   // The row is Done only once no earlier stream sits beside them, on the disk too.
-  if (!RemoveEarlierStreams(result.files, earlier, path)) return Failed(reason::kEarlierStays);
+  if (!RemoveEarlierStreams(result.files, earlier, path)) return StepFailed(reason::kEarlierStays);
   if (!run.options.demuxKeepOriginal && !platform::RemoveIfPresent(path)) {
-    return Failed(reason::kCopyStays);
+    return StepFailed(reason::kCopyStays);
   }
-  if (!platform::SyncFolder(platform::ParentFolder(path))) return Failed(reason::kUnwritable);
+  if (!platform::SyncFolder(platform::ParentFolder(path))) return StepFailed(reason::kUnwritable);
   left = result.files;
   if (run.options.demuxKeepOriginal) left.insert(left.begin(), path);
-  return EntryOutcome{EntryResult::Done};
+  return StepDone();
 }
 
 // Takes the widescreen verdict of the whole copy in place of the scan's, which read only
@@ -205,7 +193,7 @@ void SettleAspect(EntryRun& run, FileEntry& entry, const WidescreenVerdict& verd
 // The steps of one entry, in order. Any step that fails ends the entry: later steps would
 // work on a copy that is missing or wrong. The copy keeps its temporary name until it is
 // copied, repaired and flushed.
-EntryOutcome CopyEntry(EntryRun& run, FileEntry& entry, bool mayReplace) {
+StepResult<EntryCopy> CopyEntry(EntryRun& run, FileEntry& entry, bool mayReplace) {
   const ProgressCallback progress = run.Progress();
   const CancelFlag& cancel = run.cancel;
   const std::string path = CopyPath(entry);
@@ -229,59 +217,56 @@ EntryOutcome CopyEntry(EntryRun& run, FileEntry& entry, bool mayReplace) {
     if (watch) watch->Take(block);
   };
   platform::TemporaryFile partial;  // removed on every way out before its move
-  CopyOutcome copied = CopyToPartial(entry.sourcePath, path, partial, progress, &cancel, seen);
+  const StepResult<CopiedBytes> copied =
+      CopyToPartial(entry.sourcePath, path, partial, progress, &cancel, seen);
   if (IsCancelled(&cancel)) {
     DiscardPartialCopy(partial);
-    return kCancelled;
+    return {StepCancelled()};
   }
-  if (copied.result != CopyResult::Copied) return Failed(copied.reason);
+  if (!copied.IsDone()) return {copied};
   if (watch) SettleAspect(run, entry, watch->Finish());
 
   std::vector<BytePatch> patches;
   if (!entry.isImage && entry.needsAspectFix) {
     run.Step(EntryStep::FixingAspectRatio);
-    PatchOutcome patched = PatchSequenceHeaders(partial.path, progress, &cancel);
+    StepResult<PatchedHeaders> patched = PatchSequenceHeaders(partial.path, progress, &cancel);
     if (IsCancelled(&cancel)) {
       DiscardPartialCopy(partial);
-      return kCancelled;
+      return {StepCancelled()};
     }
     // A read error ends the search early: later headers would stay 4:3 in a "Done" copy.
-    if (!patched.opened || patched.readFailed || patched.writeFailed ||
-        patched.headersWritten == 0) {
+    if (!patched.IsDone() || patched.value.headersWritten == 0) {
       DiscardPartialCopy(partial);
-      const char* why = !patched.opened || patched.writeFailed ? reason::kUnwritable
-                        : patched.readFailed                   ? reason::kUnreadable
-                                                               : reason::kNoStreams;
-      return Failed(why);
+      return {StepFailed(patched.IsDone() ? reason::kNoStreams : patched.reason)};
     }
-    patches = std::move(patched.patches);
+    patches = std::move(patched.value.patches);
   }
   // The copy, with the repair's bytes in place, must be on the disk as it was read from
   // the card before it gets its name.
   run.Step(EntryStep::Verifying);
-  const ExpectedContent expected{copied.bytes, copied.digest, patches};
-  EntryOutcome verified = ReadBack(partial.path, expected, progress, cancel);
-  if (IsCancelled(&cancel)) verified = kCancelled;
-  if (verified.result != EntryResult::Done) {
+  const ExpectedContent expected{copied.value.bytes, copied.value.digest, patches};
+  StepEnd verified = ReadBack(partial.path, expected, progress, cancel);
+  if (IsCancelled(&cancel)) verified = StepCancelled();
+  if (!verified.IsDone()) {
     DiscardPartialCopy(partial);
-    return verified;
+    return {verified};
   }
   const std::optional<platform::FileTimes> times = TimesToCarry(entry, run.options);
   const platform::FileTimes* carried = times ? &*times : nullptr;
-  CopyOutcome finished = FinishPartialCopy(partial, path, FinalName{mayReplace, carried});
-  if (finished.result != CopyResult::Copied) return Failed(finished.reason);
+  const StepEnd finished = FinishPartialCopy(partial, path, FinalName{mayReplace, carried});
+  if (!finished.IsDone()) return {finished};
 
-  EntryOutcome done{EntryResult::Done};
-  done.files = {path};
-  done.bytes = copied.bytes;
-  done.digest = copied.digest;
-  done.sample = sampler.Digest();
+  StepResult<EntryCopy> done{StepDone()};
+  done.value.files = {path};
+  done.value.bytes = copied.value.bytes;
+  done.value.digest = copied.value.digest;
+  done.value.sample = sampler.Digest();
   if (!entry.isImage && run.options.demux) {
     run.Step(EntryStep::Demultiplexing);
-    EntryOutcome split = DemultiplexCopy(run, path, carried, done.files);
-    if (split.result != EntryResult::Done) return split;
+    const StepEnd split = DemultiplexCopy(run, path, carried, done.value.files);
+    if (!split.IsDone()) return {split};
   }
-  if (IsCancelled(&cancel)) return kCancelled;
+  if (IsCancelled(&cancel)) return {StepCancelled()};
   return done;
 }
 
@@ -309,7 +294,7 @@ CardFacts FactsBeforeCopy(const FileCatalogue& catalogue, const FileEntry& entry
 // only the memory of this entry: the copy is done all the same. False when the record
 // does not have a line that proves the copy (the job's end says so).
 bool Remember(const FileEntry& entry, const CopyOptions& options, const CardFacts& before,
-              const EntryOutcome& done) {
+              const EntryCopy& done) {
   if (before.card.empty()) return false;
   OffloadEntry remembered;
   remembered.card = before.card;
@@ -346,18 +331,18 @@ void CopyEntries(CopyJobEvents& events, FileCatalogue& catalogue, const CopyOpti
     FileEntry& entry = catalogue.entries[i];
     EntryRun run{events, options, cancel, static_cast<int>(i), {}};
     const CardFacts before = FactsBeforeCopy(catalogue, entry, options);
-    EntryOutcome outcome;
+    StepResult<EntryCopy> outcome;
     try {
       outcome = CopyEntry(run, entry, copiesExist[i]);
     } catch (const std::exception&) {
       // No memory or no thread for a step: this entry fails, the next may still work. Its
       // temporaries went with the step.
       events.Progress(0);
-      outcome = Failed(reason::kUnwritable);
+      outcome = {StepFailed(reason::kUnwritable)};
     }
-    if (outcome.result == EntryResult::Cancelled) break;
-    if (outcome.result == EntryResult::Done) {
-      if (!options.offloadRecord.empty() && !Remember(entry, options, before, outcome)) {
+    if (outcome == StepStatus::Cancelled) break;
+    if (outcome.IsDone()) {
+      if (!options.offloadRecord.empty() && !Remember(entry, options, before, outcome.value)) {
         ++summary.unrecorded;
       }
       ++summary.done;

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "common/ascii_case.h"
+#include <fmt/format.h>
+
+#include "common/same_name.h"
 #include "copy/file_times.h"
 #include "copy/unique_names.h"
 #include "platform/file_times.h"
@@ -14,16 +16,6 @@
 
 namespace camdrop {
 namespace {
-
-template <typename... Args>
-std::string Format(const char* format, Args... args) {
-  int size = std::snprintf(nullptr, 0, format, args...);
-  if (size < 0) return {};
-  std::string text(static_cast<std::size_t>(size) + 1, '\0');
-  std::snprintf(text.data(), text.size(), format, args...);
-  text.resize(static_cast<std::size_t>(size));
-  return text;
-}
 
 const char* VideoExtension(const CopyOptions& options) {
   return options.changeFileExtension ? "MPG" : "MOD";
@@ -35,7 +27,7 @@ int ScanNumber(std::string_view text, std::string_view prefix, int base) {
   // Some mounts show the card's names in lowercase ("prg001", "mov00a.mod"): the literal
   // text is compared without regard to case, then the number converted as strtol does
   // (leading white space, a sign, and for base 16 an optional 0x).
-  if (!StartsWithIgnoringCase(text, prefix)) return 0;
+  if (!NameStartsWith(text, prefix)) return 0;
   std::string rest(text.substr(prefix.size()));
   char* end = nullptr;
   errno = 0;
@@ -49,19 +41,20 @@ int ScanNumber(std::string_view text, std::string_view prefix, int base) {
 std::string TimeName(const char* prefix, std::uint64_t creation, const char* extension) {
   platform::CalendarTime local;
   if (!platform::ToLocalCalendarTime(creation, local)) return {};
-  return Format("%s_%04u%02u%02u_%02u%02u%02u.%s", prefix, static_cast<unsigned>(local.year),
-                static_cast<unsigned>(local.month), static_cast<unsigned>(local.day),
-                static_cast<unsigned>(local.hour), static_cast<unsigned>(local.minute),
-                static_cast<unsigned>(local.second), extension);
+  return fmt::format("{}_{:04}{:02}{:02}_{:02}{:02}{:02}.{}", prefix,
+                     static_cast<unsigned>(local.year), static_cast<unsigned>(local.month),
+                     static_cast<unsigned>(local.day), static_cast<unsigned>(local.hour),
+                     static_cast<unsigned>(local.minute), static_cast<unsigned>(local.second),
+                     extension);
 }
 
 std::string NumberName(const FileEntry& entry, const char* extension) {
   if (entry.isImage) {
-    return Format("PIC_%03d_%03d.JPG", ScanNumber(entry.folderName, "", 10),
-                  ScanNumber(entry.fileName, "PIC_", 10));
+    return fmt::format("PIC_{:03}_{:03}.JPG", ScanNumber(entry.folderName, "", 10),
+                       ScanNumber(entry.fileName, "PIC_", 10));
   }
-  return Format("MOV%03d%03d.%s", ScanNumber(entry.folderName, "PRG", 16),
-                ScanNumber(entry.fileName, "MOV", 16), extension);
+  return fmt::format("MOV{:03}{:03}.{}", ScanNumber(entry.folderName, "PRG", 16),
+                     ScanNumber(entry.fileName, "MOV", 16), extension);
 }
 
 std::string TrimmedDestination(std::string destination) {

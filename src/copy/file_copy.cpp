@@ -21,16 +21,6 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
-const char* ReasonOf(HashedCopyStatus status) {
-  switch (status) {
-    case HashedCopyStatus::Copied:
-    case HashedCopyStatus::Cancelled: return nullptr;
-    case HashedCopyStatus::ReadFailed: return reason::kUnreadable;
-    case HashedCopyStatus::DiskFull: return reason::kDiskFull;
-    default: return reason::kUnwritable;
-  }
-}
-
 const char* ReasonOf(platform::IoFault fault) {
   switch (fault) {
     case platform::IoFault::Read: return reason::kUnreadable;
@@ -39,7 +29,7 @@ const char* ReasonOf(platform::IoFault fault) {
   }
 }
 
-CopyOutcome Failure(const char* why) { return CopyOutcome{CopyResult::Failed, why}; }
+StepResult<CopiedBytes> Failure(const char* why) { return {StepFailed(why)}; }
 
 // A new temporary for this copy alone: never the file or link an earlier run left there.
 FilePtr CreatePartial(const std::string& destination, platform::TemporaryFile& partial,
@@ -65,9 +55,10 @@ const char* ReasonOf(platform::TemporaryMove move) {
 
 void DiscardPartialCopy(platform::TemporaryFile& partial) { platform::DiscardTemporary(partial); }
 
-CopyOutcome CopyToPartial(const std::string& source, const std::string& destination,
-                          platform::TemporaryFile& partial, const ProgressCallback& progress,
-                          const CancelFlag* cancelFlag, const BlockWatch& watch) {
+StepResult<CopiedBytes> CopyToPartial(const std::string& source, const std::string& destination,
+                                      platform::TemporaryFile& partial,
+                                      const ProgressCallback& progress,
+                                      const CancelFlag* cancelFlag, const BlockWatch& watch) {
   const std::uint64_t total = platform::FileSizeOnDisk(source).value_or(0);
   FilePtr in(platform::OpenFile(source, "rb"));
   if (!in) return Failure(reason::kUnreadable);
@@ -75,12 +66,13 @@ CopyOutcome CopyToPartial(const std::string& source, const std::string& destinat
   FilePtr out = CreatePartial(destination, partial, cantCreate);
   if (!out) return Failure(cantCreate);
 
-  HashedCopy copy = CopyAndHash(in.get(), out.get(), total, progress, cancelFlag, watch);
+  StepResult<CopiedBytes> copy =
+      CopyAndHash(in.get(), out.get(), total, progress, cancelFlag, watch);
   ReportProgress(progress, 0);
-  const char* failure = ReasonOf(copy.status);
+  const char* failure = copy == StepStatus::Failed ? copy.reason : nullptr;
   // A source that holds more than was read makes the copy incomplete (a size on disk
   // below the length, from compression, never does).
-  if (failure == nullptr && !IsCancelled(cancelFlag) && copy.bytes < total) {
+  if (failure == nullptr && !IsCancelled(cancelFlag) && copy.value.bytes < total) {
     failure = reason::kUnreadable;
   }
   in.reset();
@@ -88,38 +80,38 @@ CopyOutcome CopyToPartial(const std::string& source, const std::string& destinat
 
   if (IsCancelled(cancelFlag) || failure != nullptr) {
     DiscardPartialCopy(partial);
-    if (IsCancelled(cancelFlag)) return CopyOutcome{CopyResult::Cancelled, nullptr};
+    if (IsCancelled(cancelFlag)) return {StepCancelled()};
     return Failure(failure);
   }
-  return CopyOutcome{CopyResult::Copied, nullptr, copy.bytes, copy.digest};
+  return {StepDone(), copy.value};
 }
 
-CopyOutcome FinishPartialCopy(platform::TemporaryFile& partial, const std::string& destination,
-                              const FinalName& how) {
+StepEnd FinishPartialCopy(platform::TemporaryFile& partial, const std::string& destination,
+                          const FinalName& how) {
   // Times and a flush would otherwise go to a file that is not this job's.
   if (!platform::IsStillTemporary(partial)) {
     DiscardPartialCopy(partial);
-    return Failure(reason::kTemporaryChanged);
+    return StepFailed(reason::kTemporaryChanged);
   }
   // The flush after the times makes them last with the data: a power cut never leaves a
   // final name that carries the copy's own time.
   if (how.times != nullptr && !platform::WriteTimes(partial.path, *how.times)) {
     DiscardPartialCopy(partial);
-    return Failure(reason::kUnwritable);
+    return StepFailed(reason::kUnwritable);
   }
   platform::IoFault flushed = platform::SyncPath(partial.path);
   if (flushed != platform::IoFault::None) {
     DiscardPartialCopy(partial);
-    return Failure(ReasonOf(flushed));
+    return StepFailed(ReasonOf(flushed));
   }
   if (const char* notMoved = ReasonOf(MoveTemporary(partial, destination, how.mayReplace))) {
     DiscardPartialCopy(partial);
-    return Failure(notMoved);
+    return StepFailed(notMoved);
   }
   if (!platform::SyncFolder(platform::ParentFolder(destination))) {
-    return Failure(reason::kUnwritable);
+    return StepFailed(reason::kUnwritable);
   }
-  return CopyOutcome{CopyResult::Copied, nullptr};
+  return StepDone();
 }
 
 }  // namespace camdrop

@@ -10,24 +10,12 @@
 
 #include "common/content_hash.h"
 #include "common/progress.h"
+#include "common/step_result.h"
 #include "copy/hashing_copy.h"
 #include "platform/file_times.h"
 #include "platform/temporary_file.h"
 
 namespace camdrop {
-
-enum class CopyResult { Copied, Cancelled, Failed };
-
-struct CopyOutcome {
-  CopyResult result = CopyResult::Failed;
-  const char* reason = nullptr;  // with Failed: one of common/failure_reason.h
-  std::uint64_t bytes = 0;       // with Copied from CopyToPartial: the bytes copied
-  ContentDigest digest{};        // and their digest, as read from the source
-
-  friend bool operator==(const CopyOutcome& outcome, CopyResult result) {
-    return outcome.result == result;
-  }
-};
 
 // Copies `source` into `partial`, a temporary of `destination` made anew for this copy
 // alone, never through an existing name: the temporaries of that name that interrupted runs
@@ -36,10 +24,12 @@ struct CopyOutcome {
 // source that ended early): the partial copy is removed. The copy is written behind as it
 // goes and flushed at the end. Progress: 0, after each block the percent known to be on the
 // disk, 100 once flushed, 0. The cancel flag is looked at after each block and once more at
-// the end. `watch`, when given, sees each block read from the source.
-CopyOutcome CopyToPartial(const std::string& source, const std::string& destination,
-                          platform::TemporaryFile& partial, const ProgressCallback& progress,
-                          const CancelFlag* cancelFlag, const BlockWatch& watch = {});
+// the end. `watch`, when given, sees each block read from the source. Done: the bytes
+// copied and their digest, as read from the source.
+StepResult<CopiedBytes> CopyToPartial(const std::string& source, const std::string& destination,
+                                      platform::TemporaryFile& partial,
+                                      const ProgressCallback& progress,
+                                      const CancelFlag* cancelFlag, const BlockWatch& watch = {});
 
 // How a complete partial copy takes its final name.
 struct FinalName {
@@ -55,8 +45,8 @@ struct FinalName {
 // flushes the folder's entry. On failure the partial copy is removed (unless another
 // program put its own file in its place) and an earlier file of that name stays as it was
 // (unless only the folder flush failed).
-CopyOutcome FinishPartialCopy(platform::TemporaryFile& partial, const std::string& destination,
-                              const FinalName& how = {});
+StepEnd FinishPartialCopy(platform::TemporaryFile& partial, const std::string& destination,
+                          const FinalName& how = {});
 
 // Removes the partial copy, if any.
 void DiscardPartialCopy(platform::TemporaryFile& partial);

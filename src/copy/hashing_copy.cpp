@@ -4,6 +4,7 @@
 
 #include "common/aligned_buffer.h"
 #include "common/disk_full.h"
+#include "common/failure_reason.h"
 #include "common/percent.h"
 #include "platform/disk_io.h"
 #include "platform/files.h"
@@ -15,19 +16,21 @@ namespace {
 // stay a small part of the job's memory.
 constexpr std::size_t kBlockSize = 1024 * 1024;
 
-HashedCopyStatus WriteFailure(int error) {
-  return IsDiskFullError(error) ? HashedCopyStatus::DiskFull : HashedCopyStatus::WriteFailed;
+StepEnd WriteFailure(int error) {
+  return StepFailed(IsDiskFullError(error) ? reason::kDiskFull : reason::kUnwritable);
 }
 
 }  // namespace
 
-HashedCopy CopyAndHash(std::FILE* from, std::FILE* to, std::uint64_t total,
-                       const ProgressCallback& progress, const CancelFlag* cancelFlag,
-                       const BlockWatch& watch) {
-  HashedCopy result;
+StepResult<CopiedBytes> CopyAndHash(std::FILE* from, std::FILE* to, std::uint64_t total,
+                                    const ProgressCallback& progress, const CancelFlag* cancelFlag,
+                                    const BlockWatch& watch) {
+  StepResult<CopiedBytes> result{StepDone()};
+  std::uint64_t& copied = result.value.bytes;
+  StepEnd& end = result;
   AlignedBuffer block = MakeAlignedBuffer(kBlockSize);
   if (!block) {
-    result.status = HashedCopyStatus::NoMemory;
+    end = StepFailed(reason::kUnwritable);
     return result;
   }
   // Whole blocks go straight to the descriptor: the write-behind sees every byte written.
@@ -43,21 +46,21 @@ HashedCopy CopyAndHash(std::FILE* from, std::FILE* to, std::uint64_t total,
     }
     const std::size_t got = std::fread(into, 1, kBlockSize, from);
     if (std::ferror(from) != 0) {
-      result.status = HashedCopyStatus::ReadFailed;
+      end = StepFailed(reason::kUnreadable);
       break;
     }
     if (got > 0) {
       hash.Update(into, got);
       errno = 0;
       if (std::fwrite(into, 1, got, to) != got) {
-        result.status = WriteFailure(errno);
+        end = WriteFailure(errno);
         break;
       }
       // The card's bytes are not read again: their pages leave the cache.
-      result.bytes += got;
-      platform::ForgetReadBytes(from, result.bytes);
-      if (!platform::PushToDisk(to, writeBehind, result.bytes)) {
-        result.status = HashedCopyStatus::WriteFailed;
+      copied += got;
+      platform::ForgetReadBytes(from, copied);
+      if (!platform::PushToDisk(to, writeBehind, copied)) {
+        end = StepFailed(reason::kUnwritable);
         break;
       }
       if (watch.take) watch.take(std::span<const std::uint8_t>(into, got));
@@ -65,19 +68,19 @@ HashedCopy CopyAndHash(std::FILE* from, std::FILE* to, std::uint64_t total,
     }
     if (got < kBlockSize) break;
     if (IsCancelled(cancelFlag)) {
-      result.status = HashedCopyStatus::Cancelled;
+      end = StepCancelled();
       break;
     }
   }
-  if (result.status != HashedCopyStatus::Copied) return result;
+  if (!result.IsDone()) return result;
 
   errno = 0;
   if (!platform::SyncFile(to)) {
-    result.status = WriteFailure(errno);
+    end = WriteFailure(errno);
     return result;
   }
-  result.digest = hash.Digest();
-  ReportProgress(progress, PercentOf(result.bytes, total));
+  result.value.digest = hash.Digest();
+  ReportProgress(progress, PercentOf(copied, total));
   return result;
 }
 

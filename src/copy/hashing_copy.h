@@ -10,6 +10,7 @@
 
 #include "common/content_hash.h"
 #include "common/progress.h"
+#include "common/step_result.h"
 
 namespace camdrop {
 
@@ -23,20 +24,20 @@ struct BlockWatch {
   std::function<void(std::span<const std::uint8_t> block)> take;
 };
 
-enum class HashedCopyStatus { Copied, ReadFailed, DiskFull, WriteFailed, Cancelled, NoMemory };
-
-struct HashedCopy {
-  HashedCopyStatus status = HashedCopyStatus::Copied;
-  std::uint64_t bytes = 0;  // read from `from`, hashed and written to `to`
-  ContentDigest digest;     // of those bytes
+// What a copy of a card file read. Also with Cancelled or Failed: the bytes so far.
+struct CopiedBytes {
+  std::uint64_t bytes = 0;  // read from the card, hashed and written
+  ContentDigest digest{};   // of those bytes, with Done
 };
 
 // Copies `from` to its end into `to` (both fresh streams; `to` is made unbuffered), then
 // flushes `to` to the disk. Progress: 0, after each block the percent of `total` known to
 // be on the disk, 100 once flushed; the caller ends it. The cancel flag is looked at after
-// each block. `watch`, when given, sees each block read.
-HashedCopy CopyAndHash(std::FILE* from, std::FILE* to, std::uint64_t total,
-                       const ProgressCallback& progress, const CancelFlag* cancelFlag,
-                       const BlockWatch& watch = {});
+// each block. `watch`, when given, sees each block read. Failed: a read error
+// (reason::kUnreadable), a full disk (reason::kDiskFull), any other failed write or no
+// memory for the block (reason::kUnwritable).
+StepResult<CopiedBytes> CopyAndHash(std::FILE* from, std::FILE* to, std::uint64_t total,
+                                    const ProgressCallback& progress, const CancelFlag* cancelFlag,
+                                    const BlockWatch& watch = {});
 
 }  // namespace camdrop

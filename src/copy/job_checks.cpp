@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include <fmt/format.h>
+
 #include "platform/drives.h"
 #include "platform/files.h"
 #include "platform/folder_identity.h"
@@ -20,7 +22,7 @@ std::uint64_t BytesTheJobWrites(const FileCatalogue& catalogue, bool demux) {
 
 std::string ReadableSize(std::uint64_t bytes) {
   static constexpr const char* kUnits[] = {"KB", "MB", "GB", "TB", "PB"};
-  if (bytes < 1024) return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+  if (bytes < 1024) return fmt::format("{} {}", bytes, bytes == 1 ? "byte" : "bytes");
   double value = static_cast<double>(bytes) / 1024;
   std::size_t unit = 0;
   // 1023.96 KB would print as "1024.0 KB": such values move up a unit.
@@ -28,9 +30,7 @@ std::string ReadableSize(std::uint64_t bytes) {
     value /= 1024;
     ++unit;
   }
-  char text[32];
-  std::snprintf(text, sizeof text, "%.1f %s", value, kUnits[unit]);
-  return text;
+  return fmt::format("{:.1f} {}", value, kUnits[unit]);
 }
 
 std::optional<Refusal> CheckBeforeJob(const FileCatalogue& catalogue, const CopyOptions& options) {

@@ -5,8 +5,10 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "common/text_lines.h"
 #include "platform/file_identity.h"
 #include "platform/paths.h"
 #include "platform/record_file.h"
@@ -21,10 +23,7 @@ constexpr int kRecordVersion = 2;
 constexpr std::string_view kFolderStart = R"({"v":2,"folder":")";
 
 std::string DigestText(const ContentDigest& digest) {
-  char text[33];
-  std::snprintf(text, sizeof text, "%016llx%016llx", static_cast<unsigned long long>(digest.high),
-                static_cast<unsigned long long>(digest.low));
-  return text;
+  return fmt::format("{:016x}{:016x}", digest.high, digest.low);
 }
 
 std::optional<ContentDigest> DigestFrom(const std::string& text) {
@@ -41,10 +40,7 @@ std::optional<ContentDigest> DigestFrom(const std::string& text) {
 
 // "<volume>:<index>" in lower-case hexadecimal.
 std::string NodeText(const platform::NodeIdentity& node) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%llx:%llx", static_cast<unsigned long long>(node.volume),
-                static_cast<unsigned long long>(node.index));
-  return text;
+  return fmt::format("{:x}:{:x}", node.volume, node.index);
 }
 
 std::optional<platform::NodeIdentity> NodeFrom(const std::string& text) {
@@ -111,23 +107,11 @@ std::vector<OffloadEntry> ReadLines(const std::string& path, const Keep& keep) {
       entries.push_back(std::move(*entry));
     }
   };
-  // The part of a line that a block ended in, until its end comes.
-  std::string started;
-  const bool read = platform::ReadFileInBlocks(path, [&](std::string_view block) {
-    for (std::size_t end; (end = block.find('\n')) != std::string_view::npos;) {
-      if (started.empty()) {
-        take(block.substr(0, end));
-      } else {
-        started.append(block.substr(0, end));
-        take(started);
-        started.clear();
-      }
-      block.remove_prefix(end + 1);
-    }
-    started.append(block);
-  });
+  LineSplitter lines;
+  const bool read =
+      platform::ReadFileInBlocks(path, [&](std::string_view block) { lines.Feed(block, take); });
   // A last line without its end is taken as it is: a damaged one is passed over.
-  if (read && !started.empty()) take(started);
+  if (read) lines.Finish(take);
   return entries;
 }
 

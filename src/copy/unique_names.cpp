@@ -4,7 +4,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "common/ascii_case.h"
+#include <fmt/format.h>
+
+#include "common/same_name.h"
 #include "platform/paths.h"
 
 namespace camdrop {
@@ -20,7 +22,7 @@ std::string::size_type ExtensionStart(const std::string& name) { return name.rfi
 std::string Key(const std::string& folder, const std::string& name, bool byStem) {
   std::string key = folder + platform::kPathSeparator;
   key += byStem ? name.substr(0, ExtensionStart(name)) : name;
-  return LowerAscii(std::move(key));
+  return NameKey(key);
 }
 
 std::string Key(const FileEntry& entry, bool byStem) {
@@ -28,7 +30,7 @@ std::string Key(const FileEntry& entry, bool byStem) {
 }
 
 std::string WithSuffix(const std::string& name, int number) {
-  std::string suffix = "_" + std::to_string(number);
+  const std::string suffix = fmt::format("_{}", number);
   std::string::size_type dot = ExtensionStart(name);
   if (dot == std::string::npos) return name + suffix;
   return name.substr(0, dot) + suffix + name.substr(dot);
@@ -37,13 +39,12 @@ std::string WithSuffix(const std::string& name, int number) {
 // True when `copy` is `name` or `name` with a number ("A_2.JPG" of "A.JPG"): a name these
 // options could have given. A copy made under other options (numbers, not times) is not.
 bool NamedAlike(const std::string& copy, const std::string& name) {
-  if (EqualIgnoringCase(copy, name)) return true;
+  if (SameName(copy, name)) return true;
   const std::string::size_type dot = ExtensionStart(name);
   const std::string stem = name.substr(0, dot);
   const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot);
-  if (copy.size() < stem.size() + 2 + extension.size() ||
-      !StartsWithIgnoringCase(copy, stem + "_") ||
-      !EqualIgnoringCase(copy.substr(copy.size() - extension.size()), extension)) {
+  if (copy.size() < stem.size() + 2 + extension.size() || !NameStartsWith(copy, stem + "_") ||
+      !SameName(copy.substr(copy.size() - extension.size()), extension)) {
     return false;
   }
   const std::string number =

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "common/ascii_case.h"
+#include "common/same_name.h"
 #include "demux/outputs_sink.h"
 #include "demux/stream_outputs.h"
 #include "mpeg/bit_reader.h"
@@ -66,7 +66,7 @@ std::vector<std::string> ExistingStreamFiles(const std::string& copyPath) {
   std::vector<std::string> found;
   auto take = [&](const std::string& name) {
     // The copy itself is never one of its streams, whatever the letter case.
-    if (!EqualIgnoringCase(name, copyPath) && platform::FileExists(name)) found.push_back(name);
+    if (!SameName(name, copyPath) && platform::FileExists(name)) found.push_back(name);
   };
   for (const char* extension : {"m2v", "m2a", "ac3", "dts", "pcm", "mpg"}) {
     take(outputs.basePath + "." + extension);

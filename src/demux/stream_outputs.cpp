@@ -5,7 +5,9 @@
 #include <new>
 #include <optional>
 
-#include "common/ascii_case.h"
+#include <fmt/format.h>
+
+#include "common/same_name.h"
 #include "demux/demux_error.h"
 #include "mpeg/start_codes.h"
 #include "platform/file_create.h"
@@ -138,22 +140,18 @@ const char* OutputExtension(int slot) {
 std::string OutputName(const StreamOutputs& outputs, int slot) {
   std::string extension = OutputExtension(slot);
   std::string name = outputs.basePath + "." + extension;
-  bool clash = EqualIgnoringCase(name, outputs.inputPath);
+  bool clash = SameName(name, outputs.inputPath);
   for (const OutputFile& other : outputs.files) {
-    if (EqualIgnoringCase(name, other.name)) clash = true;
+    if (SameName(name, other.name)) clash = true;
   }
   if (!clash) return name;
   return outputs.basePath + "-" + SlotTag(slot) + "." + extension;
 }
 
 std::string SlotTag(int slot) {
-  char tag[16];
-  if (slot >= kSubstreamSlotBase) {
-    std::snprintf(tag, sizeof tag, "bd%02x", (slot - kSubstreamSlotBase) & 0xFF);
-  } else {
-    std::snprintf(tag, sizeof tag, "%02x", slot & 0xFF);
-  }
-  return tag;
+  if (slot >= kSubstreamSlotBase)
+    return fmt::format("bd{:02x}", (slot - kSubstreamSlotBase) & 0xFF);
+  return fmt::format("{:02x}", slot & 0xFF);
 }
 
 bool IsWrittenSlot(int slot) {

@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include <fmt/format.h>
+
 #include "platform/wide_text_win32.h"
 
 namespace camdrop::platform {
@@ -27,8 +29,7 @@ std::wstring EventKey(const wchar_t* event) {
 std::wstring ProgIdKey() { return L"Software\\Classes\\" + WidePath(kAutoPlayProgId); }
 
 std::string Failure(const char* what, const std::wstring& key, LSTATUS status) {
-  return std::string("could not ") + what + " HKEY_CURRENT_USER\\" + Utf8Text(key) + " (error " +
-         std::to_string(status) + ")";
+  return fmt::format("could not {} HKEY_CURRENT_USER\\{} (error {})", what, Utf8Text(key), status);
 }
 
 // Sets the string `name` (empty: the key's default value) of `key`, creating the key.

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "common/text_lines.h"
 #include "platform/folder_search.h"
 
 namespace fs = std::filesystem;
@@ -73,19 +74,16 @@ bool IsFuseBlock(std::string_view fsType) {
 std::vector<MountEntry> ParseMountInfo(std::string_view text) {
   // id parent major:minor root mount-point options [optional...] - fstype source super-options
   std::vector<MountEntry> mounts;
-  while (!text.empty()) {
-    std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+  ForEachLine(text, [&](std::string_view line) {
     std::vector<std::string_view> fields = SplitFields(line);
     auto dash = std::find(fields.begin(), fields.end(), std::string_view("-"));
     if (fields.size() < 6 || dash == fields.end() || dash - fields.begin() < 6 ||
         fields.end() - dash < 3) {
-      continue;
+      return;
     }
     mounts.push_back(
         {std::string(fields[2]), Unescape(fields[4]), Unescape(dash[1]), Unescape(dash[2])});
-  }
+  });
   return mounts;
 }
 

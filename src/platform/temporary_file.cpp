@@ -5,6 +5,8 @@
 #include <random>
 #include <utility>
 
+#include <fmt/format.h>
+
 #include "platform/file_create.h"
 #include "platform/files.h"
 #include "platform/folder_search.h"
@@ -59,9 +61,7 @@ std::FILE* CreateTemporary(const std::string& finalPath, TemporaryFile& temporar
   std::FILE* file = nullptr;
   for (int attempt = 0; attempt < 8 && file == nullptr; ++attempt) {
     const std::uint64_t part = (static_cast<std::uint64_t>(random()) << 32) ^ random();
-    char digits[kDigits + 1];
-    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(part));
-    temporary.path = finalPath + "." + digits + std::string(kSuffix);
+    temporary.path = fmt::format("{}.{:0{}x}{}", finalPath, part, kDigits, kSuffix);
     errno = 0;
     file = CreateHeldFile(temporary.path, temporary);
     // A name taken by chance: another one. Any other error would only come again.

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "common/ascii_case.h"
+#include "common/same_name.h"
 
 namespace camdrop::platform {
 
@@ -15,8 +15,7 @@ bool MatchesWildcard(std::string_view pattern, std::string_view name) {
     if (p < pattern.size() && pattern[p] == '*') {
       starP = p++;
       starN = n;
-    } else if (p < pattern.size() &&
-               (pattern[p] == '?' || LowerAscii(pattern[p]) == LowerAscii(name[n]))) {
+    } else if (p < pattern.size() && (pattern[p] == '?' || SameNameByte(pattern[p], name[n]))) {
       ++p;
       ++n;
     } else if (starP != std::string_view::npos) {

@@ -4,6 +4,8 @@
 #include <QUrl>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "platform/files.h"
 #include "platform/full_path.h"
 
@@ -34,8 +36,8 @@ StartCard ReadStartCard(int argc, char** argv) {
   if (folders.empty()) return start;
   if (folders.size() > 1) {
     start.refused = true;
-    start.complaint = "camdrop: one card folder at most, " + std::to_string(folders.size()) +
-                      " given (see camdrop --help)";
+    start.complaint = fmt::format("camdrop: one card folder at most, {} given (see camdrop --help)",
+                                  folders.size());
     return start;
   }
   const std::string folder = LocalPath(folders.front());

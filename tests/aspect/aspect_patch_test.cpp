@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "aspect/widescreen.h"
+#include "common/failure_reason.h"
 #include "support/fixtures.h"
 #include "support/mpeg_builder.h"
 #include "support/temp_dir.h"
@@ -76,12 +77,10 @@ TEST(PatchSequenceHeaders, Cases) {
   for (const auto& c : cases) {
     std::string path = dir.Write("MOV001001.MPG", c.before);
     std::vector<int> percents;
-    PatchOutcome outcome = PatchSequenceHeaders(
+    StepResult<PatchedHeaders> outcome = PatchSequenceHeaders(
         path, [&](int p) { percents.push_back(p); }, nullptr);
-    EXPECT_TRUE(outcome.opened) << c.note;
-    EXPECT_EQ(outcome.headersWritten, c.headers) << c.note;
-    EXPECT_FALSE(outcome.writeFailed) << c.note;
-    EXPECT_FALSE(outcome.readFailed) << c.note;
+    EXPECT_EQ(outcome.status, StepStatus::Done) << c.note;
+    EXPECT_EQ(outcome.value.headersWritten, c.headers) << c.note;
     EXPECT_EQ(test::ReadFile(path), c.after) << c.note;
     ASSERT_FALSE(percents.empty()) << c.note;
     EXPECT_EQ(percents.front(), 0) << c.note;
@@ -113,34 +112,35 @@ TEST(PatchSequenceHeaders, Cancel) {
   CancelFlag cancel{1};
   std::vector<int> percents;
   std::string path = dir.Write("before.mpg", data);
-  const PatchOutcome before = PatchSequenceHeaders(
+  const StepResult<PatchedHeaders> before = PatchSequenceHeaders(
       path, [&](int p) { percents.push_back(p); }, &cancel);
-  EXPECT_TRUE(before.cancelled);
-  EXPECT_EQ(before.headersWritten, 0u);
+  EXPECT_EQ(before.status, StepStatus::Cancelled);
+  EXPECT_EQ(before.value.headersWritten, 0u);
   EXPECT_EQ(percents, (std::vector<int>{0, 0}));
   EXPECT_EQ(test::ReadFile(path), data);
 
   // Cancelled once the first header has been found: nothing is written, not even it.
   cancel = 0;
   path = dir.Write("during.mpg", data);
-  PatchOutcome outcome = PatchSequenceHeaders(
+  StepResult<PatchedHeaders> outcome = PatchSequenceHeaders(
       path,
       [&](int p) {
         if (p == 0) return;
         cancel = 1;
       },
       &cancel);
-  EXPECT_TRUE(outcome.cancelled);
-  EXPECT_EQ(outcome.headersWritten, 0u);
+  EXPECT_EQ(outcome.status, StepStatus::Cancelled);
+  EXPECT_EQ(outcome.value.headersWritten, 0u);
   EXPECT_EQ(test::ReadFile(path), data);
 }
 
 TEST(PatchSequenceHeaders, MissingOrReadOnlyFileIsLeftAlone) {
   TempDir dir;
   int calls = 0;
-  const PatchOutcome missing = PatchSequenceHeaders(
+  const StepResult<PatchedHeaders> missing = PatchSequenceHeaders(
       dir.Path("missing.mpg"), [&](int) { ++calls; }, nullptr);
-  EXPECT_FALSE(missing.opened);
+  EXPECT_EQ(missing.status, StepStatus::Failed);
+  EXPECT_STREQ(missing.reason, reason::kUnwritable);
   EXPECT_EQ(calls, 0);
 
   const std::string data = SequenceHeader(720, 480, 2, 4) + Payload(100);
@@ -154,10 +154,11 @@ TEST(PatchSequenceHeaders, MissingOrReadOnlyFileIsLeftAlone) {
     std::fclose(f);
     GTEST_SKIP() << "this user may write read-only files (root)";
   }
-  const PatchOutcome readOnly = PatchSequenceHeaders(
+  const StepResult<PatchedHeaders> readOnly = PatchSequenceHeaders(
       path, [&](int) { ++calls; }, nullptr);
-  EXPECT_FALSE(readOnly.opened);
-  EXPECT_EQ(readOnly.headersWritten, 0u);
+  EXPECT_EQ(readOnly.status, StepStatus::Failed);
+  EXPECT_STREQ(readOnly.reason, reason::kUnwritable);
+  EXPECT_EQ(readOnly.value.headersWritten, 0u);
   EXPECT_EQ(calls, 0);
   EXPECT_EQ(test::ReadFile(path), data);
 }
@@ -177,7 +178,7 @@ TEST(PatchSequenceHeaders, HeadersAcrossRefills) {
   std::string path = dir.Write("long.mpg", data);
   std::vector<std::size_t> offsets = HeaderByte3Offsets(data);
   ASSERT_EQ(offsets.size(), 8u);
-  EXPECT_EQ(PatchSequenceHeaders(path, nullptr, nullptr).headersWritten, 8u);
+  EXPECT_EQ(PatchSequenceHeaders(path, nullptr, nullptr).value.headersWritten, 8u);
   std::string expected = data;
   for (std::size_t at : offsets) expected[at] = 0x34;
   EXPECT_TRUE(test::ReadFile(path) == expected);
@@ -190,9 +191,9 @@ TEST(PatchSequenceHeaders, FfmpegProgramStreamChangesOnlyByte3OfEachHeader) {
   std::string path = dir.Write("ps.mpg", original);
   // ffmpeg writes a display width equal to the coded one.
   EXPECT_FALSE(IsMislabelledWidescreen(path));
-  const PatchOutcome outcome = PatchSequenceHeaders(path, nullptr, nullptr);
-  EXPECT_GT(outcome.headersWritten, 0u);
-  EXPECT_FALSE(outcome.writeFailed || outcome.readFailed);
+  const StepResult<PatchedHeaders> outcome = PatchSequenceHeaders(path, nullptr, nullptr);
+  EXPECT_GT(outcome.value.headersWritten, 0u);
+  EXPECT_EQ(outcome.status, StepStatus::Done);
 
   const std::string patched = test::ReadFile(path);
   ASSERT_EQ(patched.size(), original.size());

@@ -15,6 +15,7 @@
 #include "aspect/start_code.h"
 #include "aspect/video_stream.h"
 #include "aspect/widescreen.h"
+#include "common/failure_reason.h"
 #include "support/fixtures.h"
 #include "support/temp_dir.h"
 
@@ -37,9 +38,9 @@ Answer TestAndPatch(const TempDir& dir, const std::string& bytes) {
   Answer answer;
   answer.widescreen = IsMislabelledWidescreen(dir.Write("cut.mod", bytes));
   const std::string copy = dir.Write("copy.mod", bytes);
-  PatchOutcome outcome = PatchSequenceHeaders(copy, nullptr, nullptr);
-  answer.headersWritten = outcome.headersWritten;
-  answer.writeFailed = outcome.writeFailed;
+  StepResult<PatchedHeaders> outcome = PatchSequenceHeaders(copy, nullptr, nullptr);
+  answer.headersWritten = outcome.value.headersWritten;
+  answer.writeFailed = outcome.reason == reason::kUnwritable;
   answer.patched = test::ReadFile(copy);
   return answer;
 }

@@ -44,8 +44,8 @@ TEST(RepairInPlace, EndsAsTheCopysRepairAndASecondFindsNothingToDo) {
       const std::string original = test::ReadFile(test::FixturePath(c.fixture));
       ASSERT_FALSE(original.empty());
       const std::string copy = dir.Write("copy.mpg", original);
-      const PatchOutcome patched = PatchSequenceHeaders(copy, nullptr, nullptr);
-      ASSERT_TRUE(patched.headersWritten > 0 && !patched.writeFailed && !patched.readFailed);
+      const StepResult<PatchedHeaders> patched = PatchSequenceHeaders(copy, nullptr, nullptr);
+      ASSERT_TRUE(patched.IsDone() && patched.value.headersWritten > 0);
       const std::string video = dir.Write("video.mpg", original);
       platform::FileTimes times{.creation = 0,
                                 .lastAccess = 126227808000000000,

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "aspect/aspect_patch.h"
+#include "common/failure_reason.h"
 #include "support/fixtures.h"
 #include "support/temp_dir.h"
 
@@ -24,10 +25,12 @@ TEST(PatchFlush, AFailedFlushIsAFailedRepair) {
   };
   for (const Case& c : {Case{"failing-disk.mod", true}, Case{"sound-disk.mod", false}}) {
     const std::string path = dir.Write(c.name, clip);
-    const PatchOutcome outcome = PatchSequenceHeaders(path, nullptr, nullptr);
-    EXPECT_GT(outcome.headersWritten, 0u) << c.name;
-    EXPECT_EQ(outcome.writeFailed, c.flushFails) << c.name;
-    EXPECT_FALSE(outcome.readFailed) << c.name;
+    const StepResult<PatchedHeaders> outcome = PatchSequenceHeaders(path, nullptr, nullptr);
+    EXPECT_GT(outcome.value.headersWritten, 0u) << c.name;
+    EXPECT_EQ(outcome.status, c.flushFails ? StepStatus::Failed : StepStatus::Done) << c.name;
+    if (c.flushFails) {
+      EXPECT_STREQ(outcome.reason, reason::kUnwritable) << c.name;
+    }
   }
 }
 

@@ -11,6 +11,7 @@
 #include "aspect/aspect_patch.h"
 #include "aspect/sequence_header_search.h"
 #include "aspect/video_stream.h"
+#include "common/failure_reason.h"
 #include "support/fixtures.h"
 #include "support/temp_dir.h"
 
@@ -34,11 +35,15 @@ TEST(PatchWriteFault, AFailedWriteInAnyPartIsAFailedRepair) {
     // Written under another name: the faults are for the repair's writes, not these.
     const std::string path = dir.Path(c.name);
     std::filesystem::rename(dir.Write("staged.mpg", clip), path);
-    const PatchOutcome outcome = PatchSequenceHeaders(path, nullptr, nullptr);
-    EXPECT_EQ(outcome.writeFailed, c.writesFail) << c.name;
-    EXPECT_TRUE(outcome.opened) << c.name;
-    if (!c.writesFail) {
-      EXPECT_GT(outcome.headersWritten, 0u) << c.name;
+    int percents = 0;  // none when the file could not be opened
+    const StepResult<PatchedHeaders> outcome = PatchSequenceHeaders(
+        path, [&](int) { ++percents; }, nullptr);
+    EXPECT_EQ(outcome.status, c.writesFail ? StepStatus::Failed : StepStatus::Done) << c.name;
+    EXPECT_GT(percents, 0) << c.name << ": it was opened";
+    if (c.writesFail) {
+      EXPECT_STREQ(outcome.reason, reason::kUnwritable) << c.name;
+    } else {
+      EXPECT_GT(outcome.value.headersWritten, 0u) << c.name;
     }
   }
   SetSplitSearch({});

@@ -227,24 +227,24 @@ TEST(SplitSearch, TheRepairInPartsWritesWhatTheOneWalkWrites) {
   TempDir dir;
   for (const EarlyCase& c : EarlyCases()) {
     const std::string oneWalkPath = dir.Write("one.mpg", c.data);
-    PatchOutcome one;
+    StepResult<PatchedHeaders> one;
     {
       Split single(1);
       one = PatchSequenceHeaders(oneWalkPath, nullptr, nullptr);
     }
-    ASSERT_GT(one.headersWritten, 0u) << c.name;
+    ASSERT_GT(one.value.headersWritten, 0u) << c.name;
     for (int parts = 2; parts <= 12; parts += 5) {
       SCOPED_TRACE(std::string(c.name) + " in " + std::to_string(parts) + " parts");
       const std::string path = dir.Write("parts.mpg", c.data);
       ShortReach reach(parts);
-      const PatchOutcome split = PatchSequenceHeaders(path, nullptr, nullptr);
+      const StepResult<PatchedHeaders> split = PatchSequenceHeaders(path, nullptr, nullptr);
       EXPECT_EQ(test::ReadFile(path), test::ReadFile(oneWalkPath));
-      EXPECT_EQ(split.headersWritten, one.headersWritten);
-      EXPECT_FALSE(split.writeFailed);
-      ASSERT_EQ(split.patches.size(), one.patches.size());
-      for (std::size_t i = 0; i < one.patches.size(); ++i) {
-        EXPECT_EQ(split.patches[i].offset, one.patches[i].offset);
-        EXPECT_EQ(split.patches[i].original, one.patches[i].original);
+      EXPECT_EQ(split.value.headersWritten, one.value.headersWritten);
+      EXPECT_EQ(split.status, StepStatus::Done);
+      ASSERT_EQ(split.value.patches.size(), one.value.patches.size());
+      for (std::size_t i = 0; i < one.value.patches.size(); ++i) {
+        EXPECT_EQ(split.value.patches[i].offset, one.value.patches[i].offset);
+        EXPECT_EQ(split.value.patches[i].original, one.value.patches[i].original);
       }
     }
   }
@@ -256,9 +256,9 @@ TEST(SplitSearch, ACancelledSearchInPartsWritesNothing) {
   const std::string path = dir.Write("cancelled.mpg", data);
   Split four(4);
   CancelFlag cancel{1};
-  const PatchOutcome outcome = PatchSequenceHeaders(path, nullptr, &cancel);
-  EXPECT_TRUE(outcome.cancelled);
-  EXPECT_EQ(outcome.headersWritten, 0u);
+  const StepResult<PatchedHeaders> outcome = PatchSequenceHeaders(path, nullptr, &cancel);
+  EXPECT_EQ(outcome.status, StepStatus::Cancelled);
+  EXPECT_EQ(outcome.value.headersWritten, 0u);
   EXPECT_EQ(test::ReadFile(path), data);
 }
 

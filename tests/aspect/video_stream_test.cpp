@@ -68,9 +68,9 @@ TEST(VideoStream, StartCodesInOtherStreamsAreLeftAlone) {
     const std::string plain = dir.Write("plain.mpg", original);
     const std::string path = dir.Write("planted.mpg", withCode);
     EXPECT_EQ(IsMislabelledWidescreen(path), IsMislabelledWidescreen(plain)) << c.note;
-    const PatchOutcome expected = PatchSequenceHeaders(plain, nullptr, nullptr);
-    const PatchOutcome outcome = PatchSequenceHeaders(path, nullptr, nullptr);
-    EXPECT_EQ(outcome.headersWritten, expected.headersWritten) << c.note;
+    const StepResult<PatchedHeaders> expected = PatchSequenceHeaders(plain, nullptr, nullptr);
+    const StepResult<PatchedHeaders> outcome = PatchSequenceHeaders(path, nullptr, nullptr);
+    EXPECT_EQ(outcome.value.headersWritten, expected.value.headersWritten) << c.note;
     std::string expectedBytes = test::ReadFile(plain);
     expectedBytes.replace(at, planted.size(), planted);
     EXPECT_TRUE(test::ReadFile(path) == expectedBytes) << c.note;
@@ -83,9 +83,9 @@ TEST(VideoStream, Mpeg1ProgramStreamIsNeverChanged) {
   ASSERT_FALSE(SequenceHeaders(original).empty());
   const std::string path = dir.Write("clip.mpg", original);
   EXPECT_FALSE(IsMislabelledWidescreen(path));
-  const PatchOutcome outcome = PatchSequenceHeaders(path, nullptr, nullptr);
-  EXPECT_TRUE(outcome.opened);
-  EXPECT_EQ(outcome.headersWritten, 0u);
+  const StepResult<PatchedHeaders> outcome = PatchSequenceHeaders(path, nullptr, nullptr);
+  EXPECT_EQ(outcome.status, StepStatus::Done);
+  EXPECT_EQ(outcome.value.headersWritten, 0u);
   EXPECT_TRUE(test::ReadFile(path) == original);
 }
 
@@ -113,14 +113,15 @@ TEST(VideoStream, EveryVideoStreamIsLookedAt) {
   const std::string original = test::ReadFile(test::FixturePath("aspect/dvd_4x3.mpg"));
   const std::string plain = dir.Write("plain.mpg", original);
   ASSERT_TRUE(IsMislabelledWidescreen(plain));
-  const PatchOutcome expected = PatchSequenceHeaders(plain, nullptr, nullptr);
-  ASSERT_GT(expected.headersWritten, 1u);
+  const StepResult<PatchedHeaders> expected = PatchSequenceHeaders(plain, nullptr, nullptr);
+  ASSERT_GT(expected.value.headersWritten, 1u);
   const std::string repaired = test::ReadFile(plain);
   for (int id : {0xE1, 0xEF}) {
     SCOPED_TRACE(id);
     const std::string path = dir.Write("renumbered.mpg", Renumbered(original, 0xE0, id));
     EXPECT_TRUE(IsMislabelledWidescreen(path));
-    EXPECT_EQ(PatchSequenceHeaders(path, nullptr, nullptr).headersWritten, expected.headersWritten);
+    EXPECT_EQ(PatchSequenceHeaders(path, nullptr, nullptr).value.headersWritten,
+              expected.value.headersWritten);
     EXPECT_TRUE(test::ReadFile(path) == Renumbered(repaired, 0xE0, id));
   }
 }
@@ -144,8 +145,8 @@ TEST(VideoStream, InterleavedVideoStreamsAreReadApart) {
   TempDir dir;
   const std::string path = dir.Write("two.mpg", data);
   EXPECT_TRUE(IsMislabelledWidescreen(path));
-  const PatchOutcome outcome = PatchSequenceHeaders(path, nullptr, nullptr);
-  EXPECT_EQ(outcome.headersWritten, 2u);
+  const StepResult<PatchedHeaders> outcome = PatchSequenceHeaders(path, nullptr, nullptr);
+  EXPECT_EQ(outcome.value.headersWritten, 2u);
   std::string expected = data;
   for (std::size_t at : SequenceHeaders(data)) {
     if (data.compare(at, 8, kSequenceHeaderCode + Bytes({0x2D, 0x01, 0xE0, 0x23})) == 0) {
@@ -168,11 +169,11 @@ TEST(VideoStream, JoinedClipsAreRepairedWhole) {
       test::ReadFile(test::FixturePath("aspect/ps_4x3.mpg")) + test::ProgramEndCode();
   const std::string pathA = dir.Write("a.mpg", a), pathB = dir.Write("b.mpg", b);
   const std::string joined = dir.Write("joined.mpg", a + b);
-  const std::uint64_t headers = PatchSequenceHeaders(pathA, nullptr, nullptr).headersWritten +
-                                PatchSequenceHeaders(pathB, nullptr, nullptr).headersWritten;
+  const std::uint64_t headers = PatchSequenceHeaders(pathA, nullptr, nullptr).value.headersWritten +
+                                PatchSequenceHeaders(pathB, nullptr, nullptr).value.headersWritten;
   ASSERT_GT(headers, 2u);
-  const PatchOutcome outcome = PatchSequenceHeaders(joined, nullptr, nullptr);
-  EXPECT_EQ(outcome.headersWritten, headers);
+  const StepResult<PatchedHeaders> outcome = PatchSequenceHeaders(joined, nullptr, nullptr);
+  EXPECT_EQ(outcome.value.headersWritten, headers);
   EXPECT_TRUE(test::ReadFile(joined) == test::ReadFile(pathA) + test::ReadFile(pathB));
 }
 
@@ -205,9 +206,10 @@ TEST(VideoStream, PacketsAfterALongRunOfOtherBytes) {
     const std::string plain = dir.Write("plain.mod", clip);
     const std::string path = dir.Write("late.mod", junk + clip);
     EXPECT_EQ(IsMislabelledWidescreen(path), IsMislabelledWidescreen(plain)) << c.note;
-    const PatchOutcome expected = PatchSequenceHeaders(plain, nullptr, nullptr);
-    ASSERT_GT(expected.headersWritten, 0u) << c.note;
-    EXPECT_EQ(PatchSequenceHeaders(path, nullptr, nullptr).headersWritten, expected.headersWritten)
+    const StepResult<PatchedHeaders> expected = PatchSequenceHeaders(plain, nullptr, nullptr);
+    ASSERT_GT(expected.value.headersWritten, 0u) << c.note;
+    EXPECT_EQ(PatchSequenceHeaders(path, nullptr, nullptr).value.headersWritten,
+              expected.value.headersWritten)
         << c.note;
     EXPECT_TRUE(test::ReadFile(path) == junk + test::ReadFile(plain)) << c.note;
   }

@@ -74,7 +74,7 @@ TEST_F(AspectSettledTest, TheCopyRepairsAsTheWholeFileSaysAndTellsTheType) {
     const bool repair = IsMislabelledWidescreen(entry.sourcePath);
     const std::string expected = temp.Write("expected.mpg", c.clip);
     if (repair) {
-      ASSERT_GT(PatchSequenceHeaders(expected, nullptr, nullptr).headersWritten, 0u);
+      ASSERT_GT(PatchSequenceHeaders(expected, nullptr, nullptr).value.headersWritten, 0u);
     }
 
     const CopyJobSummary summary = CopyWorker(events, catalogue, options, flags);

@@ -66,7 +66,7 @@ TEST(CopyFileWithProgress, CopiesInBlocks) {
     std::vector<int> percents;
     EXPECT_EQ(CopyFileWithProgress(
                   source, destination, [&](int p) { percents.push_back(p); }, nullptr),
-              CopyResult::Copied)
+              StepStatus::Done)
         << c.note;
     EXPECT_EQ(percents, c.percents) << c.note;
     EXPECT_TRUE(ReadFile(destination) == PatternedBytes(c.size)) << c.note;
@@ -79,7 +79,7 @@ TEST(CopyFileWithProgress, ReplacesAnEarlierCopyAndReadsReadOnlySource) {
   std::string source = dir.Write("MOV001.MOD", PatternedBytes(3000));
   std::filesystem::permissions(source, std::filesystem::perms::owner_read);
   std::string destination = dir.Write("MOV001001.MPG", std::string(5000, 'x'));
-  EXPECT_EQ(CopyFileWithProgress(source, destination, nullptr, nullptr), CopyResult::Copied);
+  EXPECT_EQ(CopyFileWithProgress(source, destination, nullptr, nullptr), StepStatus::Done);
   EXPECT_EQ(ReadFile(destination), PatternedBytes(3000));
 }
 
@@ -92,7 +92,7 @@ TEST(CopyFileWithProgress, CancelLeavesNoPartialCopy) {
   std::vector<int> percents;
   EXPECT_EQ(CopyFileWithProgress(
                 source, destination, [&](int p) { percents.push_back(p); }, &cancel),
-            CopyResult::Cancelled);
+            StepStatus::Cancelled);
   EXPECT_EQ(percents, (std::vector<int>{0, kFirstBlockPercent, 0}))
       << "the first block is copied, then it stops";
   EXPECT_FALSE(platform::FileExists(destination));
@@ -107,7 +107,7 @@ TEST(CopyFileWithProgress, CancelLeavesNoPartialCopy) {
     // The first report after a block.
     if (++calls == 2) canceller = std::thread([&] { cancel = 1; }), canceller.join();
   };
-  EXPECT_EQ(CopyFileWithProgress(source, destination, progress, &cancel), CopyResult::Cancelled);
+  EXPECT_EQ(CopyFileWithProgress(source, destination, progress, &cancel), StepStatus::Cancelled);
   EXPECT_EQ(ReadFile(destination), "earlier copy");
   EXPECT_TRUE(TemporariesOf(destination).empty());
 }
@@ -116,15 +116,15 @@ TEST(CopyFileWithProgress, FilesThatCantBeOpenedFail) {
   TempDir dir;
   std::string destination = dir.Write("MOV001001.MPG", "earlier copy");
   int calls = 0;
-  CopyOutcome missing = CopyFileWithProgress(
+  StepEnd missing = CopyFileWithProgress(
       dir.Path("missing.MOD"), destination, [&](int) { ++calls; }, nullptr);
-  EXPECT_EQ(missing, CopyResult::Failed);
+  EXPECT_EQ(missing, StepStatus::Failed);
   EXPECT_STREQ(missing.reason, reason::kUnreadable);
   EXPECT_EQ(ReadFile(destination), "earlier copy");
   std::string source = dir.Write("MOV001.MOD", "video");
-  CopyOutcome noFolder = CopyFileWithProgress(
+  StepEnd noFolder = CopyFileWithProgress(
       source, dir.Path("no folder/MOV001001.MPG"), [&](int) { ++calls; }, nullptr);
-  EXPECT_EQ(noFolder, CopyResult::Failed);
+  EXPECT_EQ(noFolder, StepStatus::Failed);
   EXPECT_STREQ(noFolder.reason, reason::kUnwritable);
   EXPECT_EQ(calls, 0);
 }
@@ -143,10 +143,10 @@ TEST(CopyFileWithProgress, FullDiskFailsAndKeepsTheEarlierCopy) {
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit limit{2 * kMiB, 2 * kMiB};
     setrlimit(RLIMIT_FSIZE, &limit);
-    CopyOutcome result = CopyFileWithProgress(source, destination, nullptr, nullptr);
+    StepEnd result = CopyFileWithProgress(source, destination, nullptr, nullptr);
     // A file too large for its limit is not a full disk.
-    if (result == CopyResult::Failed) _exit(result.reason == reason::kUnwritable ? 0 : 3);
-    _exit(result == CopyResult::Copied ? 1 : 2);
+    if (result == StepStatus::Failed) _exit(result.reason == reason::kUnwritable ? 0 : 3);
+    _exit(result == StepStatus::Done ? 1 : 2);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -166,19 +166,19 @@ TEST(CopyFileWithProgress, StaysPartialUntilFinishedAndReplacesALeftOverPartialC
                                    dir.Write("MOV001001.MPG.part", std::string(9000, 'x'))};
 
   platform::TemporaryFile partial;
-  EXPECT_EQ(CopyToPartial(source, destination, partial, nullptr, nullptr), CopyResult::Copied);
+  EXPECT_EQ(CopyToPartial(source, destination, partial, nullptr, nullptr), StepStatus::Done);
   EXPECT_EQ(ReadFile(destination), "earlier copy") << "the final name waits for the finish";
   EXPECT_EQ(TemporariesOf(destination), std::vector<std::string>{partial.path});
   EXPECT_EQ(ReadFile(partial.path), PatternedBytes(3000));
   for (const std::string& leftOver : leftOvers) EXPECT_NE(partial.path, leftOver);
 
-  EXPECT_EQ(FinishPartialCopy(partial, destination), CopyResult::Copied);
+  EXPECT_EQ(FinishPartialCopy(partial, destination), StepStatus::Done);
   EXPECT_EQ(ReadFile(destination), PatternedBytes(3000));
   EXPECT_TRUE(TemporariesOf(destination).empty());
 
   // A partial copy that is gone (removed from outside) can't be finished; nothing changes.
-  CopyOutcome gone = FinishPartialCopy(partial, destination);
-  EXPECT_EQ(gone, CopyResult::Failed);
+  StepEnd gone = FinishPartialCopy(partial, destination);
+  EXPECT_EQ(gone, StepStatus::Failed);
   EXPECT_STREQ(gone.reason, reason::kTemporaryChanged);
   EXPECT_EQ(ReadFile(destination), PatternedBytes(3000));
 }
@@ -203,21 +203,21 @@ TEST(CopyFileWithProgress, APartialCopyThatIsNoLongerItsOwnIsNeverMoved) {
     std::string destination = dir.Path("MOV001001.MPG");
     if (c.mayReplace) dir.Write("MOV001001.MPG", "earlier copy");
     platform::TemporaryFile partial;
-    ASSERT_EQ(CopyToPartial(source, destination, partial, nullptr, nullptr), CopyResult::Copied);
+    ASSERT_EQ(CopyToPartial(source, destination, partial, nullptr, nullptr), StepStatus::Done);
     const std::string temporary = partial.path;
     // Moved away first, so that a file in its place is another one on every system.
     std::error_code error;
     std::filesystem::rename(temporary, dir.Path("aside"), error);
 #ifdef _WIN32
     EXPECT_TRUE(error) << "another program moved a held partial copy";
-    EXPECT_EQ(FinishPartialCopy(partial, destination, FinalName{c.mayReplace}), CopyResult::Copied);
+    EXPECT_EQ(FinishPartialCopy(partial, destination, FinalName{c.mayReplace}), StepStatus::Done);
     EXPECT_EQ(ReadFile(destination), PatternedBytes(3000));
     continue;
 #endif
     ASSERT_FALSE(error) << error.message();
     if (c.replaced) dir.Write(std::filesystem::path(temporary).filename().string(), "another's");
-    CopyOutcome finished = FinishPartialCopy(partial, destination, FinalName{c.mayReplace});
-    EXPECT_EQ(finished, CopyResult::Failed);
+    StepEnd finished = FinishPartialCopy(partial, destination, FinalName{c.mayReplace});
+    EXPECT_EQ(finished, StepStatus::Failed);
     EXPECT_STREQ(finished.reason, reason::kTemporaryChanged);
     EXPECT_EQ(ReadFile(destination), c.mayReplace ? "earlier copy" : "");
     if (c.replaced) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/failure_reason.h"
 #include "platform/files.h"
 #include "support/digest_of.h"
 #include "support/temp_dir.h"
@@ -22,7 +23,7 @@ using test::TempDir;
 constexpr std::size_t kMiB = 1024 * 1024;
 
 struct CopyRun {
-  HashedCopy copy;
+  StepResult<CopiedBytes> copy;
   std::vector<int> percents;
 };
 
@@ -60,9 +61,9 @@ TEST(CopyAndHash, CopiesAndHashesWhatItRead) {
     const std::string content = PatternedBytes(c.size);
     std::string source = dir.Write("MOV001.MOD", content);
     CopyRun run = CopyBetween(source, dir.Path("MOV001001.MPG.part"));
-    EXPECT_EQ(run.copy.status, HashedCopyStatus::Copied) << c.note;
-    EXPECT_EQ(run.copy.bytes, c.size) << c.note;
-    EXPECT_EQ(run.copy.digest, DigestOf(content.data(), content.size())) << c.note;
+    EXPECT_EQ(run.copy.status, StepStatus::Done) << c.note;
+    EXPECT_EQ(run.copy.value.bytes, c.size) << c.note;
+    EXPECT_EQ(run.copy.value.digest, DigestOf(content.data(), content.size())) << c.note;
 #ifdef _WIN32
     EXPECT_EQ(run.percents, c.windowsPercents) << c.note;
 #else
@@ -77,7 +78,7 @@ TEST(CopyAndHash, TheBarFollowsWhatHasReachedTheDisk) {
   const std::size_t size = 40 * kMiB + 12345;
   std::string source = dir.Write("MOV001.MOD", PatternedBytes(size));
   CopyRun run = CopyBetween(source, dir.Path("MOV001001.MPG.part"));
-  ASSERT_EQ(run.copy.status, HashedCopyStatus::Copied);
+  ASSERT_EQ(run.copy.status, StepStatus::Done);
   ASSERT_FALSE(run.percents.empty());
   EXPECT_TRUE(std::is_sorted(run.percents.begin(), run.percents.end()));
   EXPECT_EQ(run.percents.back(), 100);
@@ -97,21 +98,23 @@ TEST(CopyAndHash, StopsAtTheFirstFailureOrCancel) {
   std::string source = dir.Write("MOV001.MOD", PatternedBytes(5 * kMiB / 2));
   CancelFlag cancel{1};
   CopyRun cancelled = CopyBetween(source, dir.Path("MOV001001.MPG.part"), &cancel);
-  EXPECT_EQ(cancelled.copy.status, HashedCopyStatus::Cancelled);
-  EXPECT_EQ(cancelled.copy.bytes, kMiB) << "one block, then it stops";
+  EXPECT_EQ(cancelled.copy.status, StepStatus::Cancelled);
+  EXPECT_EQ(cancelled.copy.value.bytes, kMiB) << "one block, then it stops";
 #ifndef _WIN32
   struct Case {
     const char* note;
     std::string from, to;
-    HashedCopyStatus status;
+    const char* reason;
   };
   const Case cases[] = {
       {"a source that can't be read (a folder)", dir.path(), dir.Path("copy.part"),
-       HashedCopyStatus::ReadFailed},
-      {"a full disk (/dev/full)", source, "/dev/full", HashedCopyStatus::DiskFull},
+       reason::kUnreadable},
+      {"a full disk (/dev/full)", source, "/dev/full", reason::kDiskFull},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(CopyBetween(c.from, c.to).copy.status, c.status) << c.note;
+    const StepResult<CopiedBytes> copy = CopyBetween(c.from, c.to).copy;
+    EXPECT_EQ(copy.status, StepStatus::Failed) << c.note;
+    EXPECT_STREQ(copy.reason, c.reason) << c.note;
   }
 #endif
 }

@@ -106,7 +106,7 @@ TEST(ReadBackAndCompare, ARepairedCopyComparesWithItsSourceThroughTheRepairsByte
   const std::string source = test::ReadFile(test::FixturePath("aspect/ps_4x3.mpg"));
   ASSERT_FALSE(source.empty());
   const std::string path = dir.Write("MOV001001.MPG.part", source);
-  PatchOutcome repair = PatchSequenceHeaders(path, nullptr, nullptr);
+  const PatchedHeaders repair = PatchSequenceHeaders(path, nullptr, nullptr).value;
   ASSERT_GT(repair.headersWritten, 0u);
   ASSERT_EQ(repair.patches.size(), repair.headersWritten) << "every header said 4:3";
 

@@ -76,9 +76,9 @@ TEST(VideoStream, RepairChangesOnlyTheVideoStreamsHeaders) {
     // .mod: the demultiplexer's .mpg output then keeps its plain name.
     const std::string path = dir.Write("clip.mod", original);
 
-    const PatchOutcome outcome = PatchSequenceHeaders(path, nullptr, nullptr);
-    EXPECT_EQ(outcome.headersWritten, headers) << c.note;
-    EXPECT_FALSE(outcome.writeFailed || outcome.readFailed) << c.note;
+    const StepResult<PatchedHeaders> outcome = PatchSequenceHeaders(path, nullptr, nullptr);
+    EXPECT_EQ(outcome.value.headersWritten, headers) << c.note;
+    EXPECT_EQ(outcome.status, StepStatus::Done) << c.note;
 
     // One byte per header changed, and the streams are ffmpeg's, the video repaired.
     const std::string patched = test::ReadFile(path);

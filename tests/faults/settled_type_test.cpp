@@ -70,7 +70,7 @@ TEST(SettledType, TheCopyTellsTheTypeItFoundAndRepairsAsTheWholeFileSays) {
             (std::vector<std::string>{"Copying", "Fixing Aspect Ratio", "Verifying", "Done"}));
   EXPECT_TRUE(ReadFile(temp.Path("dest/MOV001001.MPG")) == same);
   const std::string repaired = temp.Write("repaired.mpg", other);
-  ASSERT_GT(PatchSequenceHeaders(repaired, nullptr, nullptr).headersWritten, 0u);
+  ASSERT_GT(PatchSequenceHeaders(repaired, nullptr, nullptr).value.headersWritten, 0u);
   EXPECT_TRUE(ReadFile(temp.Path("dest/MOV001003.MPG")) == ReadFile(repaired));
   EXPECT_TRUE(ReadFile(folder + "/MOV001.MOD") == same) << "the card is changed";
 }

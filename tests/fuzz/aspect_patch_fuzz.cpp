@@ -13,6 +13,7 @@
 #include "aspect/aspect_patch.h"
 #include "aspect/repaired_byte.h"
 #include "aspect/sequence_header_search.h"
+#include "common/failure_reason.h"
 #include "fuzz_file.h"
 
 namespace {
@@ -39,12 +40,13 @@ std::string PatchedAsFound(const std::string& path, const std::string& input, Pr
   return patched;
 }
 
-PatchOutcome Patch(const std::string& path, PrefixSearch search, int parts, int readSize) {
+StepResult<PatchedHeaders> Patch(const std::string& path, PrefixSearch search, int parts,
+                                 int readSize) {
   ChoosePrefixSearch(search);
   SetVideoReadBlockSize(readSize);
   SetSplitSearch({.mostParts = parts, .leastPartBytes = 1});
-  const PatchOutcome outcome = PatchSequenceHeaders(path, nullptr, nullptr);
-  fuzz::Require(outcome.opened && !outcome.writeFailed, "the patch failed on a writable file");
+  const StepResult<PatchedHeaders> outcome = PatchSequenceHeaders(path, nullptr, nullptr);
+  fuzz::Require(outcome.reason != reason::kUnwritable, "the patch failed on a writable file");
   return outcome;
 }
 
@@ -64,18 +66,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string expected =
       other.parts == 1 ? PatchedAsFound(path, input, other.search, reads.other, expectedHeaders)
                        : input;
-  const PatchOutcome outcome = Patch(path, program, 1, reads.program);
+  const StepResult<PatchedHeaders> outcome = Patch(path, program, 1, reads.program);
   const std::string patched = fuzz::ReadAll(path);
   fuzz::Require(patched.size() == size, "the patch changed the file's length");
   if (other.parts == 1) {
-    fuzz::Require(patched == expected && outcome.headersWritten == expectedHeaders,
+    fuzz::Require(patched == expected && outcome.value.headersWritten == expectedHeaders,
                   "the searches disagree on the patch");
     return 0;
   }
   path = fuzz::WriteInput(file, data, size);
   if (path.empty()) return 0;
-  const PatchOutcome inParts = Patch(path, other.search, other.parts, reads.other);
-  fuzz::Require(fuzz::ReadAll(path) == patched && inParts.headersWritten == outcome.headersWritten,
+  const StepResult<PatchedHeaders> inParts = Patch(path, other.search, other.parts, reads.other);
+  fuzz::Require(fuzz::ReadAll(path) == patched &&
+                    inParts.value.headersWritten == outcome.value.headersWritten,
                 "the walks in parts disagree on the patch");
   return 0;
 }

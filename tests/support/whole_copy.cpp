@@ -4,14 +4,14 @@
 
 namespace camdrop::test {
 
-CopyOutcome CopyFileWithProgress(const std::string& source, const std::string& destination,
-                                 const ProgressCallback& progress, const CancelFlag* cancelFlag) {
+StepEnd CopyFileWithProgress(const std::string& source, const std::string& destination,
+                             const ProgressCallback& progress, const CancelFlag* cancelFlag) {
   platform::TemporaryFile partial;
-  CopyOutcome outcome = CopyToPartial(source, destination, partial, progress, cancelFlag);
-  if (outcome.result != CopyResult::Copied) return outcome;
+  const StepEnd copied = CopyToPartial(source, destination, partial, progress, cancelFlag);
+  if (!copied.IsDone()) return copied;
   if (IsCancelled(cancelFlag)) {
     DiscardPartialCopy(partial);
-    return CopyOutcome{CopyResult::Cancelled, nullptr};
+    return StepCancelled();
   }
   return FinishPartialCopy(partial, destination);
 }

@@ -10,7 +10,7 @@
 namespace camdrop::test {
 
 // CopyToPartial, then FinishPartialCopy unless cancelled in between.
-CopyOutcome CopyFileWithProgress(const std::string& source, const std::string& destination,
-                                 const ProgressCallback& progress, const CancelFlag* cancelFlag);
+StepEnd CopyFileWithProgress(const std::string& source, const std::string& destination,
+                             const ProgressCallback& progress, const CancelFlag* cancelFlag);
 
 }  // namespace camdrop::test
