@@ -2,13 +2,13 @@
 
 #include "common/aligned_buffer.h"
 #include "common/percent.h"
-#include "platform/disk_io.h"
+#include "platform/disk_reader.h"
 
 namespace camdrop {
 namespace {
 
 constexpr std::size_t kBlockSize = 1024 * 1024;
-static_assert(kBlockSize % platform::kReadBackUnit == 0);
+static_assert(kBlockSize % platform::kDiskBlock == 0);
 
 // Checks the patched bytes that fall in `block` (file offset `start`) and puts the
 // original bytes back, so the block hashes as it was first written. False when the disk
@@ -30,7 +30,7 @@ bool UndoPatches(std::uint8_t* block, std::uint64_t start, std::size_t count,
 
 ReadBackResult ReadBackAndCompare(const std::string& path, const ExpectedContent& expected,
                                   const ProgressCallback& progress, const CancelFlag* cancelFlag) {
-  platform::ReadBackFile file = platform::ReadBackFile::Open(path);
+  platform::DiskReader file = platform::DiskReader::Open(path, platform::DiskReadOrder::InOrder);
   AlignedBuffer block = MakeAlignedBuffer(kBlockSize);
   if (!file.IsOpen() || !block) return ReadBackResult::Unreadable;
 
