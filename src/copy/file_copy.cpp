@@ -8,6 +8,7 @@
 #include "common/failure_reason.h"
 #include "copy/hashing_copy.h"
 #include "demux/demux_error.h"
+#include "platform/atomic_write.h"
 #include "platform/temporary_file.h"
 #include "platform/file_times.h"
 #include "platform/files.h"
@@ -31,14 +32,6 @@ const char* ReasonOf(HashedCopyStatus status) {
   }
 }
 
-const char* ReasonOf(platform::IoFault fault) {
-  switch (fault) {
-    case platform::IoFault::Read: return reason::kUnreadable;
-    case platform::IoFault::DiskFull: return reason::kDiskFull;
-    default: return reason::kUnwritable;
-  }
-}
-
 CopyOutcome Failure(const char* why) { return CopyOutcome{CopyResult::Failed, why}; }
 
 // A new temporary for this copy alone: never the file or link an earlier run left there.
@@ -49,16 +42,6 @@ FilePtr CreatePartial(const std::string& destination, platform::TemporaryFile& p
   FilePtr out(platform::CreateTemporary(destination, partial));
   if (!out) why = WriteFailureReason(errno);
   return out;
-}
-
-const char* ReasonOf(platform::TemporaryMove move) {
-  switch (move) {
-    case platform::TemporaryMove::Moved: return nullptr;
-    case platform::TemporaryMove::Exists: return reason::kAppeared;
-    case platform::TemporaryMove::Changed: return reason::kTemporaryChanged;
-    case platform::TemporaryMove::Failed: break;
-  }
-  return reason::kNotNamed;
 }
 
 }  // namespace
@@ -107,18 +90,8 @@ CopyOutcome FinishPartialCopy(platform::TemporaryFile& partial, const std::strin
     DiscardPartialCopy(partial);
     return Failure(reason::kUnwritable);
   }
-  platform::IoFault flushed = platform::SyncPath(partial.path);
-  if (flushed != platform::IoFault::None) {
-    DiscardPartialCopy(partial);
-    return Failure(ReasonOf(flushed));
-  }
-  if (const char* notMoved = ReasonOf(MoveTemporary(partial, destination, how.mayReplace))) {
-    DiscardPartialCopy(partial);
-    return Failure(notMoved);
-  }
-  if (!platform::SyncFolder(platform::ParentFolder(destination))) {
-    return Failure(reason::kUnwritable);
-  }
+  const StepEnd named = platform::CommitTemporary(partial, destination, how.mayReplace);
+  if (!named.IsDone()) return Failure(named.reason);
   return CopyOutcome{CopyResult::Copied, nullptr};
 }
 

@@ -53,7 +53,7 @@ TemporaryFile& TemporaryFile::operator=(TemporaryFile&& other) noexcept {
 
 TemporaryFile::~TemporaryFile() { DiscardTemporary(*this); }
 
-std::FILE* CreateTemporary(const std::string& finalPath, TemporaryFile& temporary) {
+std::FILE* CreateTemporary(const std::string& finalPath, TemporaryFile& temporary, bool ownerOnly) {
   DiscardTemporary(temporary);
   std::random_device random;
   std::FILE* file = nullptr;
@@ -63,7 +63,7 @@ std::FILE* CreateTemporary(const std::string& finalPath, TemporaryFile& temporar
     std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(part));
     temporary.path = finalPath + "." + digits + std::string(kSuffix);
     errno = 0;
-    file = CreateHeldFile(temporary.path, temporary);
+    file = CreateHeldFile(temporary.path, temporary, ownerOnly);
     // A name taken by chance: another one. Any other error would only come again.
     if (file == nullptr && errno != EEXIST) break;
   }
