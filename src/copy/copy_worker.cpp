@@ -131,14 +131,13 @@ struct EntryRun {
 // Reads a flushed file back from the disk and compares it with what it should hold.
 EntryOutcome ReadBack(const std::string& path, const ExpectedContent& expected,
                       const ProgressCallback& progress, const CancelFlag& cancel) {
-  switch (ReadBackAndCompare(path, expected, progress, &cancel)) {
-    case ReadBackResult::Same: return EntryOutcome{EntryResult::Done};
-    case ReadBackResult::Cancelled: return kCancelled;
-    case ReadBackResult::Differs: return Failed(reason::kDiffers);
-    case ReadBackResult::Unreadable: break;
+  const StepEnd end = ReadBackAndCompare(path, expected, progress, &cancel);
+  switch (end.status) {
+    case StepStatus::Done: return EntryOutcome{EntryResult::Done};
+    case StepStatus::Cancelled: return kCancelled;
+    case StepStatus::Failed: break;
   }
-  // The copy was written, so it is the disk that failed it.
-  return Failed(reason::kUnwritable);
+  return Failed(end.reason);
 }
 
 // Splits the final copy at `path`. Its stream files are final and flushed before the copy
