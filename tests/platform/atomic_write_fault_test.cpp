@@ -93,19 +93,29 @@ TEST(WriteAtomicallyFaults, AFailedStepLeavesTheEarlierFileAndNoTemporary) {
   EXPECT_GT(made, 0) << "no case for the rule " << faults;
 }
 
-// A kill just before the rename: the name still holds the earlier file, whole.
-TEST(WriteAtomicallyFaults, AKillBeforeTheRenameLeavesTheEarlierFile) {
+// A kill while the temporary is written, or just before the rename: the name still holds
+// the earlier file, whole.
+TEST(WriteAtomicallyFaults, AKillLeavesTheEarlierFile) {
+  const char* faults = std::getenv("CAMDROP_FAULTS");
   ASSERT_NE(std::getenv("LD_PRELOAD"), nullptr) << "run by ctest, with the faults preloaded";
+  ASSERT_NE(faults, nullptr);
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  TempDir dir;
-  const std::string path = dir.Write("save-killed/Camdrop.ini", "earlier");
-  EXPECT_EXIT(
-      {
-        WriteAtomically(path, {true, false, nullptr}, WriteContent);
-        std::exit(0);
-      },
-      ::testing::KilledBySignal(SIGKILL), "");
-  EXPECT_EQ(ReadFile(path), "earlier");
+  int made = 0;
+  for (const char* folder : {"save-killed-writing", "save-killed-naming"}) {
+    if (std::strstr(faults, folder) == nullptr) continue;
+    ++made;
+    SCOPED_TRACE(folder);
+    TempDir dir;
+    const std::string path = dir.Write(std::string(folder) + "/Camdrop.ini", "earlier");
+    EXPECT_EXIT(
+        {
+          WriteAtomically(path, {true, false, nullptr}, WriteContent);
+          std::exit(0);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    EXPECT_EQ(ReadFile(path), "earlier");
+  }
+  EXPECT_GT(made, 0) << "no case for the rule " << faults;
 }
 
 }  // namespace
