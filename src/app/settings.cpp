@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "app/options.h"
+#include "platform/atomic_write.h"
 #include "platform/environment.h"
-#include "platform/file_create.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 
@@ -48,6 +48,25 @@ void ApplyLine(std::string line, Options& options) {
   }
 }
 
+// The lines of a settings file: every option of a control, then the settings without one
+// that differ from their defaults.
+bool WriteSettingsLines(std::FILE* file, const Options& options) {
+  bool written = true;
+  for (const OptionEntry* row = OptionTable; row->key != nullptr; ++row) {
+    int n = row->type == OptionType::OptionInteger
+                ? std::fprintf(file, "%s %d\r\n", row->key,
+                               options.*std::get<int Options::*>(row->member))
+                : std::fprintf(file, "%s %s\r\n", row->key,
+                               (options.*std::get<std::string Options::*>(row->member)).c_str());
+    written = written && n > 0;
+  }
+  for (const SettingOnlyEntry* row = SettingOnlyTable; row->key != nullptr; ++row) {
+    if (options.*row->member == Options{}.*row->member) continue;
+    written = std::fprintf(file, "%s %d\r\n", row->key, options.*row->member) > 0 && written;
+  }
+  return written;
+}
+
 }  // namespace
 
 bool LoadSettingsFrom(const std::string& path, Options& options) {
@@ -73,32 +92,11 @@ bool SaveSettingsTo(const std::string& linkOrPath, const Options& options) {
   if (std::string folder = platform::ParentFolder(path); !folder.empty()) {
     platform::CreateFolders(folder);
   }
-  const std::string temporary = path + ".new";
-  // Made anew, never written through a name left there: it may be a link, or another
-  // instance's temporary.
-  if (!platform::RemoveIfPresent(temporary)) return false;
-  std::FILE* file = platform::CreateNewFile(temporary);
-  if (file == nullptr) return false;
-  bool written = true;
-  for (const OptionEntry* row = OptionTable; row->key != nullptr; ++row) {
-    int n = row->type == OptionType::OptionInteger
-                ? std::fprintf(file, "%s %d\r\n", row->key,
-                               options.*std::get<int Options::*>(row->member))
-                : std::fprintf(file, "%s %s\r\n", row->key,
-                               (options.*std::get<std::string Options::*>(row->member)).c_str());
-    written = written && n > 0;
-  }
-  for (const SettingOnlyEntry* row = SettingOnlyTable; row->key != nullptr; ++row) {
-    if (options.*row->member == Options{}.*row->member) continue;
-    written = std::fprintf(file, "%s %d\r\n", row->key, options.*row->member) > 0 && written;
-  }
-  written = platform::SyncFile(file) && written;
-  written = std::fclose(file) == 0 && written;
-  if (!written || !platform::MoveReplacing(temporary, path)) {
-    platform::RemoveFile(temporary);
-    return false;
-  }
-  return platform::SyncFolder(platform::ParentFolder(path));
+  // Under a fixed name beside it, replacing the file as a whole.
+  const platform::AtomicWrite how{true, false, ".new"};
+  return platform::WriteAtomically(path, how, [&](std::FILE* file) {
+           return WriteSettingsLines(file, options);
+         }).IsDone();
 }
 
 bool SaveSettings(const Options& options) {

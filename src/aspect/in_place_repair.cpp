@@ -1,23 +1,18 @@
 #include "aspect/in_place_repair.h"
 
-#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "aspect/mpeg2_video_file.h"
 #include "aspect/repaired_byte.h"
 #include "aspect/sequence_header_search.h"
-#include "common/aligned_buffer.h"
 #include "common/byte_patch.h"
-#include "platform/direct_blocks.h"
-#include "platform/disk_blocks.h"
 #include "platform/disk_io.h"
+#include "platform/disk_reader.h"
 #include "platform/range_sync.h"
 #include "platform/file_times.h"
 #include "platform/files.h"
@@ -314,14 +309,15 @@ bool ReadChangedBlocks(InPlaceFile& file, const std::vector<BytePatch>& changes,
   return true;
 }
 
-// Reads each written block back past the cache, many at once so that the disk has them all
-// to read (a 1 GiB video has some 1,800 blocks to read back, each a wait on the disk): all
-// from one thread through the system's asynchronous reads where it has them (on a virtual
-// disk some 14 ms), else a share of them on each of up to 32 threads (there 32 at once took
-// some 25 ms where 8 took 35). The answer is that of the first block (by offset) that is not
-// as written.
-InPlaceStatus ReadBackDirect(const platform::DirectBlockReader& reader,
-                             const std::vector<ChangedBlock>& blocks) {
+// Reads each written block back from the disk, many at once so that the disk has them all
+// to read (a 1 GiB video has some 1,800 blocks to read back, each a wait on the disk), and
+// compares it with what it must hold. The answer is that of the first block (by offset)
+// that is not as written. The reader flushes first, so that what is not on the disk is not
+// read back at all.
+InPlaceStatus ReadBack(const std::string& path, const std::vector<ChangedBlock>& blocks) {
+  const platform::DiskReader reader =
+      platform::DiskReader::Open(path, platform::DiskReadOrder::Scattered);
+  if (!reader.IsOpen()) return InPlaceStatus::Unverified;
   std::vector<const ChangedBlock*> written;
   std::vector<std::uint64_t> offsets;
   for (const ChangedBlock& block : blocks) {
@@ -330,73 +326,19 @@ InPlaceStatus ReadBackDirect(const platform::DirectBlockReader& reader,
       offsets.push_back(block.offset);
     }
   }
-  struct Failure {
-    std::size_t at = std::numeric_limits<std::size_t>::max();
-    InPlaceStatus status = InPlaceStatus::Repaired;
-  };
-  Failure first;
-  const bool atOnce = reader.ReadBlocks(
-      offsets.data(), offsets.size(),
-      [&](std::size_t index, std::int64_t got, const std::uint8_t* block) {
-        const InPlaceStatus status = Compare(got, block, written[index]->expected);
-        if (status != InPlaceStatus::Repaired && index < first.at) first = {index, status};
-      });
-  if (atOnce) return first.status;
-
-  constexpr std::size_t kMostThreads = 32, kLeastBlocksEach = 16;
-  const std::size_t shares =
-      std::clamp<std::size_t>(written.size() / kLeastBlocksEach, 1, kMostThreads);
-  std::vector<Failure> results(shares);
-  auto readShare = [&](std::size_t share) {
-    AlignedBuffer buffer = MakeAlignedBuffer(kDiskBlock);
-    for (std::size_t i = share; i < written.size(); i += shares) {
-      const InPlaceStatus status = buffer
-                                       ? Compare(reader.ReadBlock(written[i]->offset, buffer.get()),
-                                                 buffer.get(), written[i]->expected)
-                                       : InPlaceStatus::Unverified;
-      if (status != InPlaceStatus::Repaired) {
-        results[share] = {i, status};
-        return;
-      }
-    }
-  };
-  std::vector<std::thread> threads;
-  for (std::size_t share = 1; share < shares; ++share) {
-    try {
-      threads.emplace_back(readShare, share);
-    } catch (const std::system_error&) {
-      readShare(share);  // no thread: read here
-    }
-  }
-  readShare(0);
-  for (std::thread& thread : threads) thread.join();
-  for (const Failure& result : results) {
-    if (result.at < first.at) first = result;
-  }
-  return first.status;
-}
-
-// Reads each written block back from the disk and compares it with what it must hold.
-InPlaceStatus ReadBack(const std::string& path, const std::vector<ChangedBlock>& blocks) {
-  // The read-back flushes first, so that what is not on the disk is not read back at all.
-  const platform::DirectBlockReader direct = platform::DirectBlockReader::Open(path);
-  if (direct.IsOpen()) {
-    return direct.Flush() ? ReadBackDirect(direct, blocks) : InPlaceStatus::Unverified;
-  }
-  if (!direct.Unsupported()) return InPlaceStatus::Unverified;
-  platform::DiskBlockReader reader = platform::DiskBlockReader::Open(path);
-  AlignedBuffer buffer = MakeAlignedBuffer(kDiskBlock);
-  if (!reader.IsOpen() || !buffer) return InPlaceStatus::Unverified;
-  for (const ChangedBlock& block : blocks) {
-    if (block.written) reader.Prefetch(block.offset);
-  }
-  for (const ChangedBlock& block : blocks) {
-    if (!block.written) continue;
-    const InPlaceStatus status =
-        Compare(reader.ReadBlock(block.offset, buffer.get()), buffer.get(), block.expected);
-    if (status != InPlaceStatus::Repaired) return status;
-  }
-  return InPlaceStatus::Repaired;
+  std::size_t firstAt = std::numeric_limits<std::size_t>::max();
+  InPlaceStatus first = InPlaceStatus::Repaired;
+  reader.ReadBlocks(offsets.data(), offsets.size(),
+                    [&](std::size_t index, std::int64_t got, const std::uint8_t* block) {
+                      const InPlaceStatus status =
+                          block == nullptr ? InPlaceStatus::Unverified
+                                           : Compare(got, block, written[index]->expected);
+                      if (status != InPlaceStatus::Repaired && index < firstAt) {
+                        firstAt = index;
+                        first = status;
+                      }
+                    });
+  return first;
 }
 
 }  // namespace

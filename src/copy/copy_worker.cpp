@@ -119,14 +119,7 @@ struct EntryRun {
 // Reads a flushed file back from the disk and compares it with what it should hold.
 StepEnd ReadBack(const std::string& path, const ExpectedContent& expected,
                  const ProgressCallback& progress, const CancelFlag& cancel) {
-  switch (ReadBackAndCompare(path, expected, progress, &cancel)) {
-    case ReadBackResult::Same: return StepDone();
-    case ReadBackResult::Cancelled: return StepCancelled();
-    case ReadBackResult::Differs: return StepFailed(reason::kDiffers);
-    case ReadBackResult::Unreadable: break;
-  }
-  // The copy was written, so it is the disk that failed it.
-  return StepFailed(reason::kUnwritable);
+  return ReadBackAndCompare(path, expected, progress, &cancel);
 }
 
 // Splits the final copy at `path`. Its stream files are final and flushed before the copy

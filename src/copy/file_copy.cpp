@@ -8,6 +8,7 @@
 #include "common/failure_reason.h"
 #include "copy/hashing_copy.h"
 #include "demux/demux_error.h"
+#include "platform/atomic_write.h"
 #include "platform/temporary_file.h"
 #include "platform/file_times.h"
 #include "platform/files.h"
@@ -21,14 +22,6 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
-const char* ReasonOf(platform::IoFault fault) {
-  switch (fault) {
-    case platform::IoFault::Read: return reason::kUnreadable;
-    case platform::IoFault::DiskFull: return reason::kDiskFull;
-    default: return reason::kUnwritable;
-  }
-}
-
 StepResult<CopiedBytes> Failure(const char* why) { return {StepFailed(why)}; }
 
 // A new temporary for this copy alone: never the file or link an earlier run left there.
@@ -39,16 +32,6 @@ FilePtr CreatePartial(const std::string& destination, platform::TemporaryFile& p
   FilePtr out(platform::CreateTemporary(destination, partial));
   if (!out) why = WriteFailureReason(errno);
   return out;
-}
-
-const char* ReasonOf(platform::TemporaryMove move) {
-  switch (move) {
-    case platform::TemporaryMove::Moved: return nullptr;
-    case platform::TemporaryMove::Exists: return reason::kAppeared;
-    case platform::TemporaryMove::Changed: return reason::kTemporaryChanged;
-    case platform::TemporaryMove::Failed: break;
-  }
-  return reason::kNotNamed;
 }
 
 }  // namespace
@@ -99,19 +82,7 @@ StepEnd FinishPartialCopy(platform::TemporaryFile& partial, const std::string& d
     DiscardPartialCopy(partial);
     return StepFailed(reason::kUnwritable);
   }
-  platform::IoFault flushed = platform::SyncPath(partial.path);
-  if (flushed != platform::IoFault::None) {
-    DiscardPartialCopy(partial);
-    return StepFailed(ReasonOf(flushed));
-  }
-  if (const char* notMoved = ReasonOf(MoveTemporary(partial, destination, how.mayReplace))) {
-    DiscardPartialCopy(partial);
-    return StepFailed(notMoved);
-  }
-  if (!platform::SyncFolder(platform::ParentFolder(destination))) {
-    return StepFailed(reason::kUnwritable);
-  }
-  return StepDone();
+  return platform::CommitTemporary(partial, destination, how.mayReplace);
 }
 
 }  // namespace camdrop

@@ -1,14 +1,15 @@
 #include "copy/read_back.h"
 
 #include "common/aligned_buffer.h"
+#include "common/failure_reason.h"
 #include "common/percent.h"
-#include "platform/disk_io.h"
+#include "platform/disk_reader.h"
 
 namespace camdrop {
 namespace {
 
 constexpr std::size_t kBlockSize = 1024 * 1024;
-static_assert(kBlockSize % platform::kReadBackUnit == 0);
+static_assert(kBlockSize % platform::kDiskBlock == 0);
 
 // Checks the patched bytes that fall in `block` (file offset `start`) and puts the
 // original bytes back, so the block hashes as it was first written. False when the disk
@@ -28,11 +29,11 @@ bool UndoPatches(std::uint8_t* block, std::uint64_t start, std::size_t count,
 
 }  // namespace
 
-ReadBackResult ReadBackAndCompare(const std::string& path, const ExpectedContent& expected,
-                                  const ProgressCallback& progress, const CancelFlag* cancelFlag) {
-  platform::ReadBackFile file = platform::ReadBackFile::Open(path);
+StepEnd ReadBackAndCompare(const std::string& path, const ExpectedContent& expected,
+                           const ProgressCallback& progress, const CancelFlag* cancelFlag) {
+  platform::DiskReader file = platform::DiskReader::Open(path, platform::DiskReadOrder::InOrder);
   AlignedBuffer block = MakeAlignedBuffer(kBlockSize);
-  if (!file.IsOpen() || !block) return ReadBackResult::Unreadable;
+  if (!file.IsOpen() || !block) return StepFailed(reason::kUnwritable);
 
   ContentHash hash;
   std::span<const BytePatch> patches = expected.patches;
@@ -43,7 +44,7 @@ ReadBackResult ReadBackAndCompare(const std::string& path, const ExpectedContent
     std::int64_t got = file.Read(block.get(), kBlockSize);
     if (got < 0) {
       ReportProgress(progress, 0);
-      return ReadBackResult::Unreadable;
+      return StepFailed(reason::kUnwritable);
     }
     const auto count = static_cast<std::size_t>(got);
     if (count > 0) {
@@ -56,14 +57,14 @@ ReadBackResult ReadBackAndCompare(const std::string& path, const ExpectedContent
     if (!same || read > expected.size || count < kBlockSize) break;
     if (IsCancelled(cancelFlag)) {
       ReportProgress(progress, 0);
-      return ReadBackResult::Cancelled;
+      return StepCancelled();
     }
   }
   ReportProgress(progress, 0);
   if (!same || read != expected.size || !patches.empty() || hash.Digest() != expected.digest) {
-    return ReadBackResult::Differs;
+    return StepFailed(reason::kDiffers);
   }
-  return ReadBackResult::Same;
+  return StepDone();
 }
 
 }  // namespace camdrop

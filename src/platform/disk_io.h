@@ -1,15 +1,11 @@
-// Writing that keeps pace with the disk, and reading back what the disk itself holds, for
-// copies that are only called done once they are known to be on the disk and whole.
+// Writing that keeps pace with the disk, for copies that are only called done once they are
+// known to be on the disk (reading back what the disk holds: disk_reader.h).
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <string>
 
 namespace camdrop::platform {
-
-// --- Write-behind -------------------------------------------------------------------
 
 // How much of a file is handed to the disk at a time while it is written.
 inline constexpr std::uint64_t kWriteBehindWindow = 8 * 1024 * 1024;
@@ -44,36 +40,5 @@ bool StartWriteOut(std::FILE* file, std::uint64_t offset, std::uint64_t length);
 // the next call. Windows: nothing (its cache manager has no such call for a file opened as
 // this one is).
 void ForgetReadBytes(std::FILE* file, std::uint64_t end);
-
-// --- Read-back ------------------------------------------------------------------------
-
-// Reads are made in whole multiples of this, into page-aligned blocks, so that they can
-// bypass the cache (FILE_FLAG_NO_BUFFERING needs whole sectors).
-inline constexpr std::size_t kReadBackUnit = 4096;
-
-// A file opened to be read from the disk rather than from the cache.
-class ReadBackFile {
- public:
-  ReadBackFile() = default;
-  ~ReadBackFile();
-  ReadBackFile(ReadBackFile&& other) noexcept;
-  ReadBackFile& operator=(ReadBackFile&& other) noexcept;
-
-  bool IsOpen() const { return handle_ != kClosed; }
-
-  // Linux: the file's data is flushed and its cached pages dropped, before the first read
-  // and behind every read, so each byte read comes from the disk. Windows:
-  // FILE_FLAG_NO_BUFFERING. Not open when the file can't be opened (or, on Linux, flushed).
-  static ReadBackFile Open(const std::string& path);
-
-  // Reads the next bytes into `block` (page-aligned, `count` a multiple of
-  // kReadBackUnit): the number read, fewer than `count` only at the end, or -1 on error.
-  std::int64_t Read(std::uint8_t* block, std::size_t count);
-
- private:
-  static constexpr std::intptr_t kClosed = -1;
-  std::intptr_t handle_ = kClosed;
-  std::uint64_t position_ = 0;
-};
 
 }  // namespace camdrop::platform

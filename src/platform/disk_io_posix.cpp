@@ -1,11 +1,10 @@
-// Linux write-behind and read-back.
+// Linux write-behind.
 #include "platform/disk_io.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <utility>
 
 namespace camdrop::platform {
 
@@ -61,56 +60,6 @@ bool PushToDisk(std::FILE* file, WriteBehind& state, std::uint64_t written) {
     }
   }
   return true;
-}
-
-ReadBackFile::~ReadBackFile() {
-  if (IsOpen()) close(static_cast<int>(handle_));
-}
-
-ReadBackFile::ReadBackFile(ReadBackFile&& other) noexcept
-    : handle_(std::exchange(other.handle_, kClosed)), position_(other.position_) {}
-
-ReadBackFile& ReadBackFile::operator=(ReadBackFile&& other) noexcept {
-  if (this != &other) {
-    if (IsOpen()) close(static_cast<int>(handle_));
-    handle_ = std::exchange(other.handle_, kClosed);
-    position_ = other.position_;
-  }
-  return *this;
-}
-
-ReadBackFile ReadBackFile::Open(const std::string& path) {
-  ReadBackFile file;
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return file;
-  // Pages that are still dirty can't be dropped: they are written out first, and a file
-  // that can't be written out is not read back at all. Reading with O_DIRECT instead
-  // would be as sure but a third as fast, a block at a time without read-ahead.
-  if (fdatasync(fd) != 0) {
-    close(fd);
-    return file;
-  }
-  file.handle_ = fd;
-  posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);  // the whole file, so every piece goes
-  posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-  return file;
-}
-
-std::int64_t ReadBackFile::Read(std::uint8_t* block, std::size_t count) {
-  const int fd = static_cast<int>(handle_);
-  std::size_t done = 0;
-  while (done < count) {
-    ssize_t got = read(fd, block + done, count - done);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return -1;
-    if (got == 0) break;
-    done += static_cast<std::size_t>(got);
-  }
-  // What was read leaves the cache again: a later read-back of it goes to the disk too,
-  // and a whole card's copies don't push other programs' pages out.
-  position_ += done;
-  if (done > 0) DropCachedPagesBefore(fd, position_);
-  return static_cast<std::int64_t>(done);
 }
 
 }  // namespace camdrop::platform

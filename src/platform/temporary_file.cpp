@@ -55,7 +55,7 @@ TemporaryFile& TemporaryFile::operator=(TemporaryFile&& other) noexcept {
 
 TemporaryFile::~TemporaryFile() { DiscardTemporary(*this); }
 
-std::FILE* CreateTemporary(const std::string& finalPath, TemporaryFile& temporary) {
+std::FILE* CreateTemporary(const std::string& finalPath, TemporaryFile& temporary, bool ownerOnly) {
   DiscardTemporary(temporary);
   std::random_device random;
   std::FILE* file = nullptr;
@@ -63,7 +63,7 @@ std::FILE* CreateTemporary(const std::string& finalPath, TemporaryFile& temporar
     const std::uint64_t part = (static_cast<std::uint64_t>(random()) << 32) ^ random();
     temporary.path = fmt::format("{}.{:0{}x}{}", finalPath, part, kDigits, kSuffix);
     errno = 0;
-    file = CreateHeldFile(temporary.path, temporary);
+    file = CreateHeldFile(temporary.path, temporary, ownerOnly);
     // A name taken by chance: another one. Any other error would only come again.
     if (file == nullptr && errno != EEXIST) break;
   }

@@ -31,10 +31,12 @@ struct TemporaryFile {
 };
 
 // Makes a new temporary for `finalPath` beside it, exclusively (never through an existing
-// name or a link; another random name when one is taken), and takes hold of it. Whatever
-// `temporary` held before is discarded first. Returns the file open for writing ("wb"), or
-// nullptr with errno set.
-std::FILE* CreateTemporary(const std::string& finalPath, TemporaryFile& temporary);
+// name or a link; another random name when one is taken), and takes hold of it; with
+// `ownerOnly` readable by its owner alone (mode 0600 on Linux). Whatever `temporary` held
+// before is discarded first. Returns the file open for writing ("wb"), or nullptr with
+// errno set.
+std::FILE* CreateTemporary(const std::string& finalPath, TemporaryFile& temporary,
+                           bool ownerOnly = false);
 
 // True when the temporary's name still leads to the very file that was made, not to one
 // that another program put in its place.

@@ -11,8 +11,9 @@
 
 namespace camdrop::platform {
 
-std::FILE* CreateHeldFile(const std::string& path, TemporaryFile& temporary) {
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+std::FILE* CreateHeldFile(const std::string& path, TemporaryFile& temporary, bool ownerOnly) {
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                ownerOnly ? 0600 : 0666);
   if (fd < 0) return nullptr;
   // Taken before the first byte, so that a job that finds the lock free knows that no job
   // writes the file. Where the file system refuses locks it stays unlocked, and other jobs,

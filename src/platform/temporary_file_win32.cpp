@@ -27,7 +27,7 @@ bool IdentityOf(HANDLE handle, Identity& identity) {
 
 }  // namespace
 
-std::FILE* CreateHeldFile(const std::string& path, TemporaryFile& temporary) {
+std::FILE* CreateHeldFile(const std::string& path, TemporaryFile& temporary, bool) {
   const std::wstring wide = WidePath(path);
   // CREATE_NEW fails on any existing name, a symbolic link or junction included.
   HANDLE handle = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,

@@ -18,8 +18,11 @@ inline constexpr bool kHoldKeepsName = false;
 #endif
 
 // A new file at `path` (exclusive, as CreateNewFile), open for writing, with its hold and
-// identity in `temporary` (whose path the caller sets). nullptr with errno set.
-std::FILE* CreateHeldFile(const std::string& path, TemporaryFile& temporary);
+// identity in `temporary` (whose path the caller sets); with `ownerOnly` readable by its
+// owner alone (mode 0600 on Linux; on Windows the folder's inherited permissions say).
+// nullptr with errno set.
+std::FILE* CreateHeldFile(const std::string& path, TemporaryFile& temporary,
+                          bool ownerOnly = false);
 
 // Closes the hold, if any.
 void ReleaseHold(TemporaryFile& temporary);

@@ -7,11 +7,10 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QRandomGenerator>
 #include <QUrl>
 #include <cstdio>
 
-#include "platform/files.h"
+#include "platform/atomic_write.h"
 #include "platform/private_file.h"
 
 namespace camdrop::qt {
@@ -85,26 +84,14 @@ bool WriteCachedThumbnail(const QString& path, const FileStamp& stamp, const QIm
 
   const QString folder = NormalThumbnailFolder();
   if (!platform::CreatePrivateFolders(Local(folder))) return false;
-  const std::string final = Local(ThumbnailPath(path));
   // A name of its own in the same folder, so that the rename is one step and two programs
-  // writing the same entry never share a temporary.
-  std::string temporary;
-  std::FILE* file = nullptr;
-  for (int attempt = 0; attempt < 8 && file == nullptr; ++attempt) {
-    temporary = final + "." +
-                QString::number(QRandomGenerator::global()->generate64(), 16).toStdString() +
-                ".camdrop-part";
-    file = platform::CreatePrivateFile(temporary);
-  }
-  if (file == nullptr) return false;
-  bool written = WriteAll(file, png);
-  written = platform::SyncFile(file) && written;
-  written = std::fclose(file) == 0 && written;
-  if (!written || !platform::MoveReplacing(temporary, final)) {
-    platform::RemoveFile(temporary);
-    return false;
-  }
-  return true;
+  // writing the same entry never share a temporary. Not QSaveFile: it writes through a link
+  // at the final name to the link's target, gives the file the old file's permissions rather
+  // than the owner's alone, and lets a failed flush pass.
+  const platform::AtomicWrite how{true, true, nullptr};
+  return platform::WriteAtomically(Local(ThumbnailPath(path)), how,
+                                   [&](std::FILE* file) { return WriteAll(file, png); })
+      .IsDone();
 }
 
 }  // namespace camdrop::qt

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/content_hash.h"
+#include "common/failure_reason.h"
 #include "copy/read_back.h"
 #include "platform/environment.h"
 #include "platform/files.h"
@@ -61,9 +62,11 @@ TEST(CorruptWrite, TheDiskGetsADamagedByteTheWriterNeverSees) {
     EXPECT_TRUE(onDisk == content) << c.name << ": only the one byte differs";
 
     const ExpectedContent expected{content.size(), hash.Digest(), {}};
-    EXPECT_EQ(ReadBackAndCompare(path, expected, nullptr, nullptr),
-              damaged ? ReadBackResult::Differs : ReadBackResult::Same)
-        << c.name;
+    const StepEnd end = ReadBackAndCompare(path, expected, nullptr, nullptr);
+    EXPECT_EQ(end.status, damaged ? StepStatus::Failed : StepStatus::Done) << c.name;
+    if (damaged) {
+      EXPECT_STREQ(end.reason, reason::kDiffers) << c.name;
+    }
   }
 }
 

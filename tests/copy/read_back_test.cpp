@@ -8,6 +8,7 @@
 
 #include "aspect/aspect_patch.h"
 #include "support/digest_of.h"
+#include "common/failure_reason.h"
 #include "support/fixtures.h"
 #include "support/temp_dir.h"
 
@@ -19,6 +20,22 @@ using test::PatternedBytes;
 using test::TempDir;
 
 constexpr std::size_t kMiB = 1024 * 1024;
+
+// How a read-back ended, as one text to compare.
+std::string Said(const StepEnd& end) {
+  switch (end.status) {
+    case StepStatus::Done: return "done";
+    case StepStatus::Cancelled: return "cancelled";
+    case StepStatus::Failed: break;
+  }
+  return std::string("failed: ") + (end.reason != nullptr ? end.reason : "(no reason)");
+}
+
+const std::string kSame = "done";
+const std::string kCancelled = "cancelled";
+const std::string kDiffers = std::string("failed: ") + reason::kDiffers;
+// The copy was written: the disk failed it.
+const std::string kUnreadable = std::string("failed: ") + reason::kUnwritable;
 
 ContentDigest DigestOfText(const std::string& bytes) {
   return DigestOf(bytes.data(), bytes.size());
@@ -47,27 +64,21 @@ TEST(ReadBackAndCompare, FindsEveryDifferenceFromWhatWasWritten) {
     const char* note;
     std::string onDisk;
     std::vector<BytePatch> patches;
-    ReadBackResult result;
+    std::string result;
   };
   const Case cases[] = {
-      {"the same bytes", original, {}, ReadBackResult::Same},
-      {"one byte changed", changed, {}, ReadBackResult::Differs},
-      {"one byte short", original.substr(0, original.size() - 1), {}, ReadBackResult::Differs},
-      {"one byte more", original + "x", {}, ReadBackResult::Differs},
-      {"empty", "", {}, ReadBackResult::Differs},
+      {"the same bytes", original, {}, kSame},
+      {"one byte changed", changed, {}, kDiffers},
+      {"one byte short", original.substr(0, original.size() - 1), {}, kDiffers},
+      {"one byte more", original + "x", {}, kDiffers},
+      {"empty", "", {}, kDiffers},
       {"patched on both sides of a block edge and in the last block",
        WithPatches(original, {atEdge, pastEdge, inLast}),
        {atEdge, pastEdge, inLast},
-       ReadBackResult::Same},
-      {"a patch that never reached the disk", original, {pastEdge}, ReadBackResult::Differs},
-      {"a patched byte that was not asked for",
-       WithPatches(original, {atEdge}),
-       {},
-       ReadBackResult::Differs},
-      {"a patch past the end of the file",
-       original,
-       {{original.size() + 2, 0, 1}},
-       ReadBackResult::Differs},
+       kSame},
+      {"a patch that never reached the disk", original, {pastEdge}, kDiffers},
+      {"a patched byte that was not asked for", WithPatches(original, {atEdge}), {}, kDiffers},
+      {"a patch past the end of the file", original, {{original.size() + 2, 0, 1}}, kDiffers},
   };
   TempDir dir;
   const ExpectedContent base{original.size(), DigestOfText(original), {}};
@@ -75,7 +86,7 @@ TEST(ReadBackAndCompare, FindsEveryDifferenceFromWhatWasWritten) {
     std::string path = dir.Write("MOV001001.MPG", c.onDisk);
     ExpectedContent expected = base;
     expected.patches = c.patches;
-    EXPECT_EQ(ReadBackAndCompare(path, expected, nullptr, nullptr), c.result) << c.note;
+    EXPECT_EQ(Said(ReadBackAndCompare(path, expected, nullptr, nullptr)), c.result) << c.note;
   }
 }
 
@@ -87,7 +98,7 @@ TEST(ReadBackAndCompare, ReportsProgressPerBlockAndStopsWhenCancelled) {
 
   std::vector<int> percents;
   auto record = [&](int p) { percents.push_back(p); };
-  EXPECT_EQ(ReadBackAndCompare(path, expected, record, nullptr), ReadBackResult::Same);
+  EXPECT_EQ(Said(ReadBackAndCompare(path, expected, record, nullptr)), kSame);
   EXPECT_EQ(percents, (std::vector<int>{0, 40, 80, 100, 0}));
 
   // Cancelled from another thread after the first block.
@@ -97,7 +108,7 @@ TEST(ReadBackAndCompare, ReportsProgressPerBlockAndStopsWhenCancelled) {
     percents.push_back(p);
     if (p == 40) std::thread([&] { cancel = 1; }).join();
   };
-  EXPECT_EQ(ReadBackAndCompare(path, expected, cancelAt40, &cancel), ReadBackResult::Cancelled);
+  EXPECT_EQ(Said(ReadBackAndCompare(path, expected, cancelAt40, &cancel)), kCancelled);
   EXPECT_EQ(percents, (std::vector<int>{0, 40, 0}));
 }
 
@@ -111,16 +122,15 @@ TEST(ReadBackAndCompare, ARepairedCopyComparesWithItsSourceThroughTheRepairsByte
   ASSERT_EQ(repair.patches.size(), repair.headersWritten) << "every header said 4:3";
 
   ExpectedContent expected{source.size(), DigestOfText(source), repair.patches};
-  EXPECT_EQ(ReadBackAndCompare(path, expected, nullptr, nullptr), ReadBackResult::Same);
+  EXPECT_EQ(Said(ReadBackAndCompare(path, expected, nullptr, nullptr)), kSame);
   expected.patches = std::span(repair.patches).first(repair.patches.size() - 1);
-  EXPECT_EQ(ReadBackAndCompare(path, expected, nullptr, nullptr), ReadBackResult::Differs)
+  EXPECT_EQ(Said(ReadBackAndCompare(path, expected, nullptr, nullptr)), kDiffers)
       << "a changed byte the repair did not tell of";
 }
 
 TEST(ReadBackAndCompare, AMissingFileIsUnreadable) {
   TempDir dir;
-  EXPECT_EQ(ReadBackAndCompare(dir.Path("missing.MPG"), {}, nullptr, nullptr),
-            ReadBackResult::Unreadable);
+  EXPECT_EQ(Said(ReadBackAndCompare(dir.Path("missing.MPG"), {}, nullptr, nullptr)), kUnreadable);
 }
 
 }  // namespace

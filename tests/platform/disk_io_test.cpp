@@ -1,4 +1,5 @@
 #include "platform/disk_io.h"
+#include "platform/disk_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -28,9 +29,9 @@ using test::TempDir;
 
 constexpr std::size_t kMiB = 1024 * 1024;
 
-// Everything ReadBackFile gives, `block` bytes at a time.
+// Everything DiskReader gives when read in order, `block` bytes at a time.
 std::optional<std::string> ReadAllBack(const std::string& path, std::size_t block) {
-  ReadBackFile file = ReadBackFile::Open(path);
+  DiskReader file = DiskReader::Open(path, DiskReadOrder::InOrder);
   if (!file.IsOpen()) return std::nullopt;
   AlignedBuffer buffer = MakeAlignedBuffer(block);
   std::string all;
@@ -42,17 +43,17 @@ std::optional<std::string> ReadAllBack(const std::string& path, std::size_t bloc
   }
 }
 
-TEST(ReadBackFile, ReadsTheWholeFileWhateverItsLength) {
+TEST(DiskReaderInOrder, ReadsTheWholeFileWhateverItsLength) {
   struct Case {
     std::size_t size;
     std::size_t block;
   };
   const Case cases[] = {
-      {0, kReadBackUnit},
-      {1, kReadBackUnit},
-      {kReadBackUnit - 1, kReadBackUnit},
-      {kReadBackUnit, kReadBackUnit},
-      {kReadBackUnit + 1, kReadBackUnit},
+      {0, kDiskBlock},
+      {1, kDiskBlock},
+      {kDiskBlock - 1, kDiskBlock},
+      {kDiskBlock, kDiskBlock},
+      {kDiskBlock + 1, kDiskBlock},
       {kMiB + 3, 64 * 1024},
       {3 * kMiB, kMiB},
   };
@@ -63,7 +64,7 @@ TEST(ReadBackFile, ReadsTheWholeFileWhateverItsLength) {
     ASSERT_TRUE(back.has_value()) << c.size;
     EXPECT_TRUE(*back == PatternedBytes(c.size)) << c.size << " bytes, blocks of " << c.block;
   }
-  EXPECT_FALSE(ReadBackFile::Open(dir.Path("missing.bin")).IsOpen());
+  EXPECT_FALSE(DiskReader::Open(dir.Path("missing.bin"), DiskReadOrder::InOrder).IsOpen());
 }
 
 #ifndef _WIN32
@@ -79,7 +80,7 @@ std::optional<std::uint64_t> BytesFromStorage() {
 }
 #endif
 
-TEST(ReadBackFile, ReadsFromTheDiskNotFromTheCache) {
+TEST(DiskReaderInOrder, ReadsFromTheDiskNotFromTheCache) {
 #ifdef _WIN32
   GTEST_SKIP() << "the bytes fetched from the disk are counted through /proc/self/io (Linux)";
 #else

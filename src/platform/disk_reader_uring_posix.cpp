@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/direct_blocks.h"
+#include "platform/disk_reader.h"
 
 namespace camdrop::platform {
 namespace {
@@ -20,8 +20,8 @@ constexpr unsigned kDepth = 128;
 constexpr unsigned kSlots = 2 * kDepth;
 
 // The block of `offsets[index]` read as ReadBlock reads it, and handed on.
-void ReadAlone(const DirectBlockReader& reader, std::size_t index, const std::uint64_t* offsets,
-               const DirectBlockReader::BlockRead& take) {
+void ReadAlone(const DiskReader& reader, std::size_t index, const std::uint64_t* offsets,
+               const DiskReader::BlockRead& take) {
   void* block = nullptr;
   if (posix_memalign(&block, kDiskBlock, kDiskBlock) != 0) {
     take(index, -1, nullptr);
@@ -34,10 +34,10 @@ void ReadAlone(const DirectBlockReader& reader, std::size_t index, const std::ui
 
 }  // namespace
 
-bool DirectBlockReader::ReadBlocks(const std::uint64_t* offsets, std::size_t count,
-                                   const BlockRead& take) const {
-  if (!IsOpen()) return false;
-  if (count == 0) return true;
+bool DiskReader::ReadTogether(const std::uint64_t* offsets, std::size_t count,
+                              const BlockRead& take) const {
+  // Through the cache, the reads asked for ahead reach the disk together already.
+  if (!IsOpen() || !direct_) return false;
   io_uring ring;
   // The reads' completions are taken only when this thread asks for them, instead of each
   // interrupting it (some 1 ms less for 1,773 blocks); kernels before 6.1 lack this.
