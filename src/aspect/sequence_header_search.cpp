@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "aspect/start_code.h"
+#include "mpeg/start_code_search.h"
 #include "aspect/video_headers.h"
 #include "aspect/video_version.h"
 #include "common/percent.h"
