@@ -29,7 +29,7 @@ FileResult DemuxOne(const std::string& file, const DemuxArguments& arguments, Pr
   DemuxResult result;
   try {
     result = Demultiplex(file, progress, &cancel, arguments.quiet ? nullptr : stdout);
-  } catch (const DemuxError& error) {
+  } catch (const MpegError& error) {
     // The message, then on to the next file: one damaged input spoils no other.
     line.Clear();
     std::string message = error.what();

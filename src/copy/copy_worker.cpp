@@ -172,7 +172,7 @@ EntryOutcome DemultiplexCopy(EntryRun& run, const std::string& path,
     // No messages: the row's status tells what happens, and camdrop-cli's status lines
     // stay one per change.
     result = Demultiplex(path, progress, &cancel, nullptr, readBack);
-  } catch (const DemuxError& error) {
+  } catch (const MpegError& error) {
     progress(0);
     if (IsCancelled(&cancel)) return kCancelled;
     return Failed(error.reason());

@@ -28,7 +28,7 @@ DemuxResult Split(const std::string& path, const ProgressCallback& progress,
   OpenReader(reader, path);
 
   const ContainerStart start = FindContainerStart(reader);
-  if (start.kind == Container::kNone) throw DemuxError("Unknown file type.\n", reason::kDamaged);
+  if (start.kind == Container::kNone) throw MpegError("Unknown file type.", reason::kDamaged);
   SetOutputBase(outputs, path);
   // A transport stream would run to its end only to be thrown away.
   if (start.kind == Container::kTransportStream && IsCancelled(cancelFlag)) return {};
@@ -42,7 +42,7 @@ DemuxResult Split(const std::string& path, const ProgressCallback& progress,
     return {};
   }
   if (outputs.files.empty()) {
-    throw DemuxError("No video or audio stream found in file " + path + ".\n", reason::kNoStreams);
+    throw MpegError("No video or audio stream found in file " + path + ".", reason::kNoStreams);
   }
   return DemuxResult{CommitOutputs(outputs, check)};
 }
@@ -52,12 +52,7 @@ DemuxResult Split(const std::string& path, const ProgressCallback& progress,
 DemuxResult Demultiplex(const std::string& path, const ProgressCallback& progress,
                         const CancelFlag* cancelFlag, std::FILE* messages, const StreamCheck& check,
                         const DemuxTuning& tuning) {
-  try {
-    return Split(path, progress, cancelFlag, messages, check, tuning);
-  } catch (const MpegError& error) {
-    // The input's errors reach the user in the demultiplexer's terms, with their text.
-    throw DemuxError(error.what(), error.reason());
-  }
+  return Split(path, progress, cancelFlag, messages, check, tuning);
 }
 
 std::vector<std::string> ExistingStreamFiles(const std::string& copyPath) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "common/progress.h"
-#include "demux/demux_error.h"
+#include "mpeg/mpeg_error.h"
 #include "demux/stream_check.h"
 #include "demux/stream_outputs.h"
 #include "mpeg/bit_reader.h"
@@ -48,7 +48,7 @@ std::vector<std::string> ExistingStreamFiles(const std::string& copyPath);
 // digits>.part") and get their final names only when the whole run has completed; a cancelled run
 // returns no files and leaves none. A transport stream, of 188-byte packets or of 192 with a time
 // code before each, is recognised by kTransportSyncRun sync bytes in a row (fewer only in a file
-// too short to hold them: see TransportPacketSizeAt). Throws DemuxError with the message for the
+// too short to hold them: see TransportPacketSizeAt). Throws MpegError with the message for the
 // user and a short reason on a fatal error, and when the run found no stream at all ("no video or
 // audio"); every temporary is removed by then and no earlier file of a final name has been touched.
 // `check`, when given, looks at the flushed temporaries before they are renamed (see

@@ -101,7 +101,7 @@ void ReadMpeg2Packet(ProgramStreamRun& run, int streamId, PacketBytes& packet) {
     ++counted;
     if ((extension & 0x80) != 0 && !skipField(16)) return;  // PES_private_data
     if ((extension & 0x40) != 0) {
-      throw MpegError("    pack header field flag value not allowed in program streams\n");
+      throw MpegError("    pack header field flag value not allowed in program streams");
     }
     if ((extension & 0x20) != 0 && !skipField(2)) return;  // program packet sequence counter
     if ((extension & 0x10) != 0 && !skipField(2)) return;  // P-STD buffer

@@ -87,7 +87,7 @@ void WalkTransportStream(BitReader& reader, PayloadSink& sink, const std::string
   try {
     pids.resize(kPidCount);
   } catch (const std::bad_alloc&) {
-    throw MpegError("Unable to allocate memory for stream entry.\n", reason::kUnwritable);
+    throw MpegError("Unable to allocate memory for stream entry.", reason::kUnwritable);
   }
   bool announced = false;
   const int timeCode = packetSize - kTransportPacketSize;  // bytes before each sync byte

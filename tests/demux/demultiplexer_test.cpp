@@ -161,9 +161,9 @@ TEST(Demultiplex, FindsStreamsOnlyWhereTheyAre) {
        noSync.substr(0, 2000) + Junk(block - 2300, 3) + ts,
        "Transport",
        {{"clip.m2v", "ts.ref.m2v"}, {"clip.m2a", "ts.ref.mp2"}, {"clip.mpg", "ts.ref.ac3"}}},
-      {"a JPEG still", Fixture("still.jpg"), nullptr, {}, 0, "Unknown file type.\n"},
-      {"random bytes", Junk(3 * block + 11, 4), nullptr, {}, 0, "Unknown file type.\n"},
-      {"four sync bytes only", fourSyncs + "\x46", nullptr, {}, 0, "Unknown file type.\n"},
+      {"a JPEG still", Fixture("still.jpg"), nullptr, {}, 0, "Unknown file type."},
+      {"random bytes", Junk(3 * block + 11, 4), nullptr, {}, 0, "Unknown file type."},
+      {"four sync bytes only", fourSyncs + "\x46", nullptr, {}, 0, "Unknown file type."},
   };
   TempDir dir;
   for (const Case& c : cases) {
@@ -233,7 +233,7 @@ TEST(Demultiplex, SplitsTransportStreamsOfFewPackets) {
     SCOPED_TRACE(c.note);
     DemuxRun run = RunDemux(dir, c.input);
     if (!c.split) {
-      EXPECT_EQ(run.error.value_or("(none)"), "Unknown file type.\n");
+      EXPECT_EQ(run.error.value_or("(none)"), "Unknown file type.");
       continue;
     }
     ASSERT_FALSE(run.error) << *run.error;
@@ -326,8 +326,8 @@ TEST(Demultiplex, ReportsAMissingInput) {
   try {
     Demultiplex(path, {}, nullptr, nullptr);
     FAIL() << "no error";
-  } catch (const DemuxError& error) {
-    EXPECT_EQ(std::string(error.what()), "Unable to open file " + path + " for reading.\n");
+  } catch (const MpegError& error) {
+    EXPECT_EQ(std::string(error.what()), "Unable to open file " + path + " for reading.");
   }
 }
 

@@ -58,7 +58,7 @@ std::string Outcome(const std::string& folder, const CancelFlag* cancel,
     DemuxResult run =
         Demultiplex(platform::JoinPath(folder, "clip.mod"), onProgress, cancel, nullptr);
     result = "files: " + std::to_string(run.files.size()) + "\n";
-  } catch (const DemuxError& error) {
+  } catch (const MpegError& error) {
     result = Failure(error.what(), error.reason());
   }
   return result + Listing(folder);
@@ -149,7 +149,7 @@ const FaultCase kFaults[] = {
      },
      [](const std::string& folder) {
        std::string video = platform::JoinPath(folder, "clip.m2v");
-       return Failure("Unable to open " + video + " for output\n", reason::kUnwritable);
+       return Failure("Unable to open " + video + " for output", reason::kUnwritable);
      },
      "clip.m2v/\n"},
     {"a cancel halfway", false,

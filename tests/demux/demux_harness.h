@@ -22,7 +22,7 @@ struct DemuxRun {
   std::map<std::string, std::string> outputs;  // file name -> content, the input left out
   std::string messages;
   std::vector<int> progress;
-  std::optional<std::string> error;  // the DemuxError's message
+  std::optional<std::string> error;  // the MpegError's message
   std::string reason;                // and its reason
   std::vector<std::string> files;    // the result's files, as names in the folder
 };
@@ -54,7 +54,7 @@ inline DemuxRun RunDemux(const TempDir& dir, const std::string& bytes,
       run.files.push_back(
           std::filesystem::path(file).lexically_relative(dir.path()).generic_string());
     }
-  } catch (const DemuxError& error) {
+  } catch (const MpegError& error) {
     run.error = error.what();
     run.reason = error.reason();
   }

@@ -118,15 +118,15 @@ TEST(ProgramStream, FatalErrorsLeaveNoStreamFile) {
   } cases[] = {
       {"pack header field in a PES header",
        Mpeg2PackHeader() + Mpeg2Pes(0xE0, video) + Mpeg2Pes(0xE0, "x", {.extensionFlags = 0x40}),
-       "    pack header field flag value not allowed in program streams\n", reason::kDamaged},
+       "    pack header field flag value not allowed in program streams", reason::kDamaged},
       {"MPEG-1 header without its marker byte",
        Mpeg1PackHeader() + Mpeg1Packet(0xE0, video) + Mpeg1Packet(0xE0, "x", {.markerByte = 0x0E}),
        "Invalid bits in MPEG-1 file " + path + ".", reason::kDamaged},
-      {"neither pack nor sync byte", "no stream in here", "Unknown file type.\n", reason::kDamaged},
+      {"neither pack nor sync byte", "no stream in here", "Unknown file type.", reason::kDamaged},
       {"only padding and other audio",
        Mpeg2PackHeader() + PlainPes(0xBE, Pattern(50, 41)) + Mpeg2Pes(0xC1, Pattern(50, 42)),
-       "No video or audio stream found in file " + path + ".\n", reason::kNoStreams},
-      {"empty", "", "Unable to read from file " + path + ".\n", reason::kNoStreams},
+       "No video or audio stream found in file " + path + ".", reason::kNoStreams},
+      {"empty", "", "Unable to read from file " + path + ".", reason::kNoStreams},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.note);
@@ -236,13 +236,12 @@ TEST(ProgramStream, TruncatedFilesKeepEveryWholePacket) {
     SCOPED_TRACE("cut at " + std::to_string(cut));
     DemuxRun run = RunDemux(dir, input.substr(0, cut));
     if (cut < 4) {
-      EXPECT_EQ(run.error.value_or(""), "Unknown file type.\n");
+      EXPECT_EQ(run.error.value_or(""), "Unknown file type.");
       continue;
     }
-    EXPECT_EQ(run.error.value_or(""),
-              run.outputs.empty()
-                  ? "No video or audio stream found in file " + run.inputPath + ".\n"
-                  : "");
+    EXPECT_EQ(
+        run.error.value_or(""),
+        run.outputs.empty() ? "No video or audio stream found in file " + run.inputPath + "." : "");
     for (const auto& [name, content] : run.outputs) {
       ASSERT_TRUE(whole.outputs.count(name)) << name;
       EXPECT_EQ(whole.outputs[name].substr(0, content.size()), content) << name;

@@ -60,7 +60,7 @@ TEST(StreamCheck, AFailedCheckFailsTheRunAndLeavesTheEarlierFiles) {
   try {
     Demultiplex(input, nullptr, nullptr, nullptr, check);
     ADD_FAILURE() << "the run went on";
-  } catch (const DemuxError& error) {
+  } catch (const MpegError& error) {
     EXPECT_STREQ(error.reason(), reason::kDiffers);
   }
   EXPECT_EQ(ReadFile(earlier), "earlier stream file");

@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   input.string(), [](int) {}, &cancel, nullptr, {},
                   TuningFor(size, camdrop::fuzz::InputPick(data, size)))
                   .files.size();
-  } catch (const camdrop::DemuxError&) {
+  } catch (const camdrop::MpegError&) {
     failed = true;
   }
   std::size_t left = 0;
