@@ -167,26 +167,24 @@ EntryOutcome DemultiplexCopy(EntryRun& run, const std::string& path,
     }
     return nullptr;
   };
-  DemuxResult result;
-  try {
-    // No messages: the row's status tells what happens, and camdrop-cli's status lines
-    // stay one per change.
-    result = Demultiplex(path, progress, &cancel, nullptr, readBack);
-  } catch (const MpegError& error) {
+  // No messages: the row's status tells what happens, and camdrop-cli's status lines
+  // stay one per change.
+  const DemuxResult result = Demultiplex(path, progress, &cancel, nullptr, readBack);
+  if (result == StepStatus::Failed) {
     progress(0);
     if (IsCancelled(&cancel)) return kCancelled;
-    return Failed(error.reason());
+    return Failed(result.reason);
   }
   if (IsCancelled(&cancel)) return kCancelled;
-  if (result.files.empty()) return Failed(reason::kNoStreams);
+  if (result.value.empty()) return Failed(reason::kNoStreams);
   // The stream files are final and flushed, folder entries too, once Demultiplex returns.
   // The row is Done only once no earlier stream sits beside them, on the disk too.
-  if (!RemoveEarlierStreams(result.files, earlier, path)) return Failed(reason::kEarlierStays);
+  if (!RemoveEarlierStreams(result.value, earlier, path)) return Failed(reason::kEarlierStays);
   if (!run.options.demuxKeepOriginal && !platform::RemoveIfPresent(path)) {
     return Failed(reason::kCopyStays);
   }
   if (!platform::SyncFolder(platform::ParentFolder(path))) return Failed(reason::kUnwritable);
-  left = result.files;
+  left = result.value;
   if (run.options.demuxKeepOriginal) left.insert(left.begin(), path);
   return EntryOutcome{EntryResult::Done};
 }

@@ -116,6 +116,14 @@ void OpenReaderAt(BitReader& reader, const std::string& path, std::int64_t offse
   FillReader(reader);
 }
 
+bool RewindReader(BitReader& reader) {
+  if (reader.file == nullptr) return false;
+  if (!platform::SeekFile(reader.file, 0, SEEK_SET)) FailRead(reader);
+  PlaceReader(reader, 0);
+  FillReader(reader);
+  return true;
+}
+
 bool FillReader(BitReader& reader) {
   const auto block = static_cast<std::size_t>(BytesBeforeLimit(reader, reader.blockSize));
   std::size_t got = 0;
