@@ -1,7 +1,6 @@
 #include "aspect/video_stream.h"
 
 #include <atomic>
-#include <limits>
 #include <new>
 
 #include "mpeg/bit_reader.h"

@@ -104,8 +104,7 @@ Damage ReadMpeg2Packet(ProgramStreamRun& run, int streamId, PacketBytes& packet)
     if ((extension & 0x40) != 0) {
       return "pack header field flag value not allowed in program streams";
     }
-    if ((extension & 0x20) != 0 && !skipField(2))
-      return nullptr;  // program packet sequence counter
+    if ((extension & 0x20) != 0 && !skipField(2)) return nullptr;  // packet sequence counter
     if ((extension & 0x10) != 0 && !skipField(2)) return nullptr;  // P-STD buffer
     if ((extension & 0x01) != 0) {                                 // PES_extension_flag_2
       std::uint32_t fieldLength = 0;
@@ -222,13 +221,18 @@ bool FindNextPack(BitReader& reader) {
   return !ReaderAtEnd(reader) && PeekBits(reader, 32) == kPackStartCode;
 }
 
+// The offset of the next byte, also once the reader has consumed the file's last one.
+std::int64_t NextOffset(const BitReader& reader) {
+  return ReaderAtEnd(reader) ? ReaderPosition(reader) : ReaderOffset(reader);
+}
+
 // Where the walk went on after damage at `at`, for the messages; `found` false: it found
 // no start code after it.
 std::string WentOn(std::int64_t at, const std::string& what, bool found, const BitReader& reader) {
   std::string text = what + " at byte " + std::to_string(at);
   if (!found) return text + "; no start code follows it";
   // The reader stands after the code it found.
-  return text + "; went on at the start code at byte " + std::to_string(ReaderOffset(reader) - 4);
+  return text + "; went on at the start code at byte " + std::to_string(NextOffset(reader) - 4);
 }
 
 }  // namespace
@@ -275,7 +279,7 @@ int WalkProgramStream(BitReader& reader, PayloadSink& sink, const WalkOptions& o
     } else if (code == kSystemHeaderStartCode) {
       ReadSystemHeader(run);
     } else {
-      const std::int64_t packetAt = ReaderOffset(reader) - 4;
+      const std::int64_t packetAt = NextOffset(reader) - 4;
       if (const Damage damage = ReadPesPacket(run, static_cast<int>(code & 0xFF))) {
         // As a demultiplexer that meets a malformed packet does: on at the next start code,
         // looked for from the damage on, since the packet's length may be damaged too.
