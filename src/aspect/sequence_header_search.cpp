@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "aspect/start_code.h"
+#include "mpeg/start_code_search.h"
 #include "aspect/video_headers.h"
 #include "aspect/video_version.h"
 #include "common/percent.h"
@@ -237,9 +237,9 @@ void WalkPart(const std::string& path, std::int64_t begin, std::int64_t end,
     VideoStreamScanners scanners(result.list);
     PartSink sink(reader, scanners, result.list, end, CurrentSplitSearch().joinBytes, next, walked);
     try {
-      WalkProgramStream(reader, sink, path, nullptr, nullptr, nullptr);
+      WalkProgramStream(reader, sink, {});
     } catch (const MpegError&) {
-      // Damage the one walk would stop at too, or a read error: the walk ends here.
+      // A read error: the walk ends here.
       result.readFailed = reader.readFailed;
     }
     result.missedEnd = sink.missedEnd;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "aspect/start_code.h"
+#include "mpeg/start_code_search.h"
 
 namespace camdrop {
 

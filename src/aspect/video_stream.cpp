@@ -1,7 +1,6 @@
 #include "aspect/video_stream.h"
 
 #include <atomic>
-#include <limits>
 #include <new>
 
 #include "mpeg/bit_reader.h"
@@ -125,23 +124,10 @@ VideoRead ScanVideoStream(const std::string& path, HeaderHandler& handler) {
     VideoStreamScanners scanners(handler);
     VideoSink sink(scanners, handler);
     try {
-      const ContainerStart start = FindContainerStart(reader);
-      if (start.kind != Container::kNone) {
-        WalkContainer(reader, start, sink, path, nullptr, nullptr, nullptr);
-      } else {
-        // Neither packs nor packets: the file is the video stream itself, from its start.
-        OpenReaderAt(reader, path, 0);
-        while (!ReaderAtEnd(reader) && !handler.Done()) {
-          const std::int64_t offset = ReaderOffset(reader);
-          TakeBlockBytes(reader, std::numeric_limits<std::int64_t>::max(),
-                         [&](std::span<const std::uint8_t> bytes) {
-                           scanners.Feed(kVideoStream0, bytes, offset);
-                         });
-        }
-      }
+      result.container = WalkFile(reader, sink, {}, Unpacketed::kVideoStream).walked;
+      result.wholeStream = result.container == Container::kVideoStream;
     } catch (const MpegError&) {
-      // A read error, or damage that the demultiplexer would stop at: what came before
-      // stands, the rest of the stream is not seen.
+      // A read error: what came before stands, the rest of the stream is not seen.
       result.readFailed = reader.readFailed;
     }
     result.mpeg1Packs = sink.mpeg1Packs;
@@ -169,9 +155,9 @@ VideoRead ScanVideoStream(ReaderSource& source, HeaderHandler& handler, HeaderHa
       tapped.tapping = false;
       result.container = start.kind;
       result.wholeStream = start.kind == Container::kNone;
-      WalkContainer(reader, start, sink, reader.path, nullptr, nullptr, nullptr);
+      WalkContainer(reader, start, sink, {});
     } catch (const MpegError&) {
-      // An empty stream, a read error, or damage: what came before stands.
+      // An empty stream or a read error: what came before stands.
       result.readFailed = reader.readFailed;
     }
     // The reads reached the limit, short of the stream's end (a limit of 0 too, which

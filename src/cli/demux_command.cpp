@@ -23,24 +23,31 @@ struct DemuxArguments {
 
 FileResult DemuxOne(const std::string& file, const DemuxArguments& arguments, ProgressLine& line,
                     const CancelFlag& cancel) {
-  // Never empty: an empty callback would have the percentages printed to `messages`.
+  // Never empty: an empty callback would have the percentages printed with the messages.
   const ProgressCallback progress = [&line](int percent) { line.Show(percent); };
+  WalkMessages messages;
+  if (!arguments.quiet) {
+    messages = [&](WalkNote note, const std::string& text) {
+      if (note == WalkNote::kDamage) {
+        line.Clear();
+        TellUser(file + ": warning: " + text);
+        return;
+      }
+      std::fputs(text.c_str(), stdout);
+      if (note == WalkNote::kPercent) std::fflush(stdout);
+    };
+  }
   line.StartStep("Demultiplexing");
-  DemuxResult result;
-  try {
-    result = Demultiplex(file, progress, &cancel, arguments.quiet ? nullptr : stdout);
-  } catch (const DemuxError& error) {
+  const DemuxResult result = Demultiplex(file, progress, &cancel, messages);
+  line.Clear();
+  if (result == StepStatus::Failed) {
     // The message, then on to the next file: one damaged input spoils no other.
-    line.Clear();
-    std::string message = error.what();
-    while (!message.empty() && message.back() == '\n') message.pop_back();
-    TellUser(file + ": " + message);
+    TellUser(file + ": " + result.message);
     return FileResult::Failed;
   }
-  line.Clear();
   if (IsCancelled(&cancel)) return FileResult::Cancelled;
   if (!arguments.quiet) {
-    for (const std::string& written : result.files) {
+    for (const std::string& written : result.value) {
       std::printf("Wrote %s (%llu bytes)\n", written.c_str(),
                   static_cast<unsigned long long>(platform::FileLength(written).value_or(0)));
     }

@@ -148,26 +148,24 @@ StepEnd DemultiplexCopy(EntryRun& run, const std::string& path, const platform::
     }
     return nullptr;
   };
-  DemuxResult result;
-  try {
-    // No messages: the row's status tells what happens, and camdrop-cli's status lines
-    // stay one per change.
-    result = Demultiplex(path, progress, &cancel, nullptr, readBack);
-  } catch (const DemuxError& error) {
+  // No messages: the row's status tells what happens, and camdrop-cli's status lines
+  // stay one per change.
+  const DemuxResult result = Demultiplex(path, progress, &cancel, nullptr, readBack);
+  if (result == StepStatus::Failed) {
     progress(0);
     if (IsCancelled(&cancel)) return StepCancelled();
-    return StepFailed(error.reason());
+    return StepFailed(result.reason);
   }
   if (IsCancelled(&cancel)) return StepCancelled();
-  if (result.files.empty()) return StepFailed(reason::kNoStreams);
+  if (result.value.empty()) return StepFailed(reason::kNoStreams);
   // The stream files are final and flushed, folder entries too, once Demultiplex returns.
   // The row is Done only once no earlier stream sits beside them, on the disk too.
-  if (!RemoveEarlierStreams(result.files, earlier, path)) return StepFailed(reason::kEarlierStays);
+  if (!RemoveEarlierStreams(result.value, earlier, path)) return StepFailed(reason::kEarlierStays);
   if (!run.options.demuxKeepOriginal && !platform::RemoveIfPresent(path)) {
     return StepFailed(reason::kCopyStays);
   }
   if (!platform::SyncFolder(platform::ParentFolder(path))) return StepFailed(reason::kUnwritable);
-  left = result.files;
+  left = result.value;
   if (run.options.demuxKeepOriginal) left.insert(left.begin(), path);
   return StepDone();
 }

@@ -7,7 +7,7 @@
 
 #include "common/failure_reason.h"
 #include "copy/hashing_copy.h"
-#include "demux/demux_error.h"
+#include "demux/write_failure.h"
 #include "platform/atomic_write.h"
 #include "platform/temporary_file.h"
 #include "platform/file_times.h"

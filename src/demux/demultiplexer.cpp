@@ -6,7 +6,6 @@
 #include "demux/outputs_sink.h"
 #include "demux/stream_outputs.h"
 #include "mpeg/bit_reader.h"
-#include "mpeg/container_probe.h"
 #include "mpeg/container_walk.h"
 #include "mpeg/mpeg_error.h"
 #include "platform/files.h"
@@ -16,8 +15,8 @@ namespace camdrop {
 namespace {
 
 DemuxResult Split(const std::string& path, const ProgressCallback& progress,
-                  const CancelFlag* cancelFlag, std::FILE* messages, const StreamCheck& check,
-                  const DemuxTuning& tuning) {
+                  const CancelFlag* cancelFlag, const WalkMessages& messages,
+                  const StreamCheck& check, const DemuxTuning& tuning) {
   // Both close what they hold if an error ends the run early; the outputs remove their
   // temporaries then.
   StreamOutputs outputs;
@@ -26,37 +25,47 @@ DemuxResult Split(const std::string& path, const ProgressCallback& progress,
   outputs.halfSize = std::max(tuning.outputBlock / 2, 1);
   if (tuning.writer != nullptr) outputs.writer = tuning.writer;
   OpenReader(reader, path);
-
-  const ContainerStart start = FindContainerStart(reader);
-  if (start.kind == Container::kNone) throw DemuxError("Unknown file type.\n", reason::kDamaged);
   SetOutputBase(outputs, path);
-  // A transport stream would run to its end only to be thrown away.
-  if (start.kind == Container::kTransportStream && IsCancelled(cancelFlag)) return {};
+
   OutputsSink sink(outputs);
-  WalkContainer(reader, start, sink, path, progress, cancelFlag, messages);
+  const WalkSummary walk =
+      WalkFile(reader, sink, {progress, cancelFlag, messages}, Unpacketed::kNothing);
+  if (walk.walked == Container::kNone) throw MpegError("Unknown file type.", reason::kDamaged);
   CloseReader(reader);
   CloseAllOutputs(outputs);
+  DemuxResult result;
   // A cancelled run leaves nothing: its files would look complete and are not.
   if (IsCancelled(cancelFlag)) {
     DiscardOutputs(outputs);
-    return {};
+    result.status = StepStatus::Cancelled;
+    return result;
   }
   if (outputs.files.empty()) {
-    throw DemuxError("No video or audio stream found in file " + path + ".\n", reason::kNoStreams);
+    if (walk.damaged > 0) {
+      throw MpegError("No video or audio stream could be split from the damaged file " + path + ".",
+                      reason::kDamaged);
+    }
+    throw MpegError("No video or audio stream found in file " + path + ".", reason::kNoStreams);
   }
-  return DemuxResult{CommitOutputs(outputs, check)};
+  result.value = CommitOutputs(outputs, check);
+  result.status = StepStatus::Done;
+  return result;
 }
 
 }  // namespace
 
 DemuxResult Demultiplex(const std::string& path, const ProgressCallback& progress,
-                        const CancelFlag* cancelFlag, std::FILE* messages, const StreamCheck& check,
-                        const DemuxTuning& tuning) {
+                        const CancelFlag* cancelFlag, const WalkMessages& messages,
+                        const StreamCheck& check, const DemuxTuning& tuning) {
   try {
     return Split(path, progress, cancelFlag, messages, check, tuning);
   } catch (const MpegError& error) {
-    // The input's errors reach the user in the demultiplexer's terms, with their text.
-    throw DemuxError(error.what(), error.reason());
+    // The error ends here: the caller gets its reason and text with the result.
+    DemuxResult failed;
+    failed.status = StepStatus::Failed;
+    failed.reason = error.reason();
+    failed.message = error.what();
+    return failed;
   }
 }
 

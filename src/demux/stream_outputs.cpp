@@ -8,7 +8,8 @@
 #include <fmt/format.h>
 
 #include "common/same_name.h"
-#include "demux/demux_error.h"
+#include "demux/write_failure.h"
+#include "mpeg/mpeg_error.h"
 #include "mpeg/start_codes.h"
 #include "platform/file_create.h"
 #include "platform/files.h"
@@ -70,11 +71,11 @@ void OpenSlot(StreamOutputs& outputs, int slot) {
   OutputSlot& out = outputs.slots[slot];
   std::string name = OutputName(outputs, slot);
   out.buffer = MakeAlignedBuffer(2 * static_cast<std::size_t>(outputs.halfSize));
-  if (!out.buffer) throw DemuxError("Can't get memory for buffer\n", reason::kUnwritable);
+  if (!out.buffer) throw MpegError("Can't get memory for buffer", reason::kUnwritable);
   // A folder in the way would only be found at the rename, after the whole stream.
   if (platform::IsFolder(name)) {
     out.buffer.reset();
-    throw DemuxError("Unable to open " + name + " for output\n", reason::kUnwritable);
+    throw MpegError("Unable to open " + name + " for output", reason::kUnwritable);
   }
   // Temporaries that interrupted runs left under this name go, unless a live job holds
   // them. The new one is made for this run alone, never through an existing name: a
@@ -90,7 +91,7 @@ void OpenSlot(StreamOutputs& outputs, int slot) {
     int error = errno;
     out.buffer.reset();
     outputs.files.pop_back();
-    throw DemuxError("Unable to open " + name + " for output\n", WriteFailureReason(error));
+    throw MpegError("Unable to open " + name + " for output", WriteFailureReason(error));
   }
   // The slot buffers half megabytes itself; a second buffer in stdio would only copy.
   std::setvbuf(out.file, nullptr, _IONBF, 0);
@@ -176,7 +177,7 @@ void WriteStreamBytes(StreamOutputs& outputs, int slot, std::span<const std::uin
     bytes = bytes.subspan(k);
     if (out.fill == outputs.halfSize - 1) {
       if (int error = SwitchHalves(outputs, out); error != 0) {
-        throw DemuxError(WriteFailure(out.name), WriteFailureReason(error));
+        throw MpegError(WriteFailure(out.name), WriteFailureReason(error));
       }
     }
   }
@@ -187,16 +188,16 @@ void CloseOutput(StreamOutputs& outputs, int slot) {
   OutputSlot& out = outputs.slots[slot];
   if (out.file == nullptr) return;
   if (int error = FinishSlot(outputs, out); error != 0) {
-    throw DemuxError(WriteFailure(out.name), WriteFailureReason(error));
+    throw MpegError(WriteFailure(out.name), WriteFailureReason(error));
   }
 }
 
 void CloseAllOutputs(StreamOutputs& outputs) {
-  std::optional<DemuxError> failure;
+  std::optional<MpegError> failure;
   for (int slot = 0; slot < kOutputSlotCount; ++slot) {
     try {
       CloseOutput(outputs, slot);
-    } catch (const DemuxError& error) {
+    } catch (const MpegError& error) {
       if (!failure) failure = error;
     }
   }
@@ -219,7 +220,7 @@ std::vector<std::string> CommitOutputs(StreamOutputs& outputs, const StreamCheck
     if (!synced) {
       std::string failure = WriteFailure(file.name);
       DiscardOutputs(outputs);
-      throw DemuxError(failure, WriteFailureReason(error));
+      throw MpegError(failure, WriteFailureReason(error));
     }
   }
   if (check) {
@@ -229,7 +230,7 @@ std::vector<std::string> CommitOutputs(StreamOutputs& outputs, const StreamCheck
     }
     if (const char* why = check(written)) {
       DiscardOutputs(outputs);
-      throw DemuxError("The stream files of " + outputs.inputPath + " are not as written.\n", why);
+      throw MpegError("The stream files of " + outputs.inputPath + " are not as written.", why);
     }
   }
   std::vector<std::string> names;
@@ -253,14 +254,14 @@ std::vector<std::string> CommitOutputs(StreamOutputs& outputs, const StreamCheck
       outputs.files.erase(outputs.files.begin(),
                           outputs.files.begin() + static_cast<std::ptrdiff_t>(i));
       DiscardOutputs(outputs);
-      throw DemuxError(failure + ".\n", why);
+      throw MpegError(failure + ".", why);
     }
     names.push_back(file.name);
   }
   outputs.files.clear();
   std::string folder = platform::ParentFolder(outputs.basePath);
   if (!names.empty() && !platform::SyncFolder(folder)) {
-    throw DemuxError("Unable to flush folder " + folder + " to the disk.\n", reason::kUnwritable);
+    throw MpegError("Unable to flush folder " + folder + " to the disk.", reason::kUnwritable);
   }
   return names;
 }

@@ -90,12 +90,12 @@ std::string SlotTag(int slot);
 bool IsWrittenSlot(int slot);
 
 // Appends bytes to a slot's stream. Slots 256 to 383 (substream ids below 0x80, such as
-// subpictures) drop them. Throws DemuxError when the file can't be created or written.
+// subpictures) drop them. Throws MpegError when the file can't be created or written.
 void WriteStreamByte(StreamOutputs& outputs, int slot, std::uint8_t byte);
 void WriteStreamBytes(StreamOutputs& outputs, int slot, std::span<const std::uint8_t> bytes);
 
 // Writes what the slot holds and ends its stream; the file stays open, under its
-// temporary name, for CommitOutputs. Throws DemuxError on a write failure (the slot is
+// temporary name, for CommitOutputs. Throws MpegError on a write failure (the slot is
 // ended all the same).
 void CloseOutput(StreamOutputs& outputs, int slot);
 
@@ -106,7 +106,7 @@ void CloseAllOutputs(StreamOutputs& outputs);
 // Makes the run's outputs final: ends every open stream, flushes each file to the disk
 // and closes it, has `check` (when given) look at them, renames each over its final name
 // in the order they appeared, then flushes the folder. Returns the final names. Throws
-// DemuxError when a write, flush, the check or a rename fails: every temporary is then
+// MpegError when a write, flush, the check or a rename fails: every temporary is then
 // removed and nothing more renamed; outputs renamed before a failed rename stay, complete
 // and flushed.
 std::vector<std::string> CommitOutputs(StreamOutputs& outputs, const StreamCheck& check = {});

@@ -10,7 +10,7 @@ namespace camdrop {
 namespace {
 
 std::string ReadFailure(const std::string& path) {
-  return "Unable to read from file " + path + ".\n";
+  return "Unable to read from file " + path + ".";
 }
 
 [[noreturn]] void FailRead(BitReader& reader) {
@@ -73,7 +73,7 @@ void OpenReader(BitReader& reader, const std::string& path) {
   CloseReader(reader);
   std::FILE* file = platform::OpenFile(path, "rb");
   if (file == nullptr) {
-    throw MpegError("Unable to open file " + path + " for reading.\n", reason::kUnreadable);
+    throw MpegError("Unable to open file " + path + " for reading.", reason::kUnreadable);
   }
   OpenReaderOn(reader, file, path);
 }
@@ -106,7 +106,7 @@ void OpenReaderAt(BitReader& reader, const std::string& path, std::int64_t offse
   CloseReader(reader);
   std::FILE* file = platform::OpenFile(path, "rb");
   if (file == nullptr) {
-    throw MpegError("Unable to open file " + path + " for reading.\n", reason::kUnreadable);
+    throw MpegError("Unable to open file " + path + " for reading.", reason::kUnreadable);
   }
   reader.file = file;
   reader.path = path;
@@ -114,6 +114,14 @@ void OpenReaderAt(BitReader& reader, const std::string& path, std::int64_t offse
   if (!platform::SeekFile(file, offset, SEEK_SET)) FailRead(reader);
   PlaceReader(reader, offset);
   FillReader(reader);
+}
+
+bool RewindReader(BitReader& reader) {
+  if (reader.file == nullptr) return false;
+  if (!platform::SeekFile(reader.file, 0, SEEK_SET)) FailRead(reader);
+  PlaceReader(reader, 0);
+  FillReader(reader);
+  return true;
 }
 
 bool FillReader(BitReader& reader) {
@@ -222,7 +230,7 @@ std::uint32_t PeekBits(BitReader& reader, int n) {
           if (std::ferror(reader.file) != 0) FailRead(reader);
           if (got > 0 &&
               !platform::SeekFile(reader.file, -static_cast<std::int64_t>(got), SEEK_CUR)) {
-            throw MpegError("Unable to set file position.\n", reason::kUnreadable);
+            throw MpegError("Unable to set file position.", reason::kUnreadable);
           }
         }
       }
@@ -252,12 +260,12 @@ bool PeekByteAhead(BitReader& reader, std::int64_t ahead, std::uint8_t& byte) {
   if (BytesBeforeLimit(reader, skip + 1) <= skip || Stopped(reader)) return false;
   if (reader.source != nullptr) return ReadSource(reader, reader.fileOffset + skip, &byte, 1) == 1;
   if (!platform::SeekFile(reader.file, skip, SEEK_CUR)) {
-    throw MpegError("Unable to set file position.\n", reason::kUnreadable);
+    throw MpegError("Unable to set file position.", reason::kUnreadable);
   }
   std::size_t got = std::fread(&byte, 1, 1, reader.file);
   if (std::ferror(reader.file) != 0) FailRead(reader);
   if (!platform::SeekFile(reader.file, reader.fileOffset, SEEK_SET)) {
-    throw MpegError("Unable to set file position.\n", reason::kUnreadable);
+    throw MpegError("Unable to set file position.", reason::kUnreadable);
   }
   return got == 1;
 }

@@ -61,6 +61,11 @@ void OpenReaderOnSource(BitReader& reader, ReaderSource& source, const std::stri
 // file); at or past the end the reader is at its end.
 void OpenReaderAt(BitReader& reader, const std::string& path, std::int64_t offset);
 
+// Of a reader on a file: back to the file's first byte, with its first block loaded again.
+// False, and nothing changes, for a reader on a source, which can't go back. Throws
+// MpegError when the file can't be read.
+bool RewindReader(BitReader& reader);
+
 // Loads the next block; false when there was nothing more (then the end flag is set).
 // Throws MpegError when the file can't be read.
 bool FillReader(BitReader& reader);

@@ -12,7 +12,12 @@
 
 namespace camdrop {
 
-enum class Container { kProgramStream, kTransportStream, kNone };
+enum class Container {
+  kProgramStream,
+  kTransportStream,
+  kVideoStream,  // a file of neither, taken as the video stream itself; never found by the probe
+  kNone,
+};
 
 struct ContainerStart {
   Container kind = Container::kNone;

@@ -1,6 +1,8 @@
-// The one error of the MPEG floor: an input that can't be opened or read, or damage that
-// no walk can go on past. Its text is the message for the user, its reason the short one
-// for a copy job's row; the layers above decide what becomes of it.
+// The one error of the MPEG floor and the demultiplexer above it: an input that can't be
+// opened or read, an output that can't be written, or a file in which no stream can be
+// found. Damage inside a stream is no error: the walks resync past it. Its text is one
+// line for the user, without a line end (whoever prints it adds one); its reason is the
+// short one for a copy job's row.
 #pragma once
 
 #include <stdexcept>

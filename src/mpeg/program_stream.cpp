@@ -2,8 +2,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 
-#include "mpeg/mpeg_error.h"
 #include "mpeg/payload_copy.h"
 #include "mpeg/start_codes.h"
 
@@ -16,8 +16,7 @@ namespace {
 struct ProgramStreamRun {
   BitReader& reader;
   PayloadSink& sink;
-  const std::string& path;
-  std::FILE* messages;
+  const WalkMessages& messages;
   bool seenPack = false;
   bool isMpeg2 = false;  // decided at the first pack header; MPEG-1 until then
 };
@@ -57,10 +56,9 @@ void ReadPackHeader(ProgramStreamRun& run) {
     run.seenPack = true;
     run.isMpeg2 = PeekBits(run.reader, 2) == 1;  // '01' opens MPEG-2, '0010' MPEG-1
     if (!run.isMpeg2) run.sink.Mpeg1ProgramStream();
-    if (run.messages != nullptr) {
-      std::fprintf(run.messages, "\nFile %s is an MPEG-%d Program Stream\n\n", run.path.c_str(),
-                   run.isMpeg2 ? 2 : 1);
-    }
+    Tell(run.messages, WalkNote::kStreamKind,
+         "\nFile " + run.reader.path + " is an MPEG-" + (run.isMpeg2 ? "2" : "1") +
+             " Program Stream\n\n");
   }
   // MPEG-1: the whole header. MPEG-2: SCR and the first 16 bits of program_mux_rate.
   SkipBytes(run.reader, 8);
@@ -75,12 +73,15 @@ void ReadSystemHeader(ProgramStreamRun& run) {
   while (PeekBits(run.reader, 1) == 1) SkipBytes(run.reader, 3);  // one stream entry each
 }
 
+// What makes a packet damaged, told with where it lies; nullptr: nothing.
+using Damage = const char*;
+
 // ISO/IEC 13818-1, PES packet header, after PES_packet_length.
-void ReadMpeg2Packet(ProgramStreamRun& run, int streamId, PacketBytes& packet) {
+Damage ReadMpeg2Packet(ProgramStreamRun& run, int streamId, PacketBytes& packet) {
   std::uint32_t flags1 = 0, flags2 = 0, headerLength = 0;
   if (!packet.Read(flags1) || !packet.Read(flags2) || !packet.Read(headerLength)) {
     packet.PassOver();
-    return;
+    return nullptr;
   }
   std::int64_t counted = 0;  // bytes of optional fields announced by the flags
   auto skipField = [&](std::int64_t n) {
@@ -88,66 +89,67 @@ void ReadMpeg2Packet(ProgramStreamRun& run, int streamId, PacketBytes& packet) {
     return packet.Skip(n);
   };
   int ptsDtsFlags = static_cast<int>(flags2 >> 6) & 3;
-  if (ptsDtsFlags >= 2 && !skipField(5)) return;      // PTS
-  if (ptsDtsFlags == 3 && !skipField(5)) return;      // DTS
-  if ((flags2 & 0x20) != 0 && !skipField(6)) return;  // ESCR
-  if ((flags2 & 0x10) != 0 && !skipField(3)) return;  // ES_rate
-  if ((flags2 & 0x08) != 0 && !skipField(1)) return;  // DSM trick mode
-  if ((flags2 & 0x04) != 0 && !skipField(1)) return;  // additional copy info
-  if ((flags2 & 0x02) != 0 && !skipField(2)) return;  // previous_PES_packet_CRC
-  if ((flags2 & 0x01) != 0) {                         // PES extension
+  if (ptsDtsFlags >= 2 && !skipField(5)) return nullptr;      // PTS
+  if (ptsDtsFlags == 3 && !skipField(5)) return nullptr;      // DTS
+  if ((flags2 & 0x20) != 0 && !skipField(6)) return nullptr;  // ESCR
+  if ((flags2 & 0x10) != 0 && !skipField(3)) return nullptr;  // ES_rate
+  if ((flags2 & 0x08) != 0 && !skipField(1)) return nullptr;  // DSM trick mode
+  if ((flags2 & 0x04) != 0 && !skipField(1)) return nullptr;  // additional copy info
+  if ((flags2 & 0x02) != 0 && !skipField(2)) return nullptr;  // previous_PES_packet_CRC
+  if ((flags2 & 0x01) != 0) {                                 // PES extension
     std::uint32_t extension = 0;
-    if (!packet.Read(extension)) return;
+    if (!packet.Read(extension)) return nullptr;
     ++counted;
-    if ((extension & 0x80) != 0 && !skipField(16)) return;  // PES_private_data
+    if ((extension & 0x80) != 0 && !skipField(16)) return nullptr;  // PES_private_data
     if ((extension & 0x40) != 0) {
-      throw MpegError("    pack header field flag value not allowed in program streams\n");
+      return "pack header field flag value not allowed in program streams";
     }
-    if ((extension & 0x20) != 0 && !skipField(2)) return;  // program packet sequence counter
-    if ((extension & 0x10) != 0 && !skipField(2)) return;  // P-STD buffer
-    if ((extension & 0x01) != 0) {                         // PES_extension_flag_2
+    if ((extension & 0x20) != 0 && !skipField(2)) return nullptr;  // packet sequence counter
+    if ((extension & 0x10) != 0 && !skipField(2)) return nullptr;  // P-STD buffer
+    if ((extension & 0x01) != 0) {                                 // PES_extension_flag_2
       std::uint32_t fieldLength = 0;
-      if (!packet.Read(fieldLength)) return;
+      if (!packet.Read(fieldLength)) return nullptr;
       ++counted;
-      if (!skipField(fieldLength & 0x7F)) return;
+      if (!skipField(fieldLength & 0x7F)) return nullptr;
     }
   }
-  if (headerLength > counted && !packet.Skip(headerLength - counted)) return;  // stuffing
+  if (headerLength > counted && !packet.Skip(headerLength - counted)) return nullptr;  // stuffing
 
   std::uint32_t first = 0;
   const std::int64_t firstOffset = ReaderOffset(run.reader);
-  if (!packet.Read(first)) return;
+  if (!packet.Read(first)) return nullptr;
   const auto firstByte = static_cast<std::uint8_t>(first);
   if (!run.sink.Wants(streamId)) {
     packet.Skip(packet.left);
-    return;
+    return nullptr;
   }
   if (streamId != kPrivateStream1) {
     run.sink.Take(streamId, std::span<const std::uint8_t>(&firstByte, 1), firstOffset);
     CopyBytes(run.reader, run.sink, streamId, packet.left);
   } else {
     // The first payload byte names the substream; audio substreams carry a small header.
-    if (!packet.Skip(SubstreamHeaderBytes(firstByte))) return;
+    if (!packet.Skip(SubstreamHeaderBytes(firstByte))) return nullptr;
     CopyBytes(run.reader, run.sink, kSubstreamSlotBase + firstByte, packet.left);
   }
   packet.left = 0;
+  return nullptr;
 }
 
 // ISO/IEC 11172-1, packet header, after packet_length.
-void ReadMpeg1Packet(ProgramStreamRun& run, int streamId, PacketBytes& packet) {
+Damage ReadMpeg1Packet(ProgramStreamRun& run, int streamId, PacketBytes& packet) {
   while (packet.left > 0 && PeekBits(run.reader, 8) == 0xFF) packet.Skip(1);  // stuffing
-  if (packet.left == 0) return;
-  if (PeekBits(run.reader, 2) == 1 && !packet.Skip(2)) return;  // STD buffer scale and size
-  if (packet.left == 0) return;
+  if (packet.left == 0) return nullptr;
+  if (PeekBits(run.reader, 2) == 1 && !packet.Skip(2)) return nullptr;  // STD buffer scale and size
+  if (packet.left == 0) return nullptr;
   std::uint32_t timeStamps = PeekBits(run.reader, 4);
   if (timeStamps == 2) {
-    if (!packet.Skip(5)) return;  // PTS
+    if (!packet.Skip(5)) return nullptr;  // PTS
   } else if (timeStamps == 3) {
-    if (!packet.Skip(10)) return;  // PTS and DTS
+    if (!packet.Skip(10)) return nullptr;  // PTS and DTS
   } else {
     std::uint32_t marker = 0;
-    if (!packet.Read(marker)) return;  // cut short
-    if (marker != 0x0F) throw MpegError("Invalid bits in MPEG-1 file " + run.path + ".");
+    if (!packet.Read(marker)) return nullptr;  // cut short
+    if (marker != 0x0F) return "invalid bits in an MPEG-1 packet header";
   }
   if (run.sink.Wants(streamId)) {
     CopyBytes(run.reader, run.sink, streamId, packet.left);
@@ -155,17 +157,17 @@ void ReadMpeg1Packet(ProgramStreamRun& run, int streamId, PacketBytes& packet) {
   } else {
     packet.Skip(packet.left);
   }
+  return nullptr;
 }
 
-void ReadPesPacket(ProgramStreamRun& run, int streamId) {
+Damage ReadPesPacket(ProgramStreamRun& run, int streamId) {
   PacketBytes packet{run.reader, ReadBits(run.reader, 16)};
   if (HasNoPesHeader(streamId)) {
     packet.Skip(packet.left);
-  } else if (run.isMpeg2) {
-    ReadMpeg2Packet(run, streamId, packet);
-  } else {
-    ReadMpeg1Packet(run, streamId, packet);
+    return nullptr;
   }
+  return run.isMpeg2 ? ReadMpeg2Packet(run, streamId, packet)
+                     : ReadMpeg1Packet(run, streamId, packet);
 }
 
 bool IsSystemCode(std::uint32_t code) {
@@ -219,29 +221,54 @@ bool FindNextPack(BitReader& reader) {
   return !ReaderAtEnd(reader) && PeekBits(reader, 32) == kPackStartCode;
 }
 
+// The offset of the next byte, also once the reader has consumed the file's last one.
+std::int64_t NextOffset(const BitReader& reader) {
+  return ReaderAtEnd(reader) ? ReaderPosition(reader) : ReaderOffset(reader);
+}
+
+// Where the walk went on after damage at `at`, for the messages; `found` false: it found
+// no start code after it.
+std::string WentOn(std::int64_t at, const std::string& what, bool found, const BitReader& reader) {
+  std::string text = what + " at byte " + std::to_string(at);
+  if (!found) return text + "; no start code follows it";
+  // The reader stands after the code it found.
+  return text + "; went on at the start code at byte " + std::to_string(NextOffset(reader) - 4);
+}
+
 }  // namespace
 
-void WalkProgramStream(BitReader& reader, PayloadSink& sink, const std::string& path,
-                       const ProgressCallback& progress, const CancelFlag* cancelFlag,
-                       std::FILE* messages) {
-  ProgramStreamRun run{reader, sink, path, messages};
+int WalkProgramStream(BitReader& reader, PayloadSink& sink, const WalkOptions& options) {
+  ProgramStreamRun run{reader, sink, options.messages};
+  const ProgressCallback& progress = options.progress;
   std::int64_t size = ReaderSize(reader);
   PercentSteps steps;
+  int damaged = 0;
+  bool codeRead = false;  // a resync has read the next code already
+  std::uint32_t code = 0;
   ReportNewPercent(progress, steps, 0);
-  while (!IsCancelled(cancelFlag) && !sink.Done()) {
+  while (!IsCancelled(options.cancelFlag) && !sink.Done()) {
     int percent = size > 0 ? static_cast<int>(ReaderPosition(reader) * 100 / size) : 0;
     // Looked at once per pack; told once per percent.
     if (IsNewPercent(steps, percent)) {
       if (progress) {
         progress(percent);
-      } else if (messages != nullptr) {
-        std::fprintf(messages, "%d\r", percent);
-        std::fflush(messages);
+      } else {
+        Tell(options.messages, WalkNote::kPercent, std::to_string(percent) + "\r");
       }
     }
 
-    std::uint32_t code = ReadBits(reader, 32);
-    if ((code >> 8) != kStartCodePrefix && !FindNextStartCode(reader, code)) break;
+    if (!codeRead) {
+      const std::int64_t codeAt = ReaderOffset(reader);
+      code = ReadBits(reader, 32);
+      if ((code >> 8) != kStartCodePrefix) {
+        if (ReaderAtEnd(reader)) break;  // a file cut short in its last code
+        const bool found = FindNextStartCode(reader, code);
+        ++damaged;
+        Tell(options.messages, WalkNote::kDamage, WentOn(codeAt, "no start code", found, reader));
+        if (!found) break;
+      }
+    }
+    codeRead = false;
     if (code == kProgramEndCode) {
       // Clips joined end to end each end with one: the next begins at its pack header.
       if (!FindNextPack(reader)) break;
@@ -252,11 +279,23 @@ void WalkProgramStream(BitReader& reader, PayloadSink& sink, const std::string& 
     } else if (code == kSystemHeaderStartCode) {
       ReadSystemHeader(run);
     } else {
-      ReadPesPacket(run, static_cast<int>(code & 0xFF));
+      const std::int64_t packetAt = NextOffset(reader) - 4;
+      if (const Damage damage = ReadPesPacket(run, static_cast<int>(code & 0xFF))) {
+        // As a demultiplexer that meets a malformed packet does: on at the next start code,
+        // looked for from the damage on, since the packet's length may be damaged too.
+        code = ~std::uint32_t{0};  // no byte of it can begin a start code
+        const bool found = FindNextStartCode(reader, code);
+        ++damaged;
+        Tell(options.messages, WalkNote::kDamage,
+             WentOn(packetAt, std::string("damaged packet (") + damage + ")", found, reader));
+        if (!found) break;
+        codeRead = true;
+      }
     }
     if (ReaderAtEnd(reader)) break;
   }
   ReportProgress(progress, 0);
+  return damaged;
 }
 
 }  // namespace camdrop

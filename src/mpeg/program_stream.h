@@ -3,12 +3,9 @@
 // linear PCM substreams of private stream 1.
 #pragma once
 
-#include <cstdio>
-#include <string>
-
-#include "common/progress.h"
 #include "mpeg/bit_reader.h"
 #include "mpeg/payload_sink.h"
+#include "mpeg/walk_options.h"
 
 namespace camdrop {
 
@@ -16,11 +13,12 @@ namespace camdrop {
 // of the input, a cancel or the sink's Done, handing the payload of the streams the sink
 // wants (each substream of private stream 1 in a slot of its own) to the sink. A program
 // end code is passed over to the next pack header: clips joined end to end are read whole.
-// Progress, the percent of the file read, goes to the callback, or without one as "%d\r"
-// to `messages` (which may be null: no messages), which also get the line that names the
-// kind of stream. The reader stays open. Throws MpegError on a fatal error.
-void WalkProgramStream(BitReader& reader, PayloadSink& sink, const std::string& path,
-                       const ProgressCallback& progress, const CancelFlag* cancelFlag,
-                       std::FILE* messages);
+// Progress, the percent of the file read, goes to the callback, or without one to the
+// messages, which also get the line that names the kind of stream (with the reader's
+// path). A damaged packet, or bytes where a start code should be, are told as kDamage and
+// passed over to the next start code of a pack, system header or packet. The reader stays
+// open. Returns how many times damage was passed over. Throws MpegError when the file
+// can't be read.
+int WalkProgramStream(BitReader& reader, PayloadSink& sink, const WalkOptions& options);
 
 }  // namespace camdrop

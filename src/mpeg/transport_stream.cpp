@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "mpeg/mpeg_error.h"
@@ -81,17 +82,24 @@ void ReadPesStart(BitReader& reader, PayloadSink& sink, PidEntry& entry, int rem
 
 }  // namespace
 
-void WalkTransportStream(BitReader& reader, PayloadSink& sink, const std::string& path,
-                         std::FILE* messages, int packetSize) {
+int WalkTransportStream(BitReader& reader, PayloadSink& sink, const WalkMessages& messages,
+                        int packetSize) {
   std::vector<PidEntry> pids;
   try {
     pids.resize(kPidCount);
   } catch (const std::bad_alloc&) {
-    throw MpegError("Unable to allocate memory for stream entry.\n", reason::kUnwritable);
+    throw MpegError("Unable to allocate memory for stream entry.", reason::kUnwritable);
   }
   bool announced = false;
   const int timeCode = packetSize - kTransportPacketSize;  // bytes before each sync byte
   std::int64_t nextSync = -1;  // where the packet after the last one read begins
+  int damaged = 0;
+  std::int64_t lostAt = -1;  // where a sync byte was missed, till the next one is found
+  auto tellLost = [&](const std::string& after) {
+    ++damaged;
+    Tell(messages, WalkNote::kDamage, "no sync byte at byte " + std::to_string(lostAt) + after);
+    lostAt = -1;
+  };
   while (!ReaderAtEnd(reader) && !sink.Done()) {
     // The time code before a packet, where the packet before ended; a 0x47 in it must not
     // be taken for the sync byte.
@@ -107,15 +115,16 @@ void WalkTransportStream(BitReader& reader, PayloadSink& sink, const std::string
     // Anything but a sync byte where a packet should start is dropped one byte at a time.
     const std::int64_t syncOffset = ReaderOffset(reader);
     if (ReadBits(reader, 8) != kTransportSyncByte) {
+      if (lostAt < 0) lostAt = syncOffset;
       SkipToByteInBlock(reader, kTransportSyncByte);  // the bytes up to the next one go too
       continue;
     }
+    if (lostAt >= 0) tellLost("; went on at the sync byte at byte " + std::to_string(syncOffset));
     nextSync = syncOffset + packetSize;
     if (!announced) {
       announced = true;
-      if (messages != nullptr) {
-        std::fprintf(messages, "File %s is an MPEG-2 Transport Stream\n\n", path.c_str());
-      }
+      Tell(messages, WalkNote::kStreamKind,
+           "File " + reader.path + " is an MPEG-2 Transport Stream\n\n");
     }
     bool payloadUnitStart = ((ReadBits(reader, 3) >> 1) & 1) != 0;
     int pid = static_cast<int>(ReadBits(reader, 13));
@@ -129,6 +138,10 @@ void WalkTransportStream(BitReader& reader, PayloadSink& sink, const std::string
       int length = static_cast<int>(ReadBits(reader, 8));
       if (length > remaining - 1) {
         // Longer than its packet: nothing in it can be trusted; go on at the next packet.
+        ++damaged;
+        Tell(messages, WalkNote::kDamage,
+             "damaged packet at byte " + std::to_string(syncOffset) +
+                 " (adaptation field longer than its packet); went on at the next packet");
         SkipBytes(reader, remaining - 1);
         continue;
       }
@@ -145,6 +158,11 @@ void WalkTransportStream(BitReader& reader, PayloadSink& sink, const std::string
       PassPayload(reader, sink, entry.streamId, remaining);
     }
   }
+  // Less than a packet after the last one: a file cut short, not damage.
+  if (lostAt >= 0 && reader.fileOffset - lostAt >= packetSize) {
+    tellLost("; no sync byte follows it");
+  }
+  return damaged;
 }
 
 }  // namespace camdrop

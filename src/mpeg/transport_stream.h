@@ -3,12 +3,10 @@
 // program tables.
 #pragma once
 
-#include <cstdio>
-#include <string>
-
 #include "mpeg/bit_reader.h"
 #include "mpeg/payload_sink.h"
 #include "mpeg/start_codes.h"
+#include "mpeg/walk_options.h"
 
 namespace camdrop {
 
@@ -17,9 +15,12 @@ namespace camdrop {
 // the reader stays open. `packetSize` is the distance from one sync byte to the next
 // (kTransportPacketSize or kTimeCodedPacketSize, see FindContainerStart). Video 0xE0 and
 // audio 0xC0 go to their slots, private stream 1 whole (less any substream header) to slot
-// 0xBD. The opening message goes to `messages` (may be null). Throws MpegError on a fatal
-// error.
-void WalkTransportStream(BitReader& reader, PayloadSink& sink, const std::string& path,
-                         std::FILE* messages, int packetSize = mpeg::kTransportPacketSize);
+// 0xBD. The messages get the line that names the kind of stream (with the reader's path)
+// and, as kDamage, each loss of sync and each packet whose adaptation field overruns it:
+// the walk goes on at the next sync byte, or the next packet. Returns how many times
+// damage was passed over. Throws MpegError when the file can't be read or no memory is
+// left for the table of PIDs.
+int WalkTransportStream(BitReader& reader, PayloadSink& sink, const WalkMessages& messages,
+                        int packetSize = mpeg::kTransportPacketSize);
 
 }  // namespace camdrop

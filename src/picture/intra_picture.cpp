@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include "aspect/start_code.h"
+#include "mpeg/start_code_search.h"
 #include "mpeg/start_codes.h"
 
 namespace camdrop {

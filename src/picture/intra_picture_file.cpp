@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "mpeg/bit_reader.h"
-#include "mpeg/container_probe.h"
 #include "mpeg/container_walk.h"
 #include "mpeg/mpeg_error.h"
 #include "mpeg/payload_sink.h"
@@ -84,16 +83,6 @@ class VideoCollector final : public PayloadSink {
   bool stopped_ = false;
 };
 
-// Neither packs nor packets: the file is the video stream itself, from its start.
-void TakeWholeFile(BitReader& reader, const std::string& path, VideoCollector& collector) {
-  OpenReaderAt(reader, path, 0);
-  while (!ReaderAtEnd(reader) && !collector.Done()) {
-    TakeBlockBytes(
-        reader, std::numeric_limits<std::int64_t>::max(),
-        [&](std::span<const std::uint8_t> bytes) { collector.Take(kVideoStream0, bytes, 0); });
-  }
-}
-
 }  // namespace
 
 std::optional<IntraPicture> ReadIntraPicture(const std::string& path, std::uint64_t readLimit,
@@ -113,14 +102,9 @@ std::optional<IntraPicture> ReadIntraPicture(const std::string& path, std::uint6
     VideoCollector collector(stop);
     try {
       OpenReader(reader, path);
-      const ContainerStart start = FindContainerStart(reader);
-      if (start.kind != Container::kNone) {
-        WalkContainer(reader, start, collector, path, nullptr, nullptr, nullptr);
-      } else {
-        TakeWholeFile(reader, path, collector);
-      }
+      WalkFile(reader, collector, {}, Unpacketed::kVideoStream);
     } catch (const MpegError&) {
-      // Missing, unreadable, or damage that a walk stops at: what came before stands.
+      // Missing or unreadable: what came before stands.
     }
     return collector.Result();
   } catch (const std::bad_alloc&) {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "aspect/aspect_patch.h"
-#include "aspect/start_code.h"
+#include "mpeg/start_code_search.h"
 #include "aspect/video_stream.h"
 #include "aspect/widescreen.h"
 #include "common/failure_reason.h"

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <random>
 
 #include "demux_harness.h"
@@ -47,6 +48,7 @@ TEST(Demultiplex, SplitsFfmpegSamplesLikeFfmpeg) {
       ASSERT_FALSE(input.empty());
       DemuxRun run = RunDemux(dir, input, {.inputName = c.input, .tuning = tuning});
       EXPECT_FALSE(run.error);
+      EXPECT_EQ(run.damage, std::vector<std::string>{});
       Outputs expected;
       for (const auto& [name, reference] : c.expected) expected[name] = Fixture(reference);
       ASSERT_EQ(run.outputs.size(), expected.size());
@@ -88,6 +90,71 @@ TEST(Demultiplex, FindsTheNextPackAfterAShift) {
                 video.substr(video.size() - tail));
     EXPECT_GE(run.outputs["dvd.m2v"].size() + 2048, video.size());
     EXPECT_GE(run.outputs["dvd.ac3"].size() + 2048, audio.size());
+  }
+}
+
+// Whether `cut` is `whole` with one piece of at most `most` bytes taken out.
+bool IsOnePieceShort(const std::string& cut, const std::string& whole, std::size_t most) {
+  if (cut.size() >= whole.size() || whole.size() - cut.size() > most) return false;
+  std::size_t head = 0;
+  while (head < cut.size() && cut[head] == whole[head]) ++head;
+  return cut.compare(head, std::string::npos, whole, whole.size() - (cut.size() - head)) == 0;
+}
+
+// A packet header that no program stream may hold, in the middle of a clip that ffmpeg
+// muxed: it is told with where it lies and passed over to the next start code, and the
+// streams go on after it: the audio whole, the video short of that packet's payload only.
+TEST(Demultiplex, PassesOverADamagedPacketAndGoesOn) {
+  struct Case {
+    const char* input;
+    const char* video;  // the reference of the video stream
+    const char* audioName;
+    const char* audio;
+    const char* damage;                                    // as told
+    std::function<void(std::string&, std::size_t)> spoil;  // the packet whose code is at `at`
+  } cases[] = {
+      {"mpeg1.mpg", "mpeg1.ref.m1v", "mpeg1.m2a", "mpeg1.ref.mp2",
+       "invalid bits in an MPEG-1 packet header",
+       [](std::string& input, std::size_t at) {
+         // The byte after stuffing and buffer size: '0010' PTS, '0011' PTS and DTS, else
+         // it must be 0x0F. '0001' is none of them.
+         std::size_t b = at + 6;
+         while (static_cast<std::uint8_t>(input[b]) == 0xFF) ++b;
+         if ((static_cast<std::uint8_t>(input[b]) >> 6) == 1) b += 2;
+         input[b] = static_cast<char>((input[b] & 0x0F) | 0x10);
+       }},
+      {"dvd.mpg", "dvd.ref.m2v", "dvd.ac3", "dvd.ref.ac3",
+       "pack header field flag value not allowed in program streams",
+       [](std::string& input, std::size_t at) {
+         // PES_extension_flag, and pack_header_field_flag in the extension's flags, which
+         // come after the PTS and DTS.
+         ASSERT_EQ(static_cast<std::uint8_t>(input[at + 7]) & 0xC1, 0xC0);
+         input[at + 7] = static_cast<char>(input[at + 7] | 0x01);
+         input[at + 19] = 0x40;
+       }},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    std::string input = Fixture(c.input);
+    const std::size_t at = input.find(std::string("\x00\x00\x01\xE0", 4), input.size() / 2);
+    ASSERT_NE(at, std::string::npos);
+    const std::size_t packetLength =
+        static_cast<std::uint8_t>(input[at + 4]) * 256u + static_cast<std::uint8_t>(input[at + 5]);
+    c.spoil(input, at);
+    DemuxRun run = RunDemux(dir, input, {.inputName = c.input});
+    EXPECT_FALSE(run.error) << *run.error;
+    ASSERT_EQ(run.damage.size(), 1u);
+    EXPECT_EQ(run.damage[0].find(std::string("damaged packet (") + c.damage + ") at byte " +
+                                 std::to_string(at) + "; went on at the start code at byte "),
+              0u)
+        << run.damage[0];
+    const std::string video = Fixture(c.video);
+    const std::string& videoOut =
+        run.outputs[std::filesystem::path(c.input).stem().string() + ".m2v"];
+    EXPECT_TRUE(IsOnePieceShort(videoOut, video, packetLength))
+        << videoOut.size() << " bytes of " << video.size();
+    EXPECT_TRUE(run.outputs[c.audioName] == Fixture(c.audio)) << "the audio is not whole";
   }
 }
 
@@ -161,9 +228,9 @@ TEST(Demultiplex, FindsStreamsOnlyWhereTheyAre) {
        noSync.substr(0, 2000) + Junk(block - 2300, 3) + ts,
        "Transport",
        {{"clip.m2v", "ts.ref.m2v"}, {"clip.m2a", "ts.ref.mp2"}, {"clip.mpg", "ts.ref.ac3"}}},
-      {"a JPEG still", Fixture("still.jpg"), nullptr, {}, 0, "Unknown file type.\n"},
-      {"random bytes", Junk(3 * block + 11, 4), nullptr, {}, 0, "Unknown file type.\n"},
-      {"four sync bytes only", fourSyncs + "\x46", nullptr, {}, 0, "Unknown file type.\n"},
+      {"a JPEG still", Fixture("still.jpg"), nullptr, {}, 0, "Unknown file type."},
+      {"random bytes", Junk(3 * block + 11, 4), nullptr, {}, 0, "Unknown file type."},
+      {"four sync bytes only", fourSyncs + "\x46", nullptr, {}, 0, "Unknown file type."},
   };
   TempDir dir;
   for (const Case& c : cases) {
@@ -233,7 +300,7 @@ TEST(Demultiplex, SplitsTransportStreamsOfFewPackets) {
     SCOPED_TRACE(c.note);
     DemuxRun run = RunDemux(dir, c.input);
     if (!c.split) {
-      EXPECT_EQ(run.error.value_or("(none)"), "Unknown file type.\n");
+      EXPECT_EQ(run.error.value_or("(none)"), "Unknown file type.");
       continue;
     }
     ASSERT_FALSE(run.error) << *run.error;
@@ -323,12 +390,10 @@ TEST(Demultiplex, ReplacesTemporariesLeftByAnEarlierRun) {
 TEST(Demultiplex, ReportsAMissingInput) {
   TempDir dir;
   std::string path = dir.Path("gone.mod");
-  try {
-    Demultiplex(path, {}, nullptr, nullptr);
-    FAIL() << "no error";
-  } catch (const DemuxError& error) {
-    EXPECT_EQ(std::string(error.what()), "Unable to open file " + path + " for reading.\n");
-  }
+  const DemuxResult result = Demultiplex(path, {}, nullptr, nullptr);
+  ASSERT_EQ(result.status, StepStatus::Failed) << "no error";
+  EXPECT_EQ(result.message, "Unable to open file " + path + " for reading.");
+  EXPECT_STREQ(result.reason, reason::kUnreadable);
 }
 
 }  // namespace

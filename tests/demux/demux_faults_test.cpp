@@ -54,12 +54,12 @@ std::string Failure(const std::string& message, const char* why) {
 std::string Outcome(const std::string& folder, const CancelFlag* cancel,
                     const std::function<void(int)>& onProgress) {
   std::string result;
-  try {
-    DemuxResult run =
-        Demultiplex(platform::JoinPath(folder, "clip.mod"), onProgress, cancel, nullptr);
-    result = "files: " + std::to_string(run.files.size()) + "\n";
-  } catch (const DemuxError& error) {
-    result = Failure(error.what(), error.reason());
+  const DemuxResult run =
+      Demultiplex(platform::JoinPath(folder, "clip.mod"), onProgress, cancel, nullptr);
+  if (run == StepStatus::Failed) {
+    result = Failure(run.message, run.reason);
+  } else {
+    result = "files: " + std::to_string(run.value.size()) + "\n";
   }
   return result + Listing(folder);
 }
@@ -149,7 +149,7 @@ const FaultCase kFaults[] = {
      },
      [](const std::string& folder) {
        std::string video = platform::JoinPath(folder, "clip.m2v");
-       return Failure("Unable to open " + video + " for output\n", reason::kUnwritable);
+       return Failure("Unable to open " + video + " for output", reason::kUnwritable);
      },
      "clip.m2v/\n"},
     {"a cancel halfway", false,

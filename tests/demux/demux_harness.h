@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "demux/demultiplexer.h"
+#include "common/failure_reason.h"
 #include "mpeg/container_probe.h"
 #include "platform/files.h"
 #include "support/mpeg_builder.h"
@@ -20,9 +21,10 @@ namespace camdrop::test {
 struct DemuxRun {
   std::string inputPath;
   std::map<std::string, std::string> outputs;  // file name -> content, the input left out
-  std::string messages;
+  std::string messages;                        // the stream's kind and the percentages, as printed
+  std::vector<std::string> damage;             // each damaged place that the walk went on after
   std::vector<int> progress;
-  std::optional<std::string> error;  // the DemuxError's message
+  std::optional<std::string> error;  // the failed run's message
   std::string reason;                // and its reason
   std::vector<std::string> files;    // the result's files, as names in the folder
 };
@@ -39,8 +41,13 @@ inline DemuxRun RunDemux(const TempDir& dir, const std::string& bytes,
                          const DemuxSetup& setup = {}) {
   DemuxRun run;
   run.inputPath = dir.Write(setup.inputName, bytes);
-  std::string messagesPath = dir.Path("messages.txt");
-  std::FILE* messages = platform::OpenFile(messagesPath, "wb");
+  const WalkMessages messages = [&](WalkNote note, const std::string& text) {
+    if (note == WalkNote::kDamage) {
+      run.damage.push_back(text);
+    } else {
+      run.messages += text;
+    }
+  };
   ProgressCallback progress;
   if (setup.progressCallback) {
     progress = [&](int percent) {
@@ -48,21 +55,19 @@ inline DemuxRun RunDemux(const TempDir& dir, const std::string& bytes,
       if (setup.onProgress) setup.onProgress(percent);
     };
   }
-  try {
-    for (const std::string& file :
-         Demultiplex(run.inputPath, progress, setup.cancelFlag, messages, {}, setup.tuning).files) {
-      run.files.push_back(
-          std::filesystem::path(file).lexically_relative(dir.path()).generic_string());
-    }
-  } catch (const DemuxError& error) {
-    run.error = error.what();
-    run.reason = error.reason();
+  const DemuxResult result =
+      Demultiplex(run.inputPath, progress, setup.cancelFlag, messages, {}, setup.tuning);
+  if (result == StepStatus::Failed) {
+    run.error = result.message;
+    run.reason = result.reason;
   }
-  std::fclose(messages);
-  run.messages = ReadFile(messagesPath);
+  for (const std::string& file : result.value) {
+    run.files.push_back(
+        std::filesystem::path(file).lexically_relative(dir.path()).generic_string());
+  }
   for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
     std::string name = entry.path().filename().string();
-    if (name == setup.inputName || name == "messages.txt") continue;
+    if (name == setup.inputName) continue;
     run.outputs[name] = ReadFile(entry.path().string());
   }
   // Leave the folder as it was for the next run in it.

@@ -105,7 +105,7 @@ TEST(ProgramStream, ReadsMpeg1PacketHeaders) {
 }
 
 // Each fatal error carries its message and reason, and leaves no stream file, not even
-// of the bytes received before it.
+// of the bytes received before it. Damage is none: see DamagedPacketsAreToldAndPassedOver.
 TEST(ProgramStream, FatalErrorsLeaveNoStreamFile) {
   TempDir dir;
   std::string video = Pattern(100, 40);
@@ -116,17 +116,15 @@ TEST(ProgramStream, FatalErrorsLeaveNoStreamFile) {
     std::string message;
     const char* reason;
   } cases[] = {
-      {"pack header field in a PES header",
-       Mpeg2PackHeader() + Mpeg2Pes(0xE0, video) + Mpeg2Pes(0xE0, "x", {.extensionFlags = 0x40}),
-       "    pack header field flag value not allowed in program streams\n", reason::kDamaged},
-      {"MPEG-1 header without its marker byte",
-       Mpeg1PackHeader() + Mpeg1Packet(0xE0, video) + Mpeg1Packet(0xE0, "x", {.markerByte = 0x0E}),
-       "Invalid bits in MPEG-1 file " + path + ".", reason::kDamaged},
-      {"neither pack nor sync byte", "no stream in here", "Unknown file type.\n", reason::kDamaged},
+      {"nothing but a damaged packet",
+       Mpeg2PackHeader() + Mpeg2Pes(0xE0, "x", {.extensionFlags = 0x40}),
+       "No video or audio stream could be split from the damaged file " + path + ".",
+       reason::kDamaged},
+      {"neither pack nor sync byte", "no stream in here", "Unknown file type.", reason::kDamaged},
       {"only padding and other audio",
        Mpeg2PackHeader() + PlainPes(0xBE, Pattern(50, 41)) + Mpeg2Pes(0xC1, Pattern(50, 42)),
-       "No video or audio stream found in file " + path + ".\n", reason::kNoStreams},
-      {"empty", "", "Unable to read from file " + path + ".\n", reason::kNoStreams},
+       "No video or audio stream found in file " + path + ".", reason::kNoStreams},
+      {"empty", "", "Unable to read from file " + path + ".", reason::kNoStreams},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.note);
@@ -134,6 +132,52 @@ TEST(ProgramStream, FatalErrorsLeaveNoStreamFile) {
     EXPECT_EQ(run.error.value_or("(none)"), c.message);
     EXPECT_EQ(run.reason, c.reason);
     EXPECT_EQ(run.outputs, Outputs{});
+  }
+}
+
+// A damaged packet, or bytes where a start code should stand, are told with where they lie
+// and passed over to the next start code: the packets after them are split as ever.
+TEST(ProgramStream, DamagedPacketsAreToldAndPassedOver) {
+  const std::string video = Pattern(100, 60), tail = Pattern(80, 61), audio = Pattern(70, 62);
+  const std::string mpeg2 = Mpeg2PackHeader() + Mpeg2Pes(0xE0, video);
+  const std::string mpeg1 = Mpeg1PackHeader() + Mpeg1Packet(0xE0, video);
+  const std::string damaged = Mpeg2Pes(0xE0, "x", {.extensionFlags = 0x40});
+  const std::string at = " at byte " + std::to_string(mpeg2.size());
+  struct Case {
+    const char* note;
+    std::string input;
+    Outputs outputs;
+    std::string damage;  // as told
+  } cases[] = {
+      {"pack header field in a PES header",
+       mpeg2 + damaged + Mpeg2Pes(0xC0, audio) + Mpeg2Pes(0xE0, tail),
+       {{"clip.m2v", video + tail}, {"clip.m2a", audio}},
+       "damaged packet (pack header field flag value not allowed in program streams)" + at +
+           "; went on at the start code at byte " + std::to_string(mpeg2.size() + damaged.size())},
+      {"MPEG-1 header without its marker byte",
+       mpeg1 + Mpeg1Packet(0xE0, "x", {.markerByte = 0x0E}) + Mpeg1Packet(0xE0, tail),
+       {{"clip.m2v", video + tail}},
+       "damaged packet (invalid bits in an MPEG-1 packet header) at byte " +
+           std::to_string(mpeg1.size()) + "; went on at the start code at byte " +
+           std::to_string(mpeg1.size() + 8)},
+      {"junk where a start code should be",
+       mpeg2 + "junk" + Mpeg2Pes(0xE0, tail),
+       {{"clip.m2v", video + tail}},
+       "no start code" + at + "; went on at the start code at byte " +
+           std::to_string(mpeg2.size() + 4)},
+      {"a damaged packet last",
+       mpeg2 + damaged,
+       {{"clip.m2v", video}},
+       "damaged packet (pack header field flag value not allowed in program streams)" + at +
+           "; no start code follows it"},
+  };
+  TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.note);
+    DemuxRun run = RunDemux(dir, c.input);
+    EXPECT_FALSE(run.error) << *run.error;
+    EXPECT_EQ(run.outputs, c.outputs);
+    EXPECT_EQ(run.damage, std::vector<std::string>{c.damage});
   }
 }
 
@@ -236,13 +280,12 @@ TEST(ProgramStream, TruncatedFilesKeepEveryWholePacket) {
     SCOPED_TRACE("cut at " + std::to_string(cut));
     DemuxRun run = RunDemux(dir, input.substr(0, cut));
     if (cut < 4) {
-      EXPECT_EQ(run.error.value_or(""), "Unknown file type.\n");
+      EXPECT_EQ(run.error.value_or(""), "Unknown file type.");
       continue;
     }
-    EXPECT_EQ(run.error.value_or(""),
-              run.outputs.empty()
-                  ? "No video or audio stream found in file " + run.inputPath + ".\n"
-                  : "");
+    EXPECT_EQ(
+        run.error.value_or(""),
+        run.outputs.empty() ? "No video or audio stream found in file " + run.inputPath + "." : "");
     for (const auto& [name, content] : run.outputs) {
       ASSERT_TRUE(whole.outputs.count(name)) << name;
       EXPECT_EQ(whole.outputs[name].substr(0, content.size()), content) << name;

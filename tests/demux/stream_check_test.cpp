@@ -40,16 +40,16 @@ TEST(StreamCheck, SeesEachFlushedTemporaryWithTheDigestOfItsBytes) {
     return nullptr;
   };
   DemuxResult result = Demultiplex(input, nullptr, nullptr, nullptr, check);
-  ASSERT_EQ(result.files.size(), 2u) << "video and AC-3";
-  ASSERT_EQ(seen.size(), result.files.size());
+  ASSERT_EQ(result.value.size(), 2u) << "video and AC-3";
+  ASSERT_EQ(seen.size(), result.value.size());
   for (std::size_t i = 0; i < seen.size(); ++i) {
-    EXPECT_EQ(platform::ParentFolder(seen[i].path), platform::ParentFolder(result.files[i]));
+    EXPECT_EQ(platform::ParentFolder(seen[i].path), platform::ParentFolder(result.value[i]));
     EXPECT_TRUE(platform::IsTemporaryOf(std::filesystem::path(seen[i].path).filename().string(),
-                                        std::filesystem::path(result.files[i]).filename().string()))
+                                        std::filesystem::path(result.value[i]).filename().string()))
         << seen[i].path;
     EXPECT_EQ(seen[i].digest, onDisk[i]) << seen[i].path;
-    EXPECT_EQ(seen[i].size, platform::FileSizeOnDisk(result.files[i])) << result.files[i];
-    EXPECT_EQ(seen[i].digest, DigestOfFile(result.files[i])) << "renamed as it was checked";
+    EXPECT_EQ(seen[i].size, platform::FileSizeOnDisk(result.value[i])) << result.value[i];
+    EXPECT_EQ(seen[i].digest, DigestOfFile(result.value[i])) << "renamed as it was checked";
   }
 }
 
@@ -59,12 +59,9 @@ TEST(StreamCheck, AFailedCheckFailsTheRunAndLeavesTheEarlierFiles) {
       dir.Write("MOV001001.MPG", ReadFile(test::FixturePath("demux/dvd.mpg")));
   const std::string earlier = dir.Write("MOV001001.m2v", "earlier stream file");
   auto check = [](const std::vector<WrittenStream>&) { return reason::kDiffers; };
-  try {
-    Demultiplex(input, nullptr, nullptr, nullptr, check);
-    ADD_FAILURE() << "the run went on";
-  } catch (const DemuxError& error) {
-    EXPECT_STREQ(error.reason(), reason::kDiffers);
-  }
+  const DemuxResult result = Demultiplex(input, nullptr, nullptr, nullptr, check);
+  EXPECT_EQ(result.status, StepStatus::Failed) << "the run went on";
+  EXPECT_STREQ(result.reason, reason::kDiffers);
   EXPECT_EQ(ReadFile(earlier), "earlier stream file");
   EXPECT_TRUE(test::TemporariesOf(dir.Path("MOV001001.m2v")).empty());
   EXPECT_FALSE(platform::FileExists(dir.Path("MOV001001.ac3")));

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "demux/demux_error.h"
+#include "mpeg/mpeg_error.h"
 #include "platform/files.h"
 #include "support/temp_dir.h"
 #include "support/temporaries.h"
@@ -146,9 +146,9 @@ TEST(StreamOutputs, ReportsAnOutputThatCannotBeCreated) {
   try {
     WriteStreamByte(outputs, 0xE0, 1);
     FAIL() << "no error";
-  } catch (const DemuxError& error) {
+  } catch (const MpegError& error) {
     EXPECT_EQ(std::string(error.what()),
-              "Unable to open " + dir.Path("gone/clip.m2v") + " for output\n");
+              "Unable to open " + dir.Path("gone/clip.m2v") + " for output");
     EXPECT_STREQ(error.reason(), reason::kUnwritable);
   }
   EXPECT_TRUE(outputs.files.empty());
@@ -217,10 +217,10 @@ TEST(StreamOutputs, AFailedRenameStopsTheCommit) {
     try {
       CommitOutputs(outputs);
       ADD_FAILURE() << "no error";
-    } catch (const DemuxError& error) {
+    } catch (const MpegError& error) {
       std::string taken = dir.Path(c.taken);
       EXPECT_EQ(std::string(error.what()), "Unable to rename " + temporary + " to " + taken +
-                                               ": another file of that name appeared.\n");
+                                               ": another file of that name appeared.");
       EXPECT_STREQ(error.reason(), reason::kAppeared);
     }
     EXPECT_EQ(ReadFile(dir.Path(c.taken)), "another program's");
@@ -249,8 +249,8 @@ TEST(StreamOutputs, AFolderUnderAStreamNameFailsAtItsFirstByte) {
       WriteStreamByte(outputs, 0xE0, 'v');
       WriteStreamByte(outputs, 256 + 0x80, 'a');
       ADD_FAILURE() << "no error";
-    } catch (const DemuxError& error) {
-      EXPECT_EQ(std::string(error.what()), "Unable to open " + dir.Path(blocked) + " for output\n");
+    } catch (const MpegError& error) {
+      EXPECT_EQ(std::string(error.what()), "Unable to open " + dir.Path(blocked) + " for output");
       EXPECT_STREQ(error.reason(), reason::kUnwritable);
     }
     DiscardOutputs(outputs);
@@ -287,7 +287,7 @@ TEST(StreamOutputs, AWriterThreadThatCannotStartFailsTheStream) {
       WriteStreamBytes(outputs, 0xE0,
                        {reinterpret_cast<const std::uint8_t*>(block.data()), block.size()});
       CommitOutputs(outputs);
-    } catch (const DemuxError& error) {
+    } catch (const MpegError& error) {
       result = std::string(error.what()) + " / " + error.reason();
     }
     test::LiftAddressSpaceLimit();

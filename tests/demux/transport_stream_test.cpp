@@ -58,6 +58,7 @@ TEST(TransportStream, ReadsPacketLayoutsAndRecoversSync) {
     const char* note;
     std::string middle;
     std::string written;
+    std::size_t damaged = 0;  // places told as damaged
   } cases[] = {
       {"adaptation field only", TsPacket(0x100, "", {.adaptationFieldControl = 2}), ""},
       {"adaptation field of 183 and payload flag",
@@ -65,17 +66,17 @@ TEST(TransportStream, ReadsPacketLayoutsAndRecoversSync) {
       {"adaptation field and payload", TsPacket(0x100, cont2, {.adaptationFieldControl = 3}),
        cont2},
       {"no adaptation field, no payload: the rest is searched for a sync byte",
-       Bytes({0x47, 0x01, 0x00, 0x00}) + std::string(184, '\x11'), ""},
+       Bytes({0x47, 0x01, 0x00, 0x00}) + std::string(184, '\x11'), "", 1},
       {"4-byte prefix before each packet",
        "\x01\x02\x03\x04" + TsPacket(0x100, cont1) + "\x05\x06\x07\x08" + TsPacket(0x100, cont1),
-       cont1 + cont1},
+       cont1 + cont1, 2},
       {"PUSI without a start code continues the stream",
        TsPacket(0x100, cont1, {.payloadUnitStart = true}), cont1},
       {"PES start on PID 15 is not one", TsPackets(15, TsPesStart(0xE0, Pattern(50, 5))), ""},
       {"adaptation field longer than the packet",
        TsPacket(0x100, Pattern(150, 6),
                 {.adaptationFieldControl = 3, .adaptationFieldLength = 200}),
-       ""},
+       "", 1},
       {"PES header longer than the packet: the PID waits for its next start",
        TsPacket(0x100, TsPesStart(0xE0, "", 190).substr(0, 184), {.payloadUnitStart = true}) +
            TsPacket(0x100, cont1) + TsPackets(0x100, TsPesStart(0xE0, "")),
@@ -93,6 +94,7 @@ TEST(TransportStream, ReadsPacketLayoutsAndRecoversSync) {
                  {.inputName = "clip.ts"});
     EXPECT_FALSE(run.error);
     EXPECT_EQ(run.outputs, (Outputs{{"clip.m2v", video + c.written + cont1}}));
+    EXPECT_EQ(run.damage.size(), c.damaged) << testing::PrintToString(run.damage);
   }
 }
 

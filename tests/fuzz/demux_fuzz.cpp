@@ -63,16 +63,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   camdrop::CancelFlag cancel{0};
-  std::size_t written = 0;
-  bool failed = false;
-  try {
-    written = camdrop::Demultiplex(
-                  input.string(), [](int) {}, &cancel, nullptr, {},
-                  TuningFor(size, camdrop::fuzz::InputPick(data, size)))
-                  .files.size();
-  } catch (const camdrop::DemuxError&) {
-    failed = true;
-  }
+  // Each damaged place is one line, as the printers take it.
+  const camdrop::WalkMessages messages = [](camdrop::WalkNote note, const std::string& text) {
+    if (note == camdrop::WalkNote::kDamage &&
+        (text.empty() || text.find('\n') != std::string::npos)) {
+      std::abort();
+    }
+  };
+  const camdrop::DemuxResult result = camdrop::Demultiplex(
+      input.string(), [](int) {}, &cancel, messages, {},
+      TuningFor(size, camdrop::fuzz::InputPick(data, size)));
+  const std::size_t written = result.value.size();
+  const bool failed = result == camdrop::StepStatus::Failed;
+  if (failed && (result.reason == nullptr || result.message.empty())) std::abort();
   std::size_t left = 0;
   for (const auto& entry : std::filesystem::directory_iterator(WorkFolder(), error)) {
     if (entry.path() == input) continue;

@@ -19,7 +19,7 @@
 #include <vector>
 #include <xxhash.h>
 
-#include "aspect/start_code.h"
+#include "mpeg/start_code_search.h"
 #include "aspect/video_stream.h"
 
 namespace camdrop::fuzz {

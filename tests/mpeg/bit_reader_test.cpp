@@ -310,14 +310,14 @@ TEST(BitReader, ReportsFilesItCannotRead) {
     OpenReader(reader, empty);
     FAIL() << "an empty file was opened";
   } catch (const MpegError& error) {
-    EXPECT_EQ(std::string(error.what()), "Unable to read from file " + empty + ".\n");
+    EXPECT_EQ(std::string(error.what()), "Unable to read from file " + empty + ".");
   }
   std::string missing = dir.Path("missing.mpg");
   try {
     OpenReader(reader, missing);
     FAIL() << "a missing file was opened";
   } catch (const MpegError& error) {
-    EXPECT_EQ(std::string(error.what()), "Unable to open file " + missing + " for reading.\n");
+    EXPECT_EQ(std::string(error.what()), "Unable to open file " + missing + " for reading.");
   }
 }
 

@@ -1,4 +1,4 @@
-#include "aspect/start_code.h"
+#include "mpeg/start_code_search.h"
 
 #include <gtest/gtest.h>
 
