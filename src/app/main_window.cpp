@@ -86,7 +86,7 @@ void MainWindow::OnCommand(int controlId) {
     case IDC_BROWSE: Browse(); break;
     case IDC_COPY: StartCopyJob(); break;
     case IDC_CANCEL: OnClose(); break;
-    case IDC_ABOUT: window_.ShowMessage("About Camdrop", kAboutText); break;
+    case IDC_ABOUT: window_.ShowMessage(MessageKind::Note, "About Camdrop", kAboutText); break;
     case IDC_RESCAN:
       // The catalogue belongs to the copy job or to the running scan.
       if (flags_.copyInProgress != 0 || scanning_) break;
@@ -242,7 +242,7 @@ void MainWindow::Browse() {
   if (!chosen) return;
   if (chosen->size() > kMaxDestination) {
     // Cutting the path would send the copies to some other folder.
-    window_.ShowMessage("Destination Folder",
+    window_.ShowMessage(MessageKind::Note, "Destination Folder",
                         "The path of the chosen folder is longer than " +
                             std::to_string(kMaxDestination) +
                             " characters.\r\nPlease choose a folder with a shorter path.");
@@ -296,7 +296,7 @@ void MainWindow::StartCopyJob() {
     // No thread to be had (low on memory): nothing was started, and Copy may be tried again.
     flags_.copyInProgress = 0;
     workerRunning_ = false;
-    window_.ShowMessage("Copy", kNoThreadText);
+    window_.ShowMessage(MessageKind::Note, "Copy", kNoThreadText);
   }
 }
 

@@ -164,11 +164,11 @@ bool QtWindow::AskYesNo(const std::string& caption, const std::string& text) {
   });
 }
 
-void QtWindow::ShowMessage(const std::string& caption, const std::string& text) {
-  OnUiThread([&, caption, text] {
+void QtWindow::ShowMessage(MessageKind kind, const std::string& caption, const std::string& text) {
+  OnUiThread([&, kind, caption, text] {
     // The copies' folder, which the job's controls kept as it was while it ran.
     auto* destination = qobject_cast<QLineEdit*>(dialog_.Control(IDC_DESTINATION));
-    ShowMessageBox(dialog_, FromUtf8(caption), MessageText(text),
+    ShowMessageBox(dialog_, kind, FromUtf8(caption), MessageText(text),
                    destination != nullptr ? destination->text() : QString());
   });
 }

@@ -86,7 +86,7 @@ TEST_F(ChosenEntriesTest, NoEntryChosenIsNothingToCopy) {
 
   const CopyJobSummary summary = RunJob();
 
-  EXPECT_TRUE(summary.refused);
+  EXPECT_EQ(summary.end, JobEnd::Refused);
   ASSERT_EQ(window.Messages().size(), 1u);
   EXPECT_EQ(window.Messages()[0].first, "Nothing to Copy");
   EXPECT_THAT(window.Messages()[0].second, ::testing::StartsWith("No file is checked."));

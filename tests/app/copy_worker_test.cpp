@@ -154,7 +154,7 @@ TEST_F(CopyWorkerTest, ASecondJobIntoTheSameFolderIsRefused) {
   CopyJobSummary summary = RunJob();
   platform::UnlockFolder(other);
 
-  EXPECT_TRUE(summary.refused);
+  EXPECT_EQ(summary.end, JobEnd::Refused);
   ASSERT_EQ(Boxes(window).size(), 1u);
   EXPECT_EQ(Boxes(window).at(0).first, "Destination Folder");
   EXPECT_THAT(window.Statuses(0), IsEmpty());
@@ -257,7 +257,7 @@ TEST_F(CopyWorkerTest, NoCopiesNothingAndChangesNoRow) {
 
   CopyJobSummary summary = RunJob();
 
-  EXPECT_TRUE(summary.declined);
+  EXPECT_EQ(summary.end, JobEnd::Declined);
   EXPECT_EQ(window.Questions().size(), 1u);
   EXPECT_FALSE(platform::FileExists(Dest("PIC_100_001.JPG")));
   EXPECT_THAT(window.CallsStartingWith("SetCell"), IsEmpty());
@@ -298,7 +298,7 @@ TEST_P(CopyWorkerRefusalTest, ShowsOneBoxAndWritesNothing) {
 
   CopyJobSummary summary = RunJob();
 
-  EXPECT_TRUE(summary.refused);
+  EXPECT_EQ(summary.end, JobEnd::Refused);
   EXPECT_THAT(window.Questions(), IsEmpty());
   EXPECT_THAT(Boxes(window), ElementsAre(std::pair<std::string, std::string>(c.caption, text)));
   EXPECT_THAT(window.CallsStartingWith("SetCell"), IsEmpty());
@@ -369,7 +369,7 @@ TEST_F(CopyWorkerTest, ADestinationOnTheCardIsRefusedAndTheCardUnchanged) {
   for (const auto& [note, folder] : cases) {
     Destination = folder;
     CopyJobSummary summary = RunJob();
-    EXPECT_TRUE(summary.refused) << note;
+    EXPECT_EQ(summary.end, JobEnd::Refused) << note;
     ASSERT_EQ(window.Messages().size(), ++boxes) << note;
     EXPECT_EQ(window.Messages().back(), box) << note;
     EXPECT_EQ(flags.copyInProgress, 0) << note;
@@ -380,7 +380,7 @@ TEST_F(CopyWorkerTest, ADestinationOnTheCardIsRefusedAndTheCardUnchanged) {
   EXPECT_THAT(window.CallsStartingWith("Enable"), IsEmpty());
   // A folder beside the card is no part of it.
   Destination = destination;
-  EXPECT_FALSE(RunJob().refused);
+  EXPECT_NE(RunJob().end, JobEnd::Refused);
   EXPECT_EQ(window.Messages().back().first, "Success");
 }
 
@@ -455,7 +455,7 @@ TEST_P(CopyWorkerCancelTest, LeavesWhatTheStepAllows) {
 
   CopyJobSummary summary = RunJob();
 
-  EXPECT_TRUE(summary.cancelled);
+  EXPECT_EQ(summary.end, JobEnd::Cancelled);
   EXPECT_EQ(window.Statuses(0), c.statuses);
   EXPECT_THAT(window.Statuses(1), IsEmpty());
   EXPECT_EQ(platform::FileExists(copy), c.copyLeft);
@@ -729,7 +729,7 @@ TEST_P(CopyWorkerStreamSetTest, IsReplacedWholeOrNotAtAll) {
   CopyJobSummary summary = RunJob();
 
   EXPECT_EQ(window.Questions().size(), c.asked ? 1u : 0u);
-  EXPECT_EQ(summary.declined, !c.answer && c.asked);
+  EXPECT_EQ(summary.end == JobEnd::Declined, !c.answer && c.asked);
   std::map<std::string, std::string> after;
   for (const auto& file : std::filesystem::directory_iterator(destination)) {
     std::string name = file.path().filename().string();
@@ -784,7 +784,7 @@ TEST_F(CopyWorkerTest, TooLittleFreeSpaceRefusesTheJob) {
 
   CopyJobSummary summary = RunJob();
 
-  EXPECT_TRUE(summary.refused);
+  EXPECT_EQ(summary.end, JobEnd::Refused);
   ASSERT_EQ(Boxes(window).size(), 1u);
   EXPECT_EQ(Boxes(window)[0].first, "Not Enough Space");
   EXPECT_THAT(Boxes(window)[0].second,
