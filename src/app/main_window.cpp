@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include <chrono>
+#include <exception>
 #include <string>
 #include <system_error>
 
@@ -197,8 +198,15 @@ void MainWindow::RunScan() {
   flags_.scanDone = 0;
   ScanSources sources = DefaultScanSources();
   sources.firstCard = firstCard_;
-  window_.RunScanWindow([this, sources] { ScanThread(catalogue_, flags_, sources); },
-                        flags_.scanDone);
+  try {
+    window_.RunScanWindow([this, sources] { ScanThread(catalogue_, flags_, sources); },
+                          flags_.scanDone);
+  } catch (...) {
+    // A scan that failed leaves the window as one that ended: Rescan tries again.
+    flags_.scanDone = 0;
+    scanning_ = false;
+    throw;
+  }
   flags_.scanDone = 0;
   scanning_ = false;
 }
@@ -284,12 +292,24 @@ void MainWindow::StartCopyJob() {
     worker_ = std::thread([this, options, alive = std::weak_ptr<int>(alive_)] {
       JobWindow events(window_, options);
       events.NoteChangedRows(&changedByJob_);
-      CopyWorker(events, catalogue_, options, flags_);
+      // What stops the job unforeseen (no memory, a window call that failed) ends on the
+      // user-interface thread, as a throw there would: the front end shows it.
+      std::exception_ptr failure;
+      try {
+        CopyWorker(events, catalogue_, options, flags_);
+      } catch (...) {
+        failure = std::current_exception();
+        flags_.copyInProgress = 0;
+      }
       workerRunning_ = false;
       // The window outlives this logic and its joins of this thread, so it can take a call
       // that finds the logic gone.
-      window_.Post([this, alive] {
-        if (!alive.expired()) OnJobEnded();
+      window_.Post([this, alive, options, failure] {
+        if (!alive.expired()) {
+          if (failure) JobWindow(window_, options).JobStopped();
+          OnJobEnded();
+        }
+        if (failure) std::rethrow_exception(failure);
       });
     });
   } catch (const std::system_error&) {

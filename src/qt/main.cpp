@@ -1,9 +1,11 @@
 // camdrop: the Linux program. Loads the options, scans behind the scan window, runs the
-// main window until it is closed, saves the options and ends with status 18.
+// main window until it is closed, saves the options and ends with status 18 (1 when an error
+// stopped its start).
 #include <QApplication>
 #include <cstdio>
 
 #include "app/settings.h"
+#include "qt/error_boundary.h"
 #include "qt/program.h"
 #include "qt/run_switches.h"
 #include "qt/start_card.h"
@@ -21,14 +23,21 @@ int main(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
 
   camdrop::LoadSettings();
+  int status = 18;
   {
     camdrop::qt::Program program([] { QCoreApplication::exit(0); });
     if (switches.noThumbnails) program.window().TurnPicturesOff();
     program.logic().SetFirstCard(start.folder);
-    program.Open();
-    if (!program.window().QuitRequested()) QApplication::exec();
+    try {
+      program.Open();
+      if (!program.window().QuitRequested()) QApplication::exec();
+    } catch (...) {
+      // The start, before the event loop's own boundary: shown the same way, then the end.
+      camdrop::qt::ShowUncaught(std::current_exception());
+      status = 1;
+    }
     program.Close();
     camdrop::SaveSettings();
   }
-  return 18;
+  return status;
 }

@@ -187,18 +187,29 @@ void QtWindow::RunScanWindow(const std::function<void()>& scan, const std::atomi
   ScanWindow window;
   window.Open();
   ++scanWaits_;
+  // What stopped the scan is thrown again here, on the user-interface thread.
+  std::exception_ptr failure;
+  std::atomic<bool> failed{false};
   std::thread scanner = StartScanThread([&] {
-    scan();
+    try {
+      scan();
+    } catch (...) {
+      failure = std::current_exception();
+      failed = true;
+    }
     // Wakes the loop below at once instead of at the next tick.
     QMetaObject::invokeMethod(
         &window, [] {}, Qt::QueuedConnection);
   });
   // The main window stays served meanwhile: its painting, its input and a close request.
-  while (scanDone.load() == 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  while (scanDone.load() == 0 && !failed) {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
   if (scanner.joinable()) scanner.join();
   window.hide();
   --scanWaits_;
   if (quitRequested_ && scanWaits_ == 0 && quit_) quit_();
+  if (failure) std::rethrow_exception(failure);
 }
 
 void QtWindow::Quit() {

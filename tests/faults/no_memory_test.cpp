@@ -13,8 +13,8 @@ namespace camdrop::test {
 namespace {
 
 // Blocks of a megabyte fail; the program's small allocations go on.
-const std::string kNoMemory = std::string("LD_PRELOAD=") + CAMDROP_ALLOCATION_FAULT +
-                              " CAMDROP_ALLOCATION_LIMIT=500000";
+const std::string kNoMemory =
+    std::string("LD_PRELOAD=") + CAMDROP_ALLOCATION_FAULT + " CAMDROP_ALLOCATION_LIMIT=500000";
 
 TEST(NoMemoryTest, ACommandThatRunsOutOfMemorySaysSoAndEndsWithAStatus) {
   TempDir temp;
@@ -31,8 +31,8 @@ TEST(NoMemoryTest, ACommandThatRunsOutOfMemorySaysSoAndEndsWithAStatus) {
   } cases[] = {
       // The reader's block is taken outside any step that could fail the file alone.
       {"demux", "demux --quiet " + video, "camdrop-cli: There is not enough memory to go on.\n"},
-      {"copy", "copy --quiet --no-overwrite --card " + card + " --to " + destination + " " +
-                   kJobOptions,
+      {"copy",
+       "copy --quiet --no-overwrite --card " + card + " --to " + destination + " " + kJobOptions,
        ""},
   };
   for (const Case& c : cases) {
