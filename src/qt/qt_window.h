@@ -1,7 +1,7 @@
 // The Window port on Qt widgets. A call from another thread is queued to the user-interface
-// thread and returns when that thread has carried it out, throwing there what it threw on
-// the user-interface thread; after Close() such calls return at once without effect, so that the
-// program can end and wait for a worker that is still busy without either waiting on the other.
+// thread and returns when that thread has carried it out, throwing in the caller what it
+// threw there; after Close() such calls return at once without effect, so that the program
+// can end and wait for a worker that is still busy without either waiting on the other.
 #pragma once
 
 #include <QObject>

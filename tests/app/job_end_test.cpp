@@ -24,13 +24,31 @@ TEST_F(JobEndTest, EachEndHasItsKindAndTheWindowGetsTheKindOfItsBox) {
     std::vector<std::string> captions;
     std::vector<MessageKind> kinds;
   } cases[] = {
-      {"every file copied", false, false, false, false, JobEnd::Done, {"Success"},
+      {"every file copied",
+       false,
+       false,
+       false,
+       false,
+       JobEnd::Done,
+       {"Success"},
        {MessageKind::JobDone}},
-      {"a file gone from the card", true, false, false, false, JobEnd::Incomplete,
-       {"Copy Incomplete"}, {MessageKind::JobIncomplete}},
+      {"a file gone from the card",
+       true,
+       false,
+       false,
+       false,
+       JobEnd::Incomplete,
+       {"Copy Incomplete"},
+       {MessageKind::JobIncomplete}},
       {"No to the overwrite question", false, true, false, false, JobEnd::Declined, {}, {}},
       {"cancelled", false, false, true, false, JobEnd::Cancelled, {}, {}},
-      {"no destination", false, false, false, true, JobEnd::Refused, {"Destination Folder"},
+      {"no destination",
+       false,
+       false,
+       false,
+       true,
+       JobEnd::Refused,
+       {"Destination Folder"},
        {MessageKind::JobRefused}},
   };
   for (const Case& c : cases) {
@@ -56,9 +74,9 @@ TEST_F(JobEndTest, EachEndHasItsKindAndTheWindowGetsTheKindOfItsBox) {
 
 TEST(RefusalTextTest, TheBoxIsTheSentenceAndTheAdviceOfEveryRefusal) {
   using Kind = Refusal::Kind;
-  for (Kind kind : {Kind::NothingToCopy, Kind::NothingChecked, Kind::NoDestination,
-                    Kind::DestinationMissing, Kind::NotEnoughSpace, Kind::DestinationOnCard,
-                    Kind::DestinationBusy}) {
+  for (Kind kind :
+       {Kind::NothingToCopy, Kind::NothingChecked, Kind::NoDestination, Kind::DestinationMissing,
+        Kind::NotEnoughSpace, Kind::DestinationOnCard, Kind::DestinationBusy}) {
     const Refusal refusal(kind, "/media/photos", 2048, 1024);
     const RefusalWords words = RefusalText(refusal);
     const BoxText box = RefusalBox(refusal);

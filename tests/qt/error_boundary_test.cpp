@@ -1,7 +1,8 @@
 // What was thrown on the Linux program's user-interface thread, or by a worker, ends in an
 // error box and the program goes on: a throw in a queued call or a timer's slot, one on the
-// user-interface thread during a worker's call (thrown again in the worker), and one that
-// stops a copy job (whose controls then come back on).
+// user-interface thread during a worker's call (thrown again in the worker), one of the scan
+// (thrown again once its window has closed), and one that stops a copy job (whose controls
+// then come back on).
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -99,6 +100,20 @@ class ErrorBoundaryTest final : public QObject {
     // The worker had it, not the user-interface thread's boundary.
     QTest::qWait(100);
     QVERIFY(boxes.Seen().empty());
+  }
+
+  void aScanThatThrowsEndsItsWindowAndThrowsOnTheUserInterfaceThread() {
+    Program program({});
+    program.Open();
+    std::atomic<int> scanDone{0};
+    std::string caught;
+    try {
+      program.window().RunScanWindow([] { throw std::runtime_error("the card went away"); },
+                                     scanDone);
+    } catch (const std::runtime_error& error) {
+      caught = error.what();
+    }
+    QCOMPARE(caught, std::string("the card went away"));
   }
 
   void aThrowThatStopsACopyJobEndsInABoxAndTheControlsComeBack() {
