@@ -47,39 +47,40 @@ const char* StatusText(EntryStatus status) {
   return status == EntryStatus::Done ? "Done" : "Failed";
 }
 
-BoxText RefusalBox(const Refusal& refusal) {
+RefusalWords RefusalText(const Refusal& refusal) {
   using Kind = Refusal::Kind;
   switch (refusal.kind) {
     case Kind::NothingToCopy:
-      return {"Nothing to Copy",
-              "No camcorder files were found.\r\n\r\nConnect the camcorder and click Rescan."};
+      return {"Nothing to Copy", "No camcorder files were found.",
+              "Connect the camcorder and click Rescan."};
     case Kind::NothingChecked:
-      return {"Nothing to Copy",
-              "No file is checked.\r\n\r\nCheck the files to copy in the list, or click "
-              "Rescan."};
+      return {"Nothing to Copy", "No file is checked.",
+              "Check the files to copy in the list, or click Rescan."};
     case Kind::NoDestination:
-      return {"Destination Folder",
-              "No destination folder is chosen.\r\n\r\nChoose a folder with Browse."};
+      return {"Destination Folder", "No destination folder is chosen.",
+              "Choose a folder with Browse."};
     case Kind::DestinationMissing:
       return {"Destination Folder",
-              fmt::format("The destination folder \"{}\" does not exist.\r\n\r\n"
-                          "Choose another folder with Browse.",
-                          refusal.folder)};
+              fmt::format("The destination folder \"{}\" does not exist.", refusal.folder),
+              "Choose another folder with Browse."};
     case Kind::NotEnoughSpace:
       return {"Not Enough Space",
-              fmt::format("The copies need {}, and the destination has {} free.\r\n\r\n"
-                          "Free some space or choose another folder.",
-                          ReadableSize(refusal.needed), ReadableSize(refusal.free))};
+              fmt::format("The copies need {}, and the destination has {} free.",
+                          ReadableSize(refusal.needed), ReadableSize(refusal.free)),
+              "Free some space or choose another folder."};
     case Kind::DestinationOnCard:
-      return {"Destination Folder",
-              "The destination folder is on the camcorder's card.\r\n\r\n"
+      return {"Destination Folder", "The destination folder is on the camcorder's card.",
               "Choose a folder on your computer."};
     case Kind::DestinationBusy:
-      return {"Destination Folder",
-              "Camdrop is already copying into this folder.\r\n\r\n"
+      return {"Destination Folder", "Camdrop is already copying into this folder.",
               "Wait until that copy has finished, or choose another folder."};
   }
   return {};
+}
+
+BoxText RefusalBox(const Refusal& refusal) {
+  RefusalWords words = RefusalText(refusal);
+  return {words.caption, words.sentence + "\r\n\r\n" + words.advice, MessageKind::JobRefused};
 }
 
 BoxText OverwriteQuestion() {
@@ -91,17 +92,19 @@ BoxText OverwriteQuestion() {
 BoxText JobEndBox(const CopyJobSummary& summary) {
   const std::string record = RecordText(summary);
   const std::string recordPart = record.empty() ? std::string() : "\r\n\r\n" + record;
-  if (summary.failed == 0) {
+  if (summary.end != JobEnd::Incomplete) {
     BoxText box{"Success",
                 "Files have been copied successfully.\r\n\r\n"
                 "The original files are still on your camcorder\r\n"
                 "for you to delete via the camcorder menus." +
-                    recordPart};
+                    recordPart,
+                MessageKind::JobDone};
     if (summary.unlocked) box.text += std::string("\r\n\r\n") + kUnlockedNote;
     if (summary.ejectTried) box.text += "\r\n\r\n" + EjectText(summary);
     return box;
   }
-  BoxText box{"Copy Incomplete", IncompleteText(summary.failures, summary.entries) + recordPart};
+  BoxText box{"Copy Incomplete", IncompleteText(summary.failures, summary.entries) + recordPart,
+              MessageKind::JobIncomplete};
   if (summary.unlocked) box.text += std::string("\r\n\r\n") + kUnlockedNote;
   return box;
 }
@@ -131,7 +134,7 @@ std::string EjectText(const CopyJobSummary& summary) {
 
 std::string JobEndLines(const CopyJobSummary& summary) {
   const std::string note = summary.unlocked ? std::string(kUnlockedNote) + "\n" : "";
-  if (summary.failed == 0) {
+  if (summary.end != JobEnd::Incomplete) {
     return "Success: files have been copied successfully. The original files are still on "
            "your camcorder for you to delete via the camcorder menus.\n" +
            note;

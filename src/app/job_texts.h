@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/window.h"
 #include "copy/copy_events.h"
 #include "copy/job_checks.h"
 
@@ -32,13 +33,25 @@ const char* StatusText(EntryStatus status);
 struct BoxText {
   std::string caption;
   std::string text;
+  MessageKind kind = MessageKind::Note;
 };
 
+// Why a job does not run, in words: the box's caption, the sentence that says why, and the
+// advice that follows it, which names the window's buttons.
+struct RefusalWords {
+  std::string caption;
+  std::string sentence;
+  std::string advice;
+};
+
+RefusalWords RefusalText(const Refusal& refusal);
+// The sentence, a blank line and the advice; of kind JobRefused.
 BoxText RefusalBox(const Refusal& refusal);
 BoxText OverwriteQuestion();
-// "Success", or "Copy Incomplete" with the count and up to five "NAME: reason" lines; then
-// RecordText when there is one, the line about a folder that could not be locked, and after
-// an eject, in the Success box, EjectText.
+// "Success" (kind JobDone), or after an Incomplete end "Copy Incomplete" (kind JobIncomplete)
+// with the count and up to five "NAME: reason" lines; then RecordText when there is one, the
+// line about a folder that could not be locked, and after an eject, in the Success box,
+// EjectText.
 BoxText JobEndBox(const CopyJobSummary& summary);
 // That the copies are complete but some or all could not be noted in the offload record,
 // naming it; empty when every Done entry was.

@@ -26,7 +26,7 @@ void JobWindow::EnableCopyControls(bool enabled) {
 
 void JobWindow::JobRefused(const Refusal& refusal) {
   BoxText box = RefusalBox(refusal);
-  window_.ShowMessage(box.caption, box.text);
+  window_.ShowMessage(box.kind, box.caption, box.text);
 }
 
 void JobWindow::JobStarted() { EnableCopyControls(false); }
@@ -61,11 +61,11 @@ void JobWindow::EntryFinished(int entry, EntryStatus status, const std::string&)
 
 void JobWindow::JobEnded(const CopyJobSummary& summary) {
   EnableCopyControls(true);
-  if (summary.declined || summary.cancelled) return;
+  if (summary.end != JobEnd::Done && summary.end != JobEnd::Incomplete) return;
   // Before the box, which waits for the user.
   window_.NotifyJobEnded(JobEndNotice(summary));
   BoxText box = JobEndBox(summary);
-  window_.ShowMessage(box.caption, box.text);
+  window_.ShowMessage(box.kind, box.caption, box.text);
 }
 
 }  // namespace camdrop

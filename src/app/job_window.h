@@ -28,6 +28,9 @@ class JobWindow final : public CopyJobEvents {
   void Progress(int percent) override;
   void EntryFinished(int entry, EntryStatus status, const std::string& reason) override;
   void JobEnded(const CopyJobSummary& summary) override;
+  // The job stopped on an error it could not tell (it threw): the controls go back on as
+  // after its end, without a box of its own.
+  void JobStopped() { EnableCopyControls(true); }
 
  private:
   void EnableCopyControls(bool enabled);

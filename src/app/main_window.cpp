@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include <chrono>
+#include <exception>
 #include <string>
 #include <system_error>
 
@@ -87,7 +88,7 @@ void MainWindow::OnCommand(int controlId) {
     case IDC_BROWSE: Browse(); break;
     case IDC_COPY: StartCopyJob(); break;
     case IDC_CANCEL: OnClose(); break;
-    case IDC_ABOUT: window_.ShowMessage("About Camdrop", kAboutText); break;
+    case IDC_ABOUT: window_.ShowMessage(MessageKind::Note, "About Camdrop", kAboutText); break;
     case IDC_RESCAN:
       // The catalogue belongs to the copy job or to the running scan.
       if (flags_.copyInProgress != 0 || scanning_) break;
@@ -198,8 +199,15 @@ void MainWindow::RunScan() {
   flags_.scanDone = 0;
   ScanSources sources = DefaultScanSources();
   sources.firstCard = firstCard_;
-  window_.RunScanWindow([this, sources] { ScanThread(catalogue_, flags_, sources); },
-                        flags_.scanDone);
+  try {
+    window_.RunScanWindow([this, sources] { ScanThread(catalogue_, flags_, sources); },
+                          flags_.scanDone);
+  } catch (...) {
+    // A scan that failed leaves the window as one that ended: Rescan tries again.
+    flags_.scanDone = 0;
+    scanning_ = false;
+    throw;
+  }
   flags_.scanDone = 0;
   scanning_ = false;
 }
@@ -243,7 +251,7 @@ void MainWindow::Browse() {
   if (!chosen) return;
   if (chosen->size() > kMaxDestination) {
     // Cutting the path would send the copies to some other folder.
-    window_.ShowMessage("Destination Folder",
+    window_.ShowMessage(MessageKind::Note, "Destination Folder",
                         fmt::format("The path of the chosen folder is longer than {} "
                                     "characters.\r\nPlease choose a folder with a shorter path.",
                                     kMaxDestination));
@@ -283,19 +291,31 @@ void MainWindow::StartCopyJob() {
     worker_ = std::thread([this, options, alive = std::weak_ptr<int>(alive_)] {
       JobWindow events(window_, options);
       events.NoteChangedRows(&changedByJob_);
-      CopyWorker(events, catalogue_, options, flags_);
+      // What stops the job unforeseen (no memory, a window call that failed) ends on the
+      // user-interface thread, as a throw there would: the front end shows it.
+      std::exception_ptr failure;
+      try {
+        CopyWorker(events, catalogue_, options, flags_);
+      } catch (...) {
+        failure = std::current_exception();
+        flags_.copyInProgress = 0;
+      }
       workerRunning_ = false;
       // The window outlives this logic and its joins of this thread, so it can take a call
       // that finds the logic gone.
-      window_.Post([this, alive] {
-        if (!alive.expired()) OnJobEnded();
+      window_.Post([this, alive, options, failure] {
+        if (!alive.expired()) {
+          if (failure) JobWindow(window_, options).JobStopped();
+          OnJobEnded();
+        }
+        if (failure) std::rethrow_exception(failure);
       });
     });
   } catch (const std::system_error&) {
     // No thread to be had (low on memory): nothing was started, and Copy may be tried again.
     flags_.copyInProgress = 0;
     workerRunning_ = false;
-    window_.ShowMessage("Copy", kNoThreadText);
+    window_.ShowMessage(MessageKind::Note, "Copy", kNoThreadText);
   }
 }
 

@@ -94,9 +94,9 @@ bool SaveSettingsTo(const std::string& linkOrPath, const Options& options) {
   }
   // Under a fixed name beside it, replacing the file as a whole.
   const platform::AtomicWrite how{true, false, ".new"};
-  return platform::WriteAtomically(path, how, [&](std::FILE* file) {
-           return WriteSettingsLines(file, options);
-         }).IsDone();
+  return platform::WriteAtomically(
+             path, how, [&](std::FILE* file) { return WriteSettingsLines(file, options); })
+      .IsDone();
 }
 
 bool SaveSettings(const Options& options) {

@@ -27,6 +27,15 @@ struct RowPicture {
   bool asWidescreen = false;
 };
 
+// What a message box tells, so that a front end can add to a box of one kind (Open Folder
+// after a job that copied everything) without reading its caption or its words.
+enum class MessageKind {
+  Note,           // About, a complaint about a setting, no thread for the job
+  JobRefused,     // a check before the job said no
+  JobDone,        // a job's end in which every file was copied
+  JobIncomplete,  // a job's end in which some files failed
+};
+
 class Window {
  public:
   virtual ~Window() = default;
@@ -57,7 +66,8 @@ class Window {
 
   // Message boxes owned by the main window. AskYesNo is true for Yes.
   virtual bool AskYesNo(const std::string& caption, const std::string& text) = 0;
-  virtual void ShowMessage(const std::string& caption, const std::string& text) = 0;
+  virtual void ShowMessage(MessageKind kind, const std::string& caption,
+                           const std::string& text) = 0;
 
   // A tooltip on a control; `text` may be null (no tooltip).
   virtual void AddTooltip(int controlId, const char* text) = 0;

@@ -31,7 +31,7 @@ namespace {
 // The window's refusal, with the advice that a terminal user can follow: the window's
 // buttons are the command's options here.
 std::string TerminalRefusal(const Refusal& refusal) {
-  std::string text = RefusalBox(refusal).text;
+  const RefusalWords words = RefusalText(refusal);
   const char* advice = nullptr;
   switch (refusal.kind) {
     case Refusal::Kind::NothingToCopy:
@@ -44,11 +44,7 @@ std::string TerminalRefusal(const Refusal& refusal) {
     case Refusal::Kind::DestinationMissing: advice = "Name another folder with --to."; break;
     default: break;
   }
-  if (advice != nullptr) {
-    const std::size_t end = text.find("\r\n\r\n");
-    text = text.substr(0, end) + "\r\n\r\n" + advice;
-  }
-  return OneLine(text);
+  return OneLine(words.sentence + "\r\n\r\n" + (advice != nullptr ? advice : words.advice));
 }
 
 }  // namespace
@@ -113,12 +109,13 @@ void ConsoleJob::JobEnded(const CopyJobSummary& summary) {
   progress_.Clear();
   // Said even with --quiet, and after an interrupt for the copies done before it.
   const std::string record = RecordText(summary);
-  if (!(summary.declined || summary.cancelled) && !settings_.quiet) {
+  const bool ran = summary.end == JobEnd::Done || summary.end == JobEnd::Incomplete;
+  if (ran && !settings_.quiet) {
     std::fputs(JobEndLines(summary).c_str(), settings_.out);
     std::fflush(settings_.out);
   }
   if (!record.empty()) TellUser(record, settings_.errors);
-  if (summary.declined || summary.cancelled) return;
+  if (!ran) return;
   if (!summary.ejectTried) return;
   // A card left in costs nothing copied: a message, not a failure.
   if (!summary.ejectFailure.empty()) {

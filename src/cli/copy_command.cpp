@@ -54,11 +54,11 @@ std::string AlreadyCopiedText(int alreadyCopied) {
 
 void PrintSummary(const CopyJobSummary& summary, const ConsoleJob& job, double seconds,
                   int alreadyCopied, const std::string& destination) {
-  if (summary.declined) {
+  if (summary.end == JobEnd::Declined) {
     std::printf("Nothing copied: the files already there were kept (--overwrite replaces them).\n");
   } else {
     std::printf("%s%d file%s copied%s, %d failed, %s in %s; the copies are in %s\n",
-                summary.cancelled ? "Interrupted: " : "", job.DoneFiles(),
+                summary.end == JobEnd::Cancelled ? "Interrupted: " : "", job.DoneFiles(),
                 job.DoneFiles() == 1 ? "" : "s", AlreadyCopiedText(alreadyCopied).c_str(),
                 job.FailedFiles(), SizeText(job.DoneBytes()).c_str(), SecondsText(seconds).c_str(),
                 destination.c_str());
@@ -127,14 +127,14 @@ int RunCopy(const CopyArguments& arguments) {
   }
   auto start = std::chrono::steady_clock::now();
   CopyJobSummary summary = CopyWorker(job, catalogue, options, flags);
-  if (summary.refused) return kNothingToDo;
+  if (summary.end == JobEnd::Refused) return kNothingToDo;
   PrintSummary(summary, job,
                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
                choice.alreadyCopied, destination);
 
   if (int interrupted = InterruptedStatus(); interrupted != 0) return interrupted;
   bool anyFailed = summary.failed > 0 || job.FailedFiles() > 0;
-  return summary.declined || summary.cancelled || anyFailed ? kSomeFailed : kAllDone;
+  return summary.end != JobEnd::Done || anyFailed ? kSomeFailed : kAllDone;
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 namespace camdrop::cli {
 
 inline constexpr int kAllDone = 0;
-inline constexpr int kSomeFailed = 1;   // a file failed, or the job was declined
+inline constexpr int kSomeFailed = 1;   // a file failed, or the job was declined; also when
+                                        // an error (no memory) stopped the command
 inline constexpr int kNothingToDo = 2;  // bad usage, or nothing to work on
 // Interrupted: 128 + the signal's number, as shells report it (130 SIGINT, 143 SIGTERM).
 inline constexpr int kSignalBase = 128;

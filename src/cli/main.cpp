@@ -9,7 +9,7 @@
 #include "cli/settings_in_force.h"
 #include "cli/user_message.h"
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
   // Before the commands are built: their help shows the values in force.
   const camdrop::cli::SettingsInForce settings = camdrop::cli::LoadSettingsInForce();
 
@@ -46,4 +46,7 @@ int main(int argc, char** argv) {
     std::printf("%s", app.help().c_str());
   }
   return camdrop::cli::kAllDone;
+} catch (...) {
+  // Nothing thrown ends the program in an abort: the user is told what stopped the command.
+  return camdrop::cli::TellUncaught(std::current_exception());
 }

@@ -21,10 +21,17 @@ struct FailedEntry {
   std::string reason;  // one of common/failure_reason.h
 };
 
+// How a job ended, which decides what its end shows.
+enum class JobEnd {
+  Done,        // every entry ended Done
+  Incomplete,  // some entries ended Failed
+  Declined,    // No to the overwrite question: nothing was copied
+  Cancelled,   // cancelRequested stopped the job
+  Refused,     // a check before the job said no: nothing was written
+};
+
 struct CopyJobSummary {
-  bool refused = false;               // a check before the job said no: nothing was written
-  bool declined = false;              // No to the overwrite question: nothing was copied
-  bool cancelled = false;             // cancelRequested stopped the job
+  JobEnd end = JobEnd::Done;
   int entries = 0;                    // in the catalogue
   int done = 0;                       // entries that ended Done
   int failed = 0;                     // entries that ended Failed

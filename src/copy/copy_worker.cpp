@@ -400,7 +400,7 @@ CopyJobSummary CopyChosen(CopyJobEvents& events, FileCatalogue& catalogue,
     summary.unlocked = locked == platform::LockResult::Unsupported;
   }
   if (refusal) {
-    summary.refused = true;
+    summary.end = JobEnd::Refused;
     flags.copyInProgress = 0;
     events.JobRefused(*refusal);
     return summary;
@@ -412,11 +412,13 @@ CopyJobSummary CopyChosen(CopyJobEvents& events, FileCatalogue& catalogue,
   name();
   const std::vector<bool> copiesExist = CopiesThatExist(catalogue);
   if (AnyCopyExists(catalogue, copiesExist, options.demux) && !events.AskOverwrite()) {
-    summary.declined = true;
+    summary.end = JobEnd::Declined;
   } else {
     CopyEntries(events, catalogue, options, copiesExist, flags.cancelRequested, summary);
+    summary.end = IsCancelled(&flags.cancelRequested) ? JobEnd::Cancelled
+                  : summary.failed > 0                ? JobEnd::Incomplete
+                                                      : JobEnd::Done;
   }
-  summary.cancelled = IsCancelled(&flags.cancelRequested);
   // Still within the job: nothing may rescan or start another on the card while it goes.
   EjectCardsWhenDone(catalogue, options, summary);
   flags.copyInProgress = 0;

@@ -27,7 +27,7 @@ std::string RootOf(const std::vector<std::string>& roots, const std::string& pat
 
 void EjectCardsWhenDone(const FileCatalogue& job, const CopyOptions& options,
                         CopyJobSummary& summary) {
-  if (!options.ejectWhenDone || summary.refused || summary.declined || summary.cancelled) return;
+  if (!options.ejectWhenDone || summary.end != JobEnd::Done) return;
   const int entries = static_cast<int>(job.entries.size());
   if (entries == 0 || summary.failed != 0 || summary.done != entries) return;
 

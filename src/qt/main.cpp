@@ -1,10 +1,12 @@
 // camdrop: the Linux program. Loads the options, scans behind the scan window, runs the
-// main window until it is closed, saves the options and ends with status 18.
+// main window until it is closed, saves the options and ends with status 18 (1 when an error
+// stopped its start).
 #include <QApplication>
 #include <cstdio>
 
 #include "app/options.h"
 #include "app/settings.h"
+#include "qt/error_boundary.h"
 #include "qt/program.h"
 #include "qt/run_switches.h"
 #include "qt/start_card.h"
@@ -23,14 +25,21 @@ int main(int argc, char** argv) {
 
   camdrop::Options options;
   camdrop::LoadSettings(options);
+  int status = 18;
   {
     camdrop::qt::Program program(options, [] { QCoreApplication::exit(0); });
     if (switches.noThumbnails) program.window().TurnPicturesOff();
     program.logic().SetFirstCard(start.folder);
-    program.Open();
-    if (!program.window().QuitRequested()) QApplication::exec();
+    try {
+      program.Open();
+      if (!program.window().QuitRequested()) QApplication::exec();
+    } catch (...) {
+      // The start, before the event loop's own boundary: shown the same way, then the end.
+      camdrop::qt::ShowUncaught(std::current_exception());
+      status = 1;
+    }
     program.Close();
     camdrop::SaveSettings(options);
   }
-  return 18;
+  return status;
 }

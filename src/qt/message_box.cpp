@@ -7,11 +7,11 @@
 
 namespace camdrop::qt {
 
-void ShowMessageBox(QWidget& owner, const QString& caption, const QString& text,
+void ShowMessageBox(QWidget& owner, MessageKind kind, const QString& caption, const QString& text,
                     const QString& folder) {
   QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, &owner);
   QPushButton* openFolder = nullptr;
-  if (caption == QLatin1String(kSuccessCaption) && !folder.isEmpty()) {
+  if (kind == MessageKind::JobDone && !folder.isEmpty()) {
     openFolder = box.addButton(QString::fromUtf8(kOpenFolderText), QMessageBox::ActionRole);
     box.setDefaultButton(QMessageBox::Ok);
     box.setEscapeButton(QMessageBox::Ok);

@@ -164,11 +164,11 @@ bool QtWindow::AskYesNo(const std::string& caption, const std::string& text) {
   });
 }
 
-void QtWindow::ShowMessage(const std::string& caption, const std::string& text) {
-  OnUiThread([&, caption, text] {
+void QtWindow::ShowMessage(MessageKind kind, const std::string& caption, const std::string& text) {
+  OnUiThread([&, kind, caption, text] {
     // The copies' folder, which the job's controls kept as it was while it ran.
     auto* destination = qobject_cast<QLineEdit*>(dialog_.Control(IDC_DESTINATION));
-    ShowMessageBox(dialog_, FromUtf8(caption), MessageText(text),
+    ShowMessageBox(dialog_, kind, FromUtf8(caption), MessageText(text),
                    destination != nullptr ? destination->text() : QString());
   });
 }
@@ -187,18 +187,29 @@ void QtWindow::RunScanWindow(const std::function<void()>& scan, const std::atomi
   ScanWindow window;
   window.Open();
   ++scanWaits_;
+  // What stopped the scan is thrown again here, on the user-interface thread.
+  std::exception_ptr failure;
+  std::atomic<bool> failed{false};
   std::thread scanner = StartScanThread([&] {
-    scan();
+    try {
+      scan();
+    } catch (...) {
+      failure = std::current_exception();
+      failed = true;
+    }
     // Wakes the loop below at once instead of at the next tick.
     QMetaObject::invokeMethod(
         &window, [] {}, Qt::QueuedConnection);
   });
   // The main window stays served meanwhile: its painting, its input and a close request.
-  while (scanDone.load() == 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  while (scanDone.load() == 0 && !failed) {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  }
   if (scanner.joinable()) scanner.join();
   window.hide();
   --scanWaits_;
   if (quitRequested_ && scanWaits_ == 0 && quit_) quit_();
+  if (failure) std::rethrow_exception(failure);
 }
 
 void QtWindow::Quit() {

@@ -1,12 +1,13 @@
 // The Window port on Qt widgets. A call from another thread is queued to the user-interface
-// thread and returns when that thread has carried it out; after Close() such calls return
-// at once without effect, so that the program can end and wait for a worker that is still
-// busy without either waiting on the other.
+// thread and returns when that thread has carried it out, throwing in the caller what it
+// threw there; after Close() such calls return at once without effect, so that the program
+// can end and wait for a worker that is still busy without either waiting on the other.
 #pragma once
 
 #include <QObject>
 #include <QThread>
 #include <condition_variable>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -42,7 +43,7 @@ class QtWindow final : public QObject, public Window {
   void SetRowChecked(int row, bool checked) override;
   bool IsRowChecked(int row) override;
   bool AskYesNo(const std::string& caption, const std::string& text) override;
-  void ShowMessage(const std::string& caption, const std::string& text) override;
+  void ShowMessage(MessageKind kind, const std::string& caption, const std::string& text) override;
   void AddTooltip(int controlId, const char* text) override;
   std::optional<std::string> BrowseForFolder(const std::string& initialFolder) override;
   void RunScanWindow(const std::function<void()>& scan, const std::atomic<int>& scanDone) override;
@@ -89,6 +90,8 @@ auto QtWindow::OnUiThread(Call call) -> decltype(call()) {
 
   struct Pending {
     std::optional<Stored> result;
+    std::exception_ptr failure;  // what the call threw, thrown again on the caller's thread
+    bool finished = false;
   };
   auto pending = std::make_shared<Pending>();
   std::unique_lock lock(mutex_);
@@ -100,20 +103,30 @@ auto QtWindow::OnUiThread(Call call) -> decltype(call()) {
             std::lock_guard check(mutex_);
             if (closed_) return;
           }
-          if constexpr (std::is_void_v<Result>) {
-            call();
+          std::optional<Stored> value;
+          std::exception_ptr failure;
+          try {
+            if constexpr (std::is_void_v<Result>) {
+              call();
+              value.emplace();
+            } else {
+              value.emplace(call());
+            }
+          } catch (...) {
+            failure = std::current_exception();
+          }
+          {
             std::lock_guard done(mutex_);
-            pending->result.emplace();
-          } else {
-            Stored value = call();
-            std::lock_guard done(mutex_);
-            pending->result.emplace(std::move(value));
+            pending->result = std::move(value);
+            pending->failure = failure;
+            pending->finished = true;
           }
           carriedOut_.notify_all();
         },
         Qt::QueuedConnection);
-    carriedOut_.wait(lock, [&] { return pending->result.has_value() || closed_; });
+    carriedOut_.wait(lock, [&] { return pending->finished || closed_; });
   }
+  if (pending->failure) std::rethrow_exception(pending->failure);
   if constexpr (!std::is_void_v<Result>) {
     return pending->result ? std::move(*pending->result) : Result{};
   }

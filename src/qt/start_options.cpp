@@ -1,5 +1,7 @@
 #include "qt/start_options.h"
 
+#include "qt/error_boundary.h"
+
 #include <QByteArray>
 #include <cstdio>
 #include <cstdlib>
@@ -75,7 +77,7 @@ std::unique_ptr<QApplication> MakeApplication(int& argc, char** argv) {
   HeldMessages messages;
   held = &messages;
   messages.previous = qInstallMessageHandler(HoldMessage);
-  auto application = std::make_unique<QApplication>(argc, argv);
+  std::unique_ptr<QApplication> application = std::make_unique<Application>(argc, argv);
   qInstallMessageHandler(messages.previous);
   held = nullptr;
   // A display was found: what Qt said on the way is passed on as it would have been.

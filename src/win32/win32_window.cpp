@@ -148,7 +148,9 @@ bool Win32Window::AskYesNo(const std::string& caption, const std::string& text) 
   return yes;
 }
 
-void Win32Window::ShowMessage(const std::string& caption, const std::string& text) {
+// Every kind of box is the same plain box here.
+void Win32Window::ShowMessage(MessageKind /*kind*/, const std::string& caption,
+                              const std::string& text) {
   OnUiThread([&] { MessageBoxA(dialog_, text.c_str(), caption.c_str(), MB_OK); });
 }
 

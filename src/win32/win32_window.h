@@ -54,7 +54,7 @@ class Win32Window final : public Window {
   void SetRowChecked(int row, bool checked) override;
   bool IsRowChecked(int row) override;
   bool AskYesNo(const std::string& caption, const std::string& text) override;
-  void ShowMessage(const std::string& caption, const std::string& text) override;
+  void ShowMessage(MessageKind kind, const std::string& caption, const std::string& text) override;
   void AddTooltip(int controlId, const char* text) override;
   std::optional<std::string> BrowseForFolder(const std::string& initialFolder) override;
   void RunScanWindow(const std::function<void()>& scan, const std::atomic<int>& scanDone) override;

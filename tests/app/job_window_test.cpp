@@ -95,7 +95,7 @@ TEST_F(JobWindowTest, TheOverwriteQuestionAndItsAnswers) {
   test::RecordingWindow declined;
   declined.QueueAnswers({false});
   const CopyJobSummary summary = test::CopyWorkerIn(declined, catalogue, options, flags);
-  EXPECT_TRUE(summary.declined);
+  EXPECT_EQ(summary.end, JobEnd::Declined);
   EXPECT_EQ(declined.Questions().size(), 1u);
   EXPECT_THAT(declined.CallsStartingWith("SetCell"), IsEmpty());
   EXPECT_THAT(declined.Messages(), IsEmpty());
@@ -109,7 +109,7 @@ TEST_F(JobWindowTest, ACancelledJobShowsNoBoxAndGivesTheControlsBack) {
 
   const CopyJobSummary summary = RunWindowJob();
 
-  EXPECT_TRUE(summary.cancelled);
+  EXPECT_EQ(summary.end, JobEnd::Cancelled);
   EXPECT_THAT(window.Statuses(0), ElementsAre("Copying", "Verifying"));
   EXPECT_THAT(window.Messages(), IsEmpty());
   EXPECT_THAT(window.CallsStartingWith("NotifyJobEnded"), IsEmpty());
@@ -160,7 +160,7 @@ TEST_F(JobWindowTest, EachRefusalIsOneBox) {
   // And from a real job: a destination that is not there.
   AddStill("100JVC", "PIC_0001.JPG", kStill);
   options.destination = temp.Path("not-there");
-  EXPECT_TRUE(RunWindowJob().refused);
+  EXPECT_EQ(RunWindowJob().end, JobEnd::Refused);
   EXPECT_THAT(window.Messages(),
               ElementsAre(Box("Destination Folder",
                               "The destination folder \"" + options.destination +
@@ -222,6 +222,7 @@ TEST_F(JobWindowTest, TheBoxTellsTheRecordAndTheEject) {
   CopyJobSummary stuck = ejected;
   stuck.ejectFailure = "the card is still in use";
   CopyJobSummary failed;
+  failed.end = JobEnd::Incomplete;
   failed.entries = 3;
   failed.done = 2;
   failed.failed = 1;

@@ -48,6 +48,7 @@ void RunJob(ConsoleJob& job) {
   job.EntryFinished(1, EntryStatus::Failed, "the destination disk is full");
   CopyJobSummary summary;
   summary.entries = 2;
+  summary.end = JobEnd::Incomplete;
   summary.done = summary.failed = 1;
   summary.failures = {{"PIC_100_001.JPG", "the destination disk is full"}};
   job.JobEnded(summary);

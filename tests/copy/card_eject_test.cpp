@@ -92,8 +92,8 @@ TEST_F(CardEjectTest, NoEjectWithoutTheSettingOrAfterAFailedCancelledOrDeclinedJ
     CopyJobSummary summary = RunJob();
     flags.cancelRequested = 0;
     EXPECT_EQ(summary.failed > 0, c.failOne) << c.note;
-    EXPECT_EQ(summary.cancelled, c.cancel) << c.note;
-    EXPECT_EQ(summary.declined, c.decline) << c.note;
+    EXPECT_EQ(summary.end == JobEnd::Cancelled, c.cancel) << c.note;
+    EXPECT_EQ(summary.end == JobEnd::Declined, c.decline) << c.note;
     EXPECT_THAT(ejected, IsEmpty()) << c.note;
     EXPECT_FALSE(summary.ejectTried) << c.note;
     EXPECT_EQ(summary.ejectFailure, "") << c.note;

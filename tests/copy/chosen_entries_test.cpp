@@ -82,7 +82,7 @@ TEST_F(ChosenEntriesTest, NoEntryChosenIsNothingToCopy) {
 
   const CopyJobSummary summary = RunJob();
 
-  EXPECT_TRUE(summary.refused);
+  EXPECT_EQ(summary.end, JobEnd::Refused);
   EXPECT_THAT(events.Events(), ElementsAre("JobRefused NothingChecked"));
   EXPECT_THAT(Names(destination), IsEmpty());
   EXPECT_THAT(events.Statuses(0), IsEmpty());

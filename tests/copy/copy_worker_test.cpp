@@ -96,7 +96,7 @@ TEST_F(CopyWorkerTest, StatusesFollowTheStepsOfEachKind) {
   EXPECT_FALSE(ReadFile(Dest("MOV001001.ac3")).empty());
   EXPECT_EQ(ReadFile(catalogue.entries[2].sourcePath), SampleVideo()) << "the card is changed";
   EXPECT_EQ(summary.done, 3);
-  EXPECT_FALSE(summary.refused || summary.declined || summary.cancelled);
+  EXPECT_EQ(summary.end, JobEnd::Done);
   EXPECT_EQ(events.Events().front(), "JobStarted");
   EXPECT_EQ(events.Events().back(), "JobEnded");
   EXPECT_EQ(events.Summaries().size(), 1u);
@@ -157,7 +157,7 @@ TEST_F(CopyWorkerTest, ASecondJobIntoTheSameFolderIsRefused) {
   CopyJobSummary summary = RunJob();
   platform::UnlockFolder(other);
 
-  EXPECT_TRUE(summary.refused);
+  EXPECT_EQ(summary.end, JobEnd::Refused);
   EXPECT_THAT(events.Events(), ElementsAre("JobRefused DestinationBusy"));
   EXPECT_THAT(events.Statuses(0), IsEmpty());
   EXPECT_TRUE(std::filesystem::is_empty(destination));
@@ -228,7 +228,7 @@ TEST_F(CopyWorkerTest, NoCopiesNothingAndChangesNoRow) {
 
   CopyJobSummary summary = RunJob();
 
-  EXPECT_TRUE(summary.declined);
+  EXPECT_EQ(summary.end, JobEnd::Declined);
   EXPECT_EQ(events.Questions(), 1);
   EXPECT_FALSE(platform::FileExists(Dest("PIC_100_001.JPG")));
   EXPECT_THAT(EntryEvents(events), IsEmpty());
@@ -266,7 +266,7 @@ TEST_P(CopyWorkerRefusalTest, RefusesTheJobAndWritesNothing) {
 
   CopyJobSummary summary = RunJob();
 
-  EXPECT_TRUE(summary.refused);
+  EXPECT_EQ(summary.end, JobEnd::Refused);
   // Nothing follows the refusal: no question, no start that turns the controls off, no row.
   EXPECT_THAT(events.Events(), ElementsAre(std::string("JobRefused ") + test::RefusalName(c.kind)));
   ASSERT_EQ(events.Refusals().size(), 1u);
@@ -328,7 +328,7 @@ TEST_F(CopyWorkerTest, ADestinationOnTheCardIsRefusedAndTheCardUnchanged) {
   for (const auto& [note, folder] : cases) {
     options.destination = folder;
     CopyJobSummary summary = RunJob();
-    EXPECT_TRUE(summary.refused) << note;
+    EXPECT_EQ(summary.end, JobEnd::Refused) << note;
     refusals.push_back("JobRefused DestinationOnCard");
     EXPECT_EQ(events.Events(), refusals) << note;
     EXPECT_EQ(flags.copyInProgress, 0) << note;
@@ -337,7 +337,7 @@ TEST_F(CopyWorkerTest, ADestinationOnTheCardIsRefusedAndTheCardUnchanged) {
   // A folder beside the card is no part of it.
   options.destination = destination;
   CopyJobSummary beside = RunJob();
-  EXPECT_FALSE(beside.refused);
+  EXPECT_NE(beside.end, JobEnd::Refused);
   EXPECT_EQ(beside.done, 2);
   EXPECT_EQ(beside.failed, 0);
 }
@@ -366,10 +366,10 @@ TEST(BytesTheJobWrites, CountsStreamFilesAsLargeAsTheirVideo) {
 
 TEST_F(CopyWorkerTest, ASecondJobAsksAgain) {
   AddStill("100JVC", "PIC_0001.JPG", kStill);
-  EXPECT_FALSE(RunJob().declined);
+  EXPECT_NE(RunJob().end, JobEnd::Declined);
   EXPECT_EQ(events.Questions(), 0);
   events.QueueAnswers({false});
-  EXPECT_TRUE(RunJob().declined);
+  EXPECT_EQ(RunJob().end, JobEnd::Declined);
   EXPECT_EQ(events.Questions(), 1);
 }
 
@@ -411,7 +411,7 @@ TEST_P(CopyWorkerCancelTest, LeavesWhatTheStepAllows) {
 
   CopyJobSummary summary = RunJob();
 
-  EXPECT_TRUE(summary.cancelled);
+  EXPECT_EQ(summary.end, JobEnd::Cancelled);
   EXPECT_EQ(events.Statuses(0), c.statuses);
   EXPECT_THAT(events.Statuses(1), IsEmpty());
   EXPECT_EQ(platform::FileExists(copy), c.copyLeft);
@@ -684,7 +684,7 @@ TEST_P(CopyWorkerStreamSetTest, IsReplacedWholeOrNotAtAll) {
   CopyJobSummary summary = RunJob();
 
   EXPECT_EQ(events.Questions(), c.asked ? 1 : 0);
-  EXPECT_EQ(summary.declined, !c.answer && c.asked);
+  EXPECT_EQ(summary.end == JobEnd::Declined, !c.answer && c.asked);
   std::map<std::string, std::string> after;
   for (const auto& file : std::filesystem::directory_iterator(destination)) {
     std::string name = file.path().filename().string();
@@ -739,7 +739,7 @@ TEST_F(CopyWorkerTest, TooLittleFreeSpaceRefusesTheJob) {
 
   CopyJobSummary summary = RunJob();
 
-  EXPECT_TRUE(summary.refused);
+  EXPECT_EQ(summary.end, JobEnd::Refused);
   EXPECT_THAT(events.Events(), ElementsAre("JobRefused NotEnoughSpace"));
   ASSERT_EQ(events.Refusals().size(), 1u);
   EXPECT_EQ(events.Refusals()[0].needed, size);

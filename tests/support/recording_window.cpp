@@ -169,11 +169,13 @@ bool RecordingWindow::AskYesNo(const std::string& caption, const std::string& te
   });
 }
 
-void RecordingWindow::ShowMessage(const std::string& caption, const std::string& text) {
+void RecordingWindow::ShowMessage(MessageKind kind, const std::string& caption,
+                                  const std::string& text) {
   OnWindowThread([&] {
     std::lock_guard lock(mutex_);
     Record("ShowMessage " + caption);
     messages_.emplace_back(caption, text);
+    messageKinds_.push_back(kind);
   });
 }
 
@@ -344,6 +346,11 @@ std::vector<std::string> RecordingWindow::Statuses(int row) const {
 std::vector<std::pair<std::string, std::string>> RecordingWindow::Messages() const {
   std::lock_guard lock(mutex_);
   return messages_;
+}
+
+std::vector<MessageKind> RecordingWindow::MessageKinds() const {
+  std::lock_guard lock(mutex_);
+  return messageKinds_;
 }
 
 std::vector<std::pair<std::string, std::string>> RecordingWindow::Questions() const {

@@ -40,7 +40,7 @@ class RecordingWindow final : public Window {
   void SetRowChecked(int row, bool checked) override;
   bool IsRowChecked(int row) override;
   bool AskYesNo(const std::string& caption, const std::string& text) override;
-  void ShowMessage(const std::string& caption, const std::string& text) override;
+  void ShowMessage(MessageKind kind, const std::string& caption, const std::string& text) override;
   void AddTooltip(int controlId, const char* text) override;
   std::optional<std::string> BrowseForFolder(const std::string& initialFolder) override;
   void RunScanWindow(const std::function<void()>& scan, const std::atomic<int>& scanDone) override;
@@ -85,6 +85,8 @@ class RecordingWindow final : public Window {
   std::vector<std::string> Statuses(int row) const;
   // Caption and text of each message box and question, in order.
   std::vector<std::pair<std::string, std::string>> Messages() const;
+  // The kind of each box in Messages(), in the same order.
+  std::vector<MessageKind> MessageKinds() const;
   std::vector<std::pair<std::string, std::string>> Questions() const;
 
   bool Checked(int controlId) const;
@@ -115,6 +117,7 @@ class RecordingWindow final : public Window {
   std::vector<std::vector<std::string>> rows_;
   std::vector<bool> rowChecks_;  // beside rows_
   std::vector<std::pair<std::string, std::string>> messages_;
+  std::vector<MessageKind> messageKinds_;
   std::vector<std::pair<std::string, std::string>> questions_;
   std::deque<bool> answers_;
   std::optional<std::string> folderChoice_;
