@@ -249,6 +249,13 @@ void Count(Op op, const std::string& path, unsigned long long amount) {
   }
 }
 
+// Gives back what a call reserved with Count and did not do.
+void Uncount(Op op, const std::string& path, unsigned long long amount) {
+  for (Rule& rule : *rules) {
+    if (Matches(rule, op, path)) rule.seen -= amount;
+  }
+}
+
 struct Guard {
   Guard() {
     pthread_once(&once, Load);
@@ -273,8 +280,11 @@ long DataCall(Op op, int fd, const void* data, std::size_t count, Call call) {
   std::string path = PathOf(fd);
   Verdict verdict;
   {
+    // The bytes are counted before the call, under the lock: calls on several threads at
+    // once never all pass a count that only one of them may cross.
     Guard guard;
     verdict = Limit(op, path, count, op == Op::Write ? data : nullptr);
+    if (verdict.proceed) Count(op, path, count);
   }
   if (!verdict.proceed) {
     errno = verdict.error;
@@ -282,9 +292,10 @@ long DataCall(Op op, int fd, const void* data, std::size_t count, Call call) {
   }
   if (!verdict.holdUntil.empty()) Hold(verdict.holdUntil);
   long done = verdict.replaced ? call(verdict.replacement.data(), count) : call(data, count);
-  if (done > 0) {
+  const std::size_t passed = done > 0 ? static_cast<std::size_t>(done) : 0;
+  if (passed < count) {
     Guard guard;
-    Count(op, path, static_cast<unsigned long long>(done));
+    Uncount(op, path, count - passed);
   }
   return done;
 }
