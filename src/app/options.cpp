@@ -1,7 +1,6 @@
 #include "app/options.h"
 
 #include "app/control_ids.h"
-#include "copy/destination_names.h"
 
 #include <utility>
 
@@ -42,8 +41,6 @@ const SettingOnlyEntry SettingOnlyTable[] = {
     {"EjectWhenDone", &Options::ejectWhenDone},
     {nullptr, nullptr},
 };
-
-std::string NormalDestination(std::string text) { return TrimmedDestination(std::move(text)); }
 
 CopyOptions CopyOptionsOf(const Options& options) {
   CopyOptions copy;

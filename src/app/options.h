@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "copy/copy_options.h"
+#include "copy/destination_names.h"  // NormalDestination, the form the options keep
 #include "platform/path_limits.h"
 
 namespace camdrop {
@@ -62,10 +63,6 @@ struct SettingOnlyEntry {
 };
 
 extern const SettingOnlyEntry SettingOnlyTable[];
-
-// A destination as it enters (the edit box, the folder picker, --to, the settings file), in
-// the one form the options keep: without its trailing separators, as the copies' folder has it.
-std::string NormalDestination(std::string text);
 
 // The options as one copy job takes them.
 CopyOptions CopyOptionsOf(const Options& options);

@@ -85,7 +85,7 @@ struct CardFile {
 DestinationRecord DestinationRecordOf(std::vector<OffloadEntry> record,
                                       const std::string& destination) {
   DestinationRecord of;
-  of.folder = TrimmedDestination(destination);
+  of.folder = destination;
   const std::optional<platform::NodeIdentity> folder =
       platform::FolderIdentity(IdentityPath(of.folder, destination));
   if (!folder) return of;
@@ -110,7 +110,7 @@ DestinationRecord DestinationRecordOf(std::vector<OffloadEntry> record,
 
 DestinationRecord ReadDestinationRecord(const std::string& recordPath,
                                         const std::string& destination) {
-  const std::string folder = TrimmedDestination(destination);
+  const std::string& folder = destination;
   const std::optional<platform::NodeIdentity> identity =
       platform::FolderIdentity(IdentityPath(folder, destination));
   if (recordPath.empty() || !identity) return DestinationRecordOf({}, destination);

@@ -8,7 +8,7 @@
 namespace camdrop {
 
 struct CopyOptions {
-  std::string destination;          // the folder the copies go into
+  std::string destination;          // the folder the copies go into (NormalDestination)
   bool changeFileExtension = true;  // videos end in "MPG" instead of "MOD"
   bool demux = false;               // split each video into its stream files
   bool demuxKeepOriginal = true;    // with demux: keep the copy beside them

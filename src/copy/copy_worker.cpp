@@ -300,7 +300,7 @@ bool Remember(const FileEntry& entry, const CopyOptions& options, const CardFact
     remembered.sample = done.sample;
   }
   // Full paths: a relative destination would name another folder from elsewhere.
-  remembered.destination = platform::FullPath(TrimmedDestination(options.destination));
+  remembered.destination = platform::FullPath(options.destination);
   remembered.folder = platform::FolderIdentity(options.destination);
   remembered.name = entry.destName;
   bool proves = remembered.sample && remembered.folder;

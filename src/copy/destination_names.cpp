@@ -57,7 +57,7 @@ std::string NumberName(const FileEntry& entry, const char* extension) {
                      ScanNumber(entry.fileName, "MOV", 16), extension);
 }
 
-std::string TrimmedDestination(std::string destination) {
+std::string NormalDestination(std::string destination) {
   while (!destination.empty() && destination.back() == platform::kPathSeparator) {
     destination.pop_back();
   }
@@ -65,7 +65,7 @@ std::string TrimmedDestination(std::string destination) {
 }
 
 void AssignDestinationNames(FileCatalogue& catalogue, const CopyOptions& options) {
-  const std::string folder = TrimmedDestination(options.destination);
+  const std::string& folder = options.destination;
   for (FileEntry& entry : catalogue.entries) {
     entry.destFolder = folder;
     const char* extension = entry.isImage ? "JPG" : VideoExtension(options);

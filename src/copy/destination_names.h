@@ -12,8 +12,9 @@
 
 namespace camdrop {
 
-// `destination` without its trailing separators.
-std::string TrimmedDestination(std::string destination);
+// A destination as it enters (the edit box, the folder picker, --to, the settings file), in
+// the one form the options and the copy job keep: without its trailing separators.
+std::string NormalDestination(std::string destination);
 
 // Gives every entry destFolder = the trimmed destination and a destName by the options
 // changeFileExtension, renameVideoUsingTime and renameImageUsingTime. Names are not made

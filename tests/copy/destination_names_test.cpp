@@ -110,11 +110,12 @@ TEST_F(DestinationNames, DestinationLosesItsTrailingSeparators) {
       {"", ""},   // empty stays empty
   };
   for (const Case& c : cases) {
-    options.destination = c.destination;
+    // In the form it has as it enters the options, which the copies' folder keeps.
+    options.destination = NormalDestination(c.destination);
     FileCatalogue catalogue{
         {Entry(false, "PRG001", "MOV001.MOD"), Entry(true, "100JVC", "PIC_0001.JPG")}};
     AssignDestinationNames(catalogue, options);
-    EXPECT_EQ(TrimmedDestination(c.destination), c.expected) << c.destination;
+    EXPECT_EQ(NormalDestination(c.destination), c.expected) << c.destination;
     EXPECT_EQ(catalogue.entries[0].destFolder, c.expected);
     EXPECT_EQ(catalogue.entries[1].destFolder, c.expected);
   }

@@ -146,7 +146,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   bool* flags[] = {&options.changeFileExtension, &options.demux, &options.renameVideoUsingTime,
                    &options.renameImageUsingTime};
   for (std::size_t i = 0; i < 4; ++i) *flags[i] = i < optionLine.size() && optionLine[i] == '1';
-  options.destination = optionLine.size() > 5 ? std::string(optionLine.substr(5)) : std::string();
+  // As it enters the options: in its normal form.
+  options.destination = camdrop::NormalDestination(
+      optionLine.size() > 5 ? std::string(optionLine.substr(5)) : std::string());
 
   FileCatalogue catalogue;
   const std::size_t read = std::min(lines.size(), kMostLines + 1);
@@ -172,7 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   camdrop::AssignDestinationNames(catalogue, options);
-  const std::string folder = camdrop::TrimmedDestination(options.destination);
+  const std::string& folder = options.destination;
   if (!folder.empty() && folder.back() == camdrop::platform::kPathSeparator) {
     Fail("the destination kept a trailing separator");
   }
