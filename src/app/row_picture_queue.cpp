@@ -53,7 +53,12 @@ void RowPictureQueue::Stop() {
 
 void RowPictureQueue::Work() {
   platform::LowerCurrentThreadPriority();
-  const RowPictureMaker maker = work_.maker ? work_.maker() : RowPictureMaker();
+  RowPictureMaker maker;
+  try {
+    if (work_.maker) maker = work_.maker();
+  } catch (const std::exception&) {
+    // No maker to be had: every row gets its icon, and the thread still serves the queue.
+  }
   for (;;) {
     Task task;
     {

@@ -398,6 +398,15 @@ TEST_F(RowPictureQueueTest, APictureThatComesTooLateOrFailsGivesWayToTheIcon) {
   ASSERT_TRUE(ShownCount(4));
   EXPECT_EQ(shown, (std::vector<Shown>{{0, "icon"}, {1, "icon"}, {2, "icon"}, {3, "FINE.JPG"}}));
   EXPECT_EQ(maker.Made().size(), 4u);
+
+  // No maker to be had on the picture thread (out of memory, say): the icons, no crash.
+  RowPictureWork broken = Work();
+  broken.maker = []() -> RowPictureMaker { throw std::bad_alloc(); };
+  shown.clear();
+  RowPictureQueue withoutMaker(std::move(broken));
+  withoutMaker.Show(Rows({fine}));
+  ASSERT_TRUE(ShownCount(1));
+  EXPECT_EQ(shown, (std::vector<Shown>{{0, "icon"}}));
 }
 
 }  // namespace
