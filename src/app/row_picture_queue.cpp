@@ -43,10 +43,7 @@ void RowPictureQueue::Show(const std::vector<RowPicture>& rows) {
 
 void RowPictureQueue::Stop() {
   ++batch_;
-  if (cancel_) {
-    cancel_->store(1);
-    cancel_->notify_all();
-  }
+  if (cancel_) cancel_->store(1);
   std::lock_guard lock(mutex_);
   queue_.clear();
 }

@@ -40,8 +40,8 @@ using RowImagePtr = std::shared_ptr<const RowImage>;
 
 // Makes the picture of `row`'s card file on the picture thread; null when it can't (a
 // damaged file, one of no known kind). `cancel` turns non-zero when the picture is no longer
-// wanted (and is notified then, for a maker that waits on it); `deadline` is when its time
-// is up. A maker should stop reading at either; what it gives after them is not shown.
+// wanted; `deadline` is when its time is up. A maker should look at both between its reads
+// and stop at either; what it gives after them is not shown.
 using RowPictureMaker =
     std::function<RowImagePtr(const RowPicture& row, const std::atomic<int>* cancel,
                               std::chrono::steady_clock::time_point deadline)>;

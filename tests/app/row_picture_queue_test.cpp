@@ -117,7 +117,8 @@ class FakeMaker {
             changed_.wait(lock, [&] { return letGo_; });
           } else {
             lock.unlock();
-            cancel->wait(0);
+            // As a reader that looks at the stop between its reads.
+            while (cancel->load() == 0) std::this_thread::sleep_for(1ms);
             lock.lock();
           }
           sawStop_ = cancel->load() != 0;
