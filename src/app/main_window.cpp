@@ -30,7 +30,8 @@ constexpr const char* kNoThreadText =
     "Close other programs and click Copy again.";
 
 constexpr const char* kAboutText =
-    "Camdrop 1.5\r\n"
+    "Camdrop " CAMDROP_VERSION
+    "\r\n"
     "by the Camdrop developers\r\n"
     "\r\n"
     "The newest version is always published at https://camdrop.example/. Copies on other "

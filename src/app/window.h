@@ -95,10 +95,11 @@ class Window {
   // Puts the keyboard focus on a control (WM_NEXTDLGCTL). The console has none.
   virtual void Focus(int /*controlId*/) {}
 
-  // Pictures in list 1002: the front end makes them on a background thread of its own,
-  // at low priority, and shows each in its row once it is made; rows it has a picture for
-  // already keep it. Returns at once. StopRowPictures stops that work at once (a job, a
-  // rescan, closing); the pictures already shown stay until the rows are deleted.
+  // Pictures in list 1002, queued through a RowPictureQueue (app/row_picture_queue.h): the
+  // front end makes each on that queue's background thread of low priority and shows it in
+  // its row once it is made; rows it has a picture for already keep it. Returns at once.
+  // StopRowPictures stops that work at once (a job, a rescan, closing); the pictures already shown
+  // stay until the rows are deleted.
   virtual void ShowRowPictures(const std::vector<RowPicture>& /*rows*/) {}
   virtual void StopRowPictures() {}
 

@@ -8,7 +8,6 @@
 #include <QTreeWidget>
 
 #include "picture/video_picture.h"
-#include "platform/thread_priority.h"
 #include "qt/still_picture.h"
 #include "qt/thumbnail_cache.h"
 
@@ -19,6 +18,13 @@ namespace {
 // lands in a row that shows another file.
 constexpr int kPicturePathRole = Qt::UserRole + 1;
 constexpr int kHasPictureRole = Qt::UserRole + 2;
+
+// A card file's picture as it was read or decoded, at most 128 pixels on the longer side;
+// each row fits it into its box when it shows it.
+struct QtRowImage final : RowImage {
+  explicit QtRowImage(QImage made) : image(std::move(made)) {}
+  const QImage image;
+};
 
 QSize DevicePixels(QSize logical, qreal ratio) {
   return {qRound(logical.width() * ratio), qRound(logical.height() * ratio)};
@@ -88,21 +94,28 @@ QImage FallbackPicture(const QWidget& list, bool isImage) {
   return canvas;
 }
 
-RowPictures::RowPictures(QTreeWidget& list) : list_(list), decoder_(DecodeRowPicture) {}
+RowPictures::RowPictures(QTreeWidget& list)
+    : list_(list), decoder_(DecodeRowPicture), queue_(Work()) {}
 
-RowPictures::~RowPictures() {
-  Stop();
-  {
-    std::lock_guard lock(mutex_);
-    quit_ = true;
-  }
-  wake_.notify_all();
-  if (thread_.joinable()) thread_.join();
+RowPictureWork RowPictures::Work() {
+  RowPictureWork work;
+  work.maker = [this] {
+    return [this](const RowPicture& row, const std::atomic<int>* cancel,
+                  std::chrono::steady_clock::time_point deadline) {
+      return Make(row, cancel, deadline);
+    };
+  };
+  work.show = [this](const RowPicture& row, const RowImagePtr& picture) { Present(row, picture); };
+  work.post = [this](std::function<void()> call) {
+    QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+  };
+  return work;
 }
 
+RowPictures::~RowPictures() = default;
+
 void RowPictures::Show(const std::vector<RowPicture>& rows) {
-  Stop();
-  cancel_ = std::make_shared<std::atomic<int>>(0);
+  queue_.Stop();
   // The rows grow to the picture's height now, before any is made, so that they do not
   // jump as the pictures come in.
   list_.setIconSize(PictureBox(list_));
@@ -113,95 +126,49 @@ void RowPictures::Show(const std::vector<RowPicture>& rows) {
     list_.setColumnWidth(0, std::max(0, list_.columnWidth(0) - bar));
     narrowed_ = true;
   }
-  const QImage clear = ClearPicture(list_);
-  const QIcon place(QPixmap::fromImage(clear));
-  const qreal ratio = list_.devicePixelRatioF();
-  std::vector<Task> tasks;
+  const QIcon place(QPixmap::fromImage(ClearPicture(list_)));
+  std::vector<RowPicture> wanted;
   for (const RowPicture& row : rows) {
     QTreeWidgetItem* item = list_.topLevelItem(row.row);
     if (item == nullptr || item->data(0, kHasPictureRole).toBool()) continue;
     item->setData(0, kPicturePathRole, QString::fromStdString(row.sourcePath));
     item->setIcon(0, place);
-    tasks.push_back({row, batch_, cancel_, DevicePixels(PictureBox(list_), ratio), ratio});
+    wanted.push_back(row);
   }
-  if (tasks.empty()) return;
-  {
-    std::lock_guard lock(mutex_);
-    queue_.assign(tasks.begin(), tasks.end());
-  }
-  if (!thread_.joinable()) thread_ = std::thread([this] { Work(); });
-  wake_.notify_all();
+  queue_.Show(wanted);
 }
 
-void RowPictures::Stop() {
-  ++batch_;
-  if (cancel_) cancel_->store(1);
-  std::lock_guard lock(mutex_);
-  queue_.clear();
-}
+void RowPictures::Stop() { queue_.Stop(); }
 
-void RowPictures::Work() {
-  platform::LowerCurrentThreadPriority();
-  for (;;) {
-    Task task;
-    {
-      std::unique_lock lock(mutex_);
-      wake_.wait(lock, [&] { return quit_ || !queue_.empty(); });
-      if (quit_) return;
-      task = std::move(queue_.front());
-      queue_.pop_front();
-    }
-    if (task.cancel->load() != 0) continue;
-    const std::optional<Made> made = Make(task);
-    // Stopped while it was made: nothing to show, and nothing learnt about the file.
-    if (!made || task.cancel->load() != 0) continue;
-    const QImage picture = made->picture.value_or(QImage());
-    QMetaObject::invokeMethod(
-        this,
-        [this, batch = task.batch, row = task.row.row,
-         path = QString::fromStdString(task.row.sourcePath), picture,
-         isImage = task.row.isImage] { Present(batch, row, path, picture, isImage); },
-        Qt::QueuedConnection);
-  }
-}
-
-std::optional<RowPictures::Made> RowPictures::Make(const Task& task) {
-  const QString path = QString::fromStdString(task.row.sourcePath);
+RowImagePtr RowPictures::Make(const RowPicture& row, const std::atomic<int>* cancel,
+                              std::chrono::steady_clock::time_point deadline) const {
+  const QString path = QString::fromStdString(row.sourcePath);
   const std::optional<FileStamp> stamp = StampOf(path);
-  if (!stamp) return Made{};
-  const bool widescreen = task.row.asWidescreen && !task.row.isImage;
-  const QString key = path + QStringLiteral("\n%1\n%2\n%3x%4\n%5")
-                                 .arg(stamp->size)
-                                 .arg(stamp->mtime)
-                                 .arg(task.box.width())
-                                 .arg(task.box.height())
-                                 .arg(widescreen ? 1 : 0);
-  if (const auto known = made_.find(key); known != made_.end()) return known->second;
-
+  if (!stamp) return nullptr;
   std::optional<QImage> picture = ReadCachedThumbnail(path, *stamp);
   if (!picture) {
-    const auto deadline = std::chrono::steady_clock::now() + kPictureTimeLimit;
-    picture = decoder_(task.row, task.cancel.get(), deadline);
-    if (task.cancel->load() != 0) return std::nullopt;
+    picture = decoder_(row, cancel, deadline);
+    if (cancel != nullptr && cancel->load() != 0) return nullptr;
     if (std::chrono::steady_clock::now() > deadline) picture.reset();
     // The desktop's cache is a convenience: the list shows the picture whether or not it
     // could be stored.
     if (picture && !picture->isNull()) WriteCachedThumbnail(path, *stamp, *picture);
   }
-  Made made;
-  if (picture && !picture->isNull()) {
-    made.picture = InBox(*picture, task.box, task.pixelRatio, widescreen);
-  }
-  made_[key] = made;
-  return made;
+  if (!picture || picture->isNull()) return nullptr;
+  return std::make_shared<QtRowImage>(std::move(*picture));
 }
 
-void RowPictures::Present(std::uint64_t batch, int row, const QString& path, const QImage& picture,
-                          bool isImage) {
-  if (batch != batch_) return;
-  QTreeWidgetItem* item = list_.topLevelItem(row);
-  if (item == nullptr || item->data(0, kPicturePathRole).toString() != path) return;
-  const QImage shown = picture.isNull() ? FallbackPicture(list_, isImage) : picture;
+void RowPictures::Present(const RowPicture& row, const RowImagePtr& picture) {
+  QTreeWidgetItem* item = list_.topLevelItem(row.row);
+  if (item == nullptr ||
+      item->data(0, kPicturePathRole).toString() != QString::fromStdString(row.sourcePath)) {
+    return;
+  }
+  const qreal ratio = list_.devicePixelRatioF();
+  const auto* made = static_cast<const QtRowImage*>(picture.get());
+  const QImage shown = made != nullptr ? InBox(made->image, DevicePixels(PictureBox(list_), ratio),
+                                               ratio, row.asWidescreen && !row.isImage)
+                                       : FallbackPicture(list_, row.isImage);
   item->setIcon(0, QIcon(QPixmap::fromImage(shown)));
   item->setData(0, kHasPictureRole, true);
 }

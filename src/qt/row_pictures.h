@@ -1,8 +1,8 @@
-// The pictures of the main window's file list: made one row at a time on one background
-// thread of low priority, each shown in its row as soon as it is made, while the rows'
-// texts are there at once and the window stays usable. A card file is decoded at most once
-// while the program runs (its picture is kept by path, size and modification time), and
-// the desktop's thumbnail cache spares the decoding across runs and programs.
+// The pictures of the main window's file list on Qt: each row's card file decoded into a
+// QImage on the picture thread (app/row_picture_queue.h keeps the order, the stop, the
+// memory of what each file gave and the time limit) and shown in its row, while the rows'
+// texts are there at once and the window stays usable. The desktop's thumbnail cache spares
+// the decoding across runs and programs.
 #pragma once
 
 #include <QImage>
@@ -10,26 +10,17 @@
 #include <QSize>
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <cstdint>
-#include <deque>
 #include <functional>
-#include <map>
-#include <memory>
-#include <mutex>
 #include <optional>
-#include <thread>
 #include <vector>
 
+#include "app/row_picture_queue.h"
 #include "app/window.h"
 
 class QTreeWidget;
 class QWidget;
 
 namespace camdrop::qt {
-
-// Past this, a picture that is not made yet gives way to the row's icon.
-inline constexpr std::chrono::seconds kPictureTimeLimit{2};
 
 // Makes the picture of one card file, at most the thumbnail cache's normal size (128 pixels
 // on the longer side), at the aspect the copy will show; nothing when it can't (damaged,
@@ -70,36 +61,18 @@ class RowPictures final : public QObject {
   void SetDecoder(PictureDecoder decoder) { decoder_ = std::move(decoder); }
 
  private:
-  struct Task {
-    RowPicture row;
-    std::uint64_t batch = 0;
-    std::shared_ptr<std::atomic<int>> cancel;
-    QSize box;  // device pixels
-    qreal pixelRatio = 1;
-  };
-  struct Made {
-    std::optional<QImage> picture;  // in the list's box; nothing: the icon
-  };
-
-  void Work();
-  std::optional<Made> Make(const Task& task);
-  void Present(std::uint64_t batch, int row, const QString& path, const QImage& picture,
-               bool isImage);
+  // What the queue is given: this front end's maker, its showing and its event loop.
+  RowPictureWork Work();
+  // On the picture thread: the cached or decoded picture of `row`'s file.
+  RowImagePtr Make(const RowPicture& row, const std::atomic<int>* cancel,
+                   std::chrono::steady_clock::time_point deadline) const;
+  // On the user-interface thread.
+  void Present(const RowPicture& row, const RowImagePtr& picture);
 
   QTreeWidget& list_;
   PictureDecoder decoder_;
-  bool narrowed_ = false;    // the first column has made room for the scroll bar
-  std::uint64_t batch_ = 0;  // user-interface thread: the pictures that may still be shown
-  std::shared_ptr<std::atomic<int>> cancel_;
-
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<Task> queue_;
-  bool quit_ = false;
-  std::thread thread_;
-
-  // The worker's own: what each card file gave, by path, size, time and place.
-  std::map<QString, Made> made_;
+  bool narrowed_ = false;  // the first column has made room for the scroll bar
+  RowPictureQueue queue_;  // last: its thread ends before the rest goes
 };
 
 }  // namespace camdrop::qt

@@ -38,7 +38,7 @@ class LimitedStream final : public IStream {
 
   HRESULT STDMETHODCALLTYPE Read(void* buffer, ULONG size, ULONG* read) override {
     if (read != nullptr) *read = 0;
-    if (limits_.stop != nullptr && *limits_.stop) return E_ABORT;
+    if (limits_.stop != nullptr && limits_.stop->load() != 0) return E_ABORT;
     if (GetTickCount64() > limits_.deadline) return HRESULT_FROM_WIN32(ERROR_TIMEOUT);
     if (readBytes_ + size > limits_.maxBytes || file_ == INVALID_HANDLE_VALUE) {
       return STG_E_READFAULT;

@@ -15,7 +15,7 @@ namespace camdrop {
 struct ReadLimits {
   ULONGLONG deadline = 0;  // GetTickCount64
   std::uint64_t maxBytes = 0;
-  const std::atomic<bool>* stop = nullptr;
+  const std::atomic<int>* stop = nullptr;  // non-zero: stop
 };
 
 // The file opened for reading only; nullptr when it can't be opened. The caller releases it.

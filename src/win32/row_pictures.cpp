@@ -6,7 +6,10 @@
 #include <wrl/client.h>
 
 #include <algorithm>
-#include <system_error>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
 
 #include "app/control_ids.h"
 #include "platform/wide_text_win32.h"
@@ -19,7 +22,6 @@ namespace camdrop {
 
 namespace {
 
-constexpr DWORD kPictureTimeLimitMs = 5000;
 constexpr std::uint64_t kStillReadLimit = 64u << 20;  // a still's decoder reads no more
 constexpr int kPlaceholder = 0;                       // the blank image of a row not made yet
 constexpr LONG kSmallestThumbnail = 16;
@@ -33,7 +35,7 @@ void SetRowImage(HWND list, int row, int image) {
   SendMessageA(list, LVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
 }
 
-int RowImage(HWND list, int row) {
+int ImageOfRow(HWND list, int row) {
   LVITEMA item{};
   item.mask = LVIF_IMAGE;
   item.iItem = row;
@@ -63,6 +65,68 @@ HICON ImageIcon() {
   return nullptr;
 }
 
+// A card file's picture, fitted to the list's box. On the user-interface thread it goes into
+// the image list once, and every row that shows the file names that image.
+struct BitmapImage final : RowImage {
+  explicit BitmapImage(HBITMAP made) : bitmap(made) {}
+  ~BitmapImage() override {
+    if (bitmap != nullptr) DeleteObject(bitmap);
+  }
+  mutable HBITMAP bitmap;  // until it is in the image list
+  mutable int image = -1;
+};
+
+// What the picture thread holds for its whole life: its COM apartment and the imaging
+// factory made in it.
+struct PictureThread {
+  PictureThread()
+      : com(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE)) {
+    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
+                                IID_PPV_ARGS(&factory)))) {
+      factory = nullptr;
+    }
+  }
+  ~PictureThread() {
+    factory = nullptr;
+    if (SUCCEEDED(com)) CoUninitialize();
+  }
+  PictureThread(const PictureThread&) = delete;
+  PictureThread& operator=(const PictureThread&) = delete;
+
+  const HRESULT com;
+  Microsoft::WRL::ComPtr<IWICImagingFactory> factory;
+};
+
+// The still through the Imaging Component, the video through the shell's thumbnail; null
+// when neither gives a picture in time.
+RowImagePtr MakePicture(PictureThread& thread, const PictureBox& box, const RowPicture& row,
+                        const std::atomic<int>* cancel,
+                        std::chrono::steady_clock::time_point deadline) {
+  if (thread.factory == nullptr) return nullptr;
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+      deadline - std::chrono::steady_clock::now());
+  const DWORD leftMs = static_cast<DWORD>(std::max<std::int64_t>(0, left.count()));
+  const std::wstring path = platform::WidePath(row.sourcePath);
+  HBITMAP bitmap = nullptr;
+  if (row.isImage) {
+    const ReadLimits limits{GetTickCount64() + leftMs, kStillReadLimit, cancel};
+    bitmap = MakeStillPicture(*thread.factory.Get(), path, box, limits);
+  } else {
+    HBITMAP shell = ShellThumbnail(path, SIZE{box.width, box.height}, leftMs, cancel);
+    if (shell != nullptr && ShowsSomething(shell)) {
+      Microsoft::WRL::ComPtr<IWICBitmap> source;
+      if (SUCCEEDED(thread.factory->CreateBitmapFromHBITMAP(shell, nullptr, WICBitmapIgnoreAlpha,
+                                                            &source))) {
+        bitmap = FitIntoBox(*thread.factory.Get(), *source.Get(), box, WICBitmapTransformRotate0,
+                            row.asWidescreen);
+      }
+    }
+    if (shell != nullptr) DeleteObject(shell);
+  }
+  if (bitmap == nullptr) return nullptr;
+  return std::make_shared<BitmapImage>(bitmap);
+}
+
 }  // namespace
 
 PictureBox PictureBoxAt(UINT dpi, COLORREF background) {
@@ -85,196 +149,92 @@ UINT WindowDpi(HWND window) {
   return dpi > 0 ? static_cast<UINT>(dpi) : 96;
 }
 
-RowPictures::Made::~Made() {
-  if (bitmap != nullptr) DeleteObject(bitmap);
-}
+RowPictures::RowPictures(Window& window) : window_(window) {}
 
-RowPictures::RowPictures(Window& window)
-    : window_(window), stopEvent_(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
+RowPictures::~RowPictures() = default;
 
-RowPictures::~RowPictures() {
-  {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    quit_ = true;
-    queue_.clear();
-    stop_ = true;
-    ++stops_;
+bool RowPictures::MakeImageList(HWND dialog) {
+  list_ = GetDlgItem(dialog, IDC_FILE_LIST);
+  COLORREF background = static_cast<COLORREF>(SendMessageA(list_, LVM_GETBKCOLOR, 0, 0));
+  if (background == CLR_NONE) background = GetSysColor(COLOR_WINDOW);
+  box_ = PictureBoxAt(WindowDpi(dialog), background);
+  images_ = ImageList_Create(box_.width, box_.height, ILC_COLOR32, 8, 8);
+  if (images_ == nullptr) return false;
+  HBITMAP blank = BlankCanvas(box_);
+  ImageList_Add(images_, blank, nullptr);
+  if (blank != nullptr) DeleteObject(blank);
+  // The list destroys its image list with itself.
+  SendMessageA(list_, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(images_));
+  // Rows of the pictures' height make the list scroll: the filename column makes room for
+  // the vertical scroll bar, so that the columns still fit without a horizontal one.
+  const int filename = static_cast<int>(SendMessageA(list_, LVM_GETCOLUMNWIDTH, 0, 0));
+  const int scrollBar = GetSystemMetrics(SM_CXVSCROLL);
+  if (filename > 2 * scrollBar) {
+    SendMessageA(list_, LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(filename - scrollBar, 0));
   }
-  if (stopEvent_ != nullptr) SetEvent(stopEvent_);
-  wake_.notify_all();
-  if (thread_.joinable()) thread_.join();
-  if (stopEvent_ != nullptr) CloseHandle(stopEvent_);
+
+  RowPictureWork work;
+  work.maker = [box = box_] {
+    auto thread = std::make_shared<PictureThread>();
+    return [thread, box](const RowPicture& row, const std::atomic<int>* cancel,
+                         std::chrono::steady_clock::time_point deadline) {
+      return MakePicture(*thread, box, row, cancel, deadline);
+    };
+  };
+  work.show = [this](const RowPicture& row, const RowImagePtr& picture) { Present(row, picture); };
+  work.post = [this](std::function<void()> call) { window_.Post(std::move(call)); };
+  queue_ = std::make_unique<RowPictureQueue>(std::move(work));
+  return true;
 }
 
 void RowPictures::Show(HWND dialog, const std::vector<RowPicture>& rows) {
-  if (stopEvent_ == nullptr) return;
-  if (images_ == nullptr) {
-    list_ = GetDlgItem(dialog, IDC_FILE_LIST);
-    COLORREF background = static_cast<COLORREF>(SendMessageA(list_, LVM_GETBKCOLOR, 0, 0));
-    if (background == CLR_NONE) background = GetSysColor(COLOR_WINDOW);
-    box_ = PictureBoxAt(WindowDpi(dialog), background);
-    images_ = ImageList_Create(box_.width, box_.height, ILC_COLOR32, 8, 8);
-    if (images_ == nullptr) return;
-    HBITMAP blank = BlankCanvas(box_);
-    ImageList_Add(images_, blank, nullptr);
-    if (blank != nullptr) DeleteObject(blank);
-    // The list destroys its image list with itself.
-    SendMessageA(list_, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(images_));
-    // Rows of the pictures' height make the list scroll: the filename column makes room for
-    // the vertical scroll bar, so that the columns still fit without a horizontal one.
-    const int filename = static_cast<int>(SendMessageA(list_, LVM_GETCOLUMNWIDTH, 0, 0));
-    const int scrollBar = GetSystemMetrics(SM_CXVSCROLL);
-    if (filename > 2 * scrollBar) {
-      SendMessageA(list_, LVM_SETCOLUMNWIDTH, 0, MAKELPARAM(filename - scrollBar, 0));
-    }
-  }
-  ++generation_;
+  if (images_ == nullptr && !MakeImageList(dialog)) return;
   // A row shows the blank image until its own comes, whatever the list gives a new row; a
   // row that has its picture keeps it.
   const int count = ImageList_GetImageCount(images_);
   for (const RowPicture& row : rows) {
-    const int image = RowImage(list_, row.row);
+    const int image = ImageOfRow(list_, row.row);
     if (image <= kPlaceholder || image >= count) SetRowImage(list_, row.row, kPlaceholder);
   }
-  {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    queue_.clear();
-    for (const RowPicture& row : rows) queue_.push_back({row, generation_, box_});
-    stop_ = false;
-    ResetEvent(stopEvent_);
-    if (!thread_.joinable()) {
-      try {
-        thread_ = std::thread([this] { Run(); });
-      } catch (const std::system_error&) {
-        queue_.clear();  // the rows keep their blank pictures
-      }
-    }
-  }
-  wake_.notify_all();
+  queue_->Show(rows);
 }
 
 void RowPictures::Stop() {
-  ++generation_;
-  const std::lock_guard<std::mutex> lock(mutex_);
-  queue_.clear();
-  stop_ = true;
-  ++stops_;
-  if (stopEvent_ != nullptr) SetEvent(stopEvent_);
+  if (queue_) queue_->Stop();
 }
 
-void RowPictures::Run() {
-  // Below the window and the copy job, on the processor and, where the system has it,
-  // on the disk.
-  SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_LOWEST);
-  SetThreadPriority(GetCurrentThread(), THREAD_MODE_BACKGROUND_BEGIN);
-  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-  {
-    Microsoft::WRL::ComPtr<IWICImagingFactory> factory;
-    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                                IID_PPV_ARGS(&factory)))) {
-      factory = nullptr;
+void RowPictures::Present(const RowPicture& row, const RowImagePtr& picture) {
+  int image = -1;
+  if (const auto* made = static_cast<const BitmapImage*>(picture.get())) {
+    if (made->image < 0 && made->bitmap != nullptr) {
+      made->image = ImageList_Add(images_, made->bitmap, nullptr);
+      DeleteObject(made->bitmap);
+      made->bitmap = nullptr;
     }
-    for (;;) {
-      Request request;
-      {
-        std::unique_lock<std::mutex> lock(mutex_);
-        wake_.wait(lock, [&] { return quit_ || !queue_.empty(); });
-        if (quit_) break;
-        request = std::move(queue_.front());
-        queue_.pop_front();
-      }
-      Make(request, factory.Get());
-    }
+    image = made->image;
   }
-  if (SUCCEEDED(com)) CoUninitialize();
+  if (image < 0) image = IconImage(row.isImage);
+  if (image >= 0) SetRowImage(list_, row.row, image);
 }
 
-void RowPictures::Make(const Request& request, IWICImagingFactory* factory) {
-  const unsigned stopsBefore = stops_;
-  const std::wstring path = platform::WidePath(request.row.sourcePath);
-  WIN32_FILE_ATTRIBUTE_DATA data{};
-  FileKey key{path, 0, 0};
-  if (GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) {
-    key = {path, (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow,
-           (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
-               data.ftLastWriteTime.dwLowDateTime};
-  }
-  const auto known = pictureOfFile_.find(key);
-  if (known != pictureOfFile_.end()) {
-    Send(request, known->second, nullptr);
-    return;
-  }
-
-  HBITMAP bitmap = nullptr;
-  if (factory != nullptr) {
-    const ReadLimits limits{GetTickCount64() + kPictureTimeLimitMs, kStillReadLimit, &stop_};
-    if (request.row.isImage) {
-      bitmap = MakeStillPicture(*factory, path, request.box, limits);
-    } else {
-      HBITMAP shell = ShellThumbnail(path, SIZE{request.box.width, request.box.height},
-                                     kPictureTimeLimitMs, stopEvent_);
-      if (shell != nullptr && ShowsSomething(shell)) {
-        Microsoft::WRL::ComPtr<IWICBitmap> source;
-        if (SUCCEEDED(
-                factory->CreateBitmapFromHBITMAP(shell, nullptr, WICBitmapIgnoreAlpha, &source))) {
-          bitmap = FitIntoBox(*factory, *source.Get(), request.box, WICBitmapTransformRotate0,
-                              request.row.asWidescreen);
-        }
-        DeleteObject(shell);
-      }
-    }
-  }
-  // A picture stopped on the way is made again when asked for again; only a finished
-  // attempt is kept.
-  if (stops_ != stopsBefore) {
-    if (bitmap != nullptr) DeleteObject(bitmap);
-    return;
-  }
-  int picture = -1;
-  if (bitmap != nullptr) {
-    picture = nextPicture_++;
-  } else {
-    picture = IconPicture(request.row.isImage, request);
-  }
-  pictureOfFile_[key] = picture;
-  Send(request, picture, bitmap);
-}
-
-int RowPictures::IconPicture(bool forImage, const Request& request) {
+int RowPictures::IconImage(bool forImage) {
   int& icon = forImage ? imageIcon_ : videoIcon_;
   if (icon >= 0) return icon;
-  HICON shown = forImage ? ImageIcon() : VideoIcon(request.box);
-  HBITMAP bitmap = CanvasWithIcon(request.box, shown);
-  if (shown != nullptr) DestroyIcon(shown);
-  icon = nextPicture_++;
-  // Sent on its own, ahead of the row that asked for it: later rows name it only.
-  Request carrier = request;
-  carrier.row.row = -1;
-  Send(carrier, icon, bitmap);
-  return icon;
-}
-
-void RowPictures::Send(const Request& request, int picture, HBITMAP bitmap) {
-  auto made = std::make_shared<Made>();
-  made->generation = request.generation;
-  made->row = request.row.row;
-  made->picture = picture;
-  made->bitmap = bitmap;
-  if (made->row < 0 && bitmap == nullptr) return;
-  window_.Post([this, alive = std::weak_ptr<int>(alive_), made] {
-    if (!alive.expired()) OnMade(*made);
-  });
-}
-
-void RowPictures::OnMade(const Made& made) {
-  if (images_ == nullptr) return;
-  if (made.bitmap != nullptr) {
-    const int index = ImageList_Add(images_, made.bitmap, nullptr);
-    if (index >= 0) imageOfPicture_[made.picture] = index;
+  HICON shown = nullptr;
+  if (forImage) {
+    // The shell's file information wants COM on the calling thread.
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    shown = ImageIcon();
+    if (SUCCEEDED(com)) CoUninitialize();
+  } else {
+    shown = VideoIcon(box_);
   }
-  if (made.row < 0 || made.generation != generation_) return;
-  const auto image = imageOfPicture_.find(made.picture);
-  if (image != imageOfPicture_.end()) SetRowImage(list_, made.row, image->second);
+  HBITMAP bitmap = CanvasWithIcon(box_, shown);
+  if (shown != nullptr) DestroyIcon(shown);
+  if (bitmap == nullptr) return -1;
+  icon = ImageList_Add(images_, bitmap, nullptr);
+  DeleteObject(bitmap);
+  return icon;
 }
 
 }  // namespace camdrop

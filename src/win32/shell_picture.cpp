@@ -3,6 +3,7 @@
 #include <shobjidl.h>
 #include <wrl/client.h>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -11,6 +12,8 @@
 namespace camdrop {
 
 namespace {
+
+constexpr ULONGLONG kStopSliceMs = 20;
 
 struct ShellCall {
   ShellCall(std::wstring file, SIZE wanted)
@@ -51,7 +54,8 @@ void RunShellCall(const std::shared_ptr<ShellCall>& call) {
 
 }  // namespace
 
-HBITMAP ShellThumbnail(const std::wstring& path, SIZE size, DWORD timeoutMs, HANDLE stop) {
+HBITMAP ShellThumbnail(const std::wstring& path, SIZE size, DWORD timeoutMs,
+                       const std::atomic<int>* cancel) {
   auto call = std::make_shared<ShellCall>(path, size);
   if (call->done == nullptr) return nullptr;
   try {
@@ -59,8 +63,15 @@ HBITMAP ShellThumbnail(const std::wstring& path, SIZE size, DWORD timeoutMs, HAN
   } catch (const std::system_error&) {
     return nullptr;
   }
-  const HANDLE events[] = {call->done, stop};
-  if (WaitForMultipleObjects(2, events, FALSE, timeoutMs) != WAIT_OBJECT_0) return nullptr;
+  // The wait looks at the cancel between short slices, so a stop is seen within one.
+  const ULONGLONG end = GetTickCount64() + timeoutMs;
+  for (;;) {
+    if (cancel != nullptr && cancel->load() != 0) return nullptr;
+    const ULONGLONG now = GetTickCount64();
+    if (now >= end) return nullptr;
+    const DWORD slice = static_cast<DWORD>(std::min<ULONGLONG>(end - now, kStopSliceMs));
+    if (WaitForSingleObject(call->done, slice) == WAIT_OBJECT_0) break;
+  }
   const std::lock_guard<std::mutex> lock(call->mutex);
   HBITMAP bitmap = call->result;
   call->result = nullptr;

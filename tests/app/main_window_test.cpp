@@ -198,6 +198,8 @@ TEST_F(MainWindowTest, AboutShowsTheProgramAndWhereToGetIt) {
   ASSERT_EQ(window.Messages().size(), 1u);
   EXPECT_EQ(window.Messages()[0].first, "About Camdrop");
   EXPECT_EQ(window.Messages()[0].second.rfind("Camdrop 1.5\r\n", 0), 0u);
+  // The version is the project's own, the one the programs' --version gives.
+  EXPECT_EQ(window.Messages()[0].second.rfind("Camdrop " CAMDROP_VERSION "\r\n", 0), 0u);
 }
 
 // However it enters, the destination is kept without its trailing separators; the edit box
