@@ -43,8 +43,14 @@ void ApplyLine(std::string line, Options& options) {
   if (row->type == OptionType::OptionInteger) {
     options.*std::get<int Options::*>(row->member) = std::atoi(value.c_str());
   } else if (value.size() <= kMaxDestination) {
-    // A longer value is not taken: cut, it would name another folder.
-    options.*std::get<std::string Options::*>(row->member) = NormalDestination(value);
+    // A longer value is not taken: cut, it would name another folder. Line ends and
+    // separators at its end, in any mix, are not part of it: a save would not keep them.
+    std::string normal = NormalDestination(value);
+    while (!normal.empty() && (normal.back() == '\r' || normal.back() == '\n')) {
+      normal.pop_back();
+      normal = NormalDestination(std::move(normal));
+    }
+    options.*std::get<std::string Options::*>(row->member) = std::move(normal);
   }
 }
 
