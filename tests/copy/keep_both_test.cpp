@@ -49,14 +49,18 @@ struct NamesCase {
 
 // Names the stills are given: PIC_0001.JPG is copied as PIC_100_001.JPG.
 const NamesCase kNamesCases[] = {
-    {"only taken names change", {"PIC_100_001.JPG"}, {"PIC_0001.JPG", "PIC_0002.JPG"},
-     {"EntryRenamed 0 PIC_100_001_2.JPG"}, {"PIC_100_001_2.JPG", "PIC_100_002.JPG"}},
+    {"only taken names change",
+     {"PIC_100_001.JPG"},
+     {"PIC_0001.JPG", "PIC_0002.JPG"},
+     {"EntryRenamed 0 PIC_100_001_2.JPG"},
+     {"PIC_100_001_2.JPG", "PIC_100_002.JPG"}},
     {"a numbered name taken too is passed over",
      {"PIC_100_001.JPG", "PIC_100_001_2.JPG"},
      {"PIC_0001.JPG"},
      {"EntryRenamed 0 PIC_100_001_3.JPG"},
      {"PIC_100_001_3.JPG"}},
-    {"every name taken", {"PIC_100_001.JPG", "PIC_100_002.JPG"},
+    {"every name taken",
+     {"PIC_100_001.JPG", "PIC_100_002.JPG"},
      {"PIC_0001.JPG", "PIC_0002.JPG"},
      {"EntryRenamed 0 PIC_100_001_2.JPG", "EntryRenamed 1 PIC_100_002_2.JPG"},
      {"PIC_100_001_2.JPG", "PIC_100_002_2.JPG"}},
@@ -130,7 +134,8 @@ TEST_F(KeepBothTest, EntriesLeftOutKeepTheirNamesAndAreNotAskedAbout) {
   test::RecordingEvents again;
   CopyWorker(again, catalogue, options, flags);
   EXPECT_EQ(again.Questions(), 0);
-  EXPECT_EQ(DestinationFiles(), (Files{{"PIC_100_001.JPG", "other 1"}, {"PIC_100_002.JPG", kStill}}));
+  EXPECT_EQ(DestinationFiles(),
+            (Files{{"PIC_100_001.JPG", "other 1"}, {"PIC_100_002.JPG", kStill}}));
 }
 
 // With Demux, a video's stream files are named after its copy: the stream files of another
