@@ -48,6 +48,18 @@ RefusalWords RefusalText(const Refusal& refusal);
 // The sentence, a blank line and the advice; of kind JobRefused.
 BoxText RefusalBox(const Refusal& refusal);
 BoxText OverwriteQuestion();
+// The overwrite question's buttons, in order: "&Yes" (the default), "&No" (Escape's) and
+// "&Keep Both", each with the answer it gives.
+struct QuestionButton {
+  const char* text;
+  OverwriteAnswer answer;
+};
+inline constexpr QuestionButton kOverwriteButtons[] = {
+    {"&Yes", OverwriteAnswer::Replace},
+    {"&No", OverwriteAnswer::Decline},
+    {"&Keep Both", OverwriteAnswer::KeepBoth},
+};
+inline constexpr int kOverwriteEscapeButton = 1;
 // "Success" (kind JobDone), or after an Incomplete end "Copy Incomplete" (kind JobIncomplete)
 // with the count and up to five "NAME: reason" lines; then RecordText when there is one, the
 // line about a folder that could not be locked, and after an eject, in the Success box,

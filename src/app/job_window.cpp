@@ -1,5 +1,8 @@
 #include "app/job_window.h"
 
+#include <string>
+#include <vector>
+
 #include "app/control_ids.h"
 #include "app/job_texts.h"
 #include "app/options.h"
@@ -31,9 +34,15 @@ void JobWindow::JobRefused(const Refusal& refusal) {
 
 void JobWindow::JobStarted() { EnableCopyControls(false); }
 
-bool JobWindow::AskOverwrite() {
+OverwriteAnswer JobWindow::AskOverwrite() {
   BoxText question = OverwriteQuestion();
-  return window_.AskYesNo(question.caption, question.text);
+  std::vector<std::string> buttons;
+  for (const QuestionButton& button : kOverwriteButtons) buttons.emplace_back(button.text);
+  const int chosen =
+      window_.AskChoice(question.caption, question.text, buttons, kOverwriteEscapeButton);
+  // Anything but a button (the box could not be shown) copies nothing.
+  if (chosen < 0 || chosen >= static_cast<int>(buttons.size())) return OverwriteAnswer::Decline;
+  return kOverwriteButtons[chosen].answer;
 }
 
 void JobWindow::NoteChanged(int entry) {

@@ -22,7 +22,10 @@ class JobWindow final : public CopyJobEvents {
 
   void JobRefused(const Refusal& refusal) override;
   void JobStarted() override;
-  bool AskOverwrite() override;
+  OverwriteAnswer AskOverwrite() override;
+  // The list shows the card's paths, not the copies' names: nothing there changes. The
+  // boxes at the job's end take the new names from the job.
+  void EntryRenamed(int /*entry*/, const std::string& /*name*/) override {}
   void StepStarted(int entry, EntryStep step) override;
   void EntryTypeChanged(int entry, const FileEntry& now) override;
   void Progress(int percent) override;

@@ -66,6 +66,11 @@ class Window {
 
   // Message boxes owned by the main window. AskYesNo is true for Yes.
   virtual bool AskYesNo(const std::string& caption, const std::string& text) = 0;
+  // A question with buttons of its own, in order (an '&' marks a button's access key):
+  // the first is the default, `escapeButton` the answer of Escape and the close box.
+  // Returns the index of the button chosen.
+  virtual int AskChoice(const std::string& caption, const std::string& text,
+                        const std::vector<std::string>& buttons, int escapeButton) = 0;
   virtual void ShowMessage(MessageKind kind, const std::string& caption,
                            const std::string& text) = 0;
 

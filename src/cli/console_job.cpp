@@ -60,21 +60,41 @@ void ConsoleJob::JobRefused(const Refusal& refusal) {
   TellUser(TerminalRefusal(refusal), settings_.errors);
 }
 
-bool ConsoleJob::AskOverwrite() {
+namespace {
+
+const char* AnswerText(OverwriteAnswer answer) {
+  switch (answer) {
+    case OverwriteAnswer::Replace: return "Yes";
+    case OverwriteAnswer::KeepBoth: return "Keep Both";
+    case OverwriteAnswer::Decline: return "No";
+  }
+  return "No";
+}
+
+}  // namespace
+
+OverwriteAnswer ConsoleJob::AskOverwrite() {
   const BoxText question = OverwriteQuestion();
   bool show = !settings_.quiet || !settings_.answer;
   if (show) PrintLine(question.caption + ": " + OneLine(question.text));
-  bool yes = false;
+  OverwriteAnswer answer = OverwriteAnswer::Decline;
   if (settings_.answer) {
-    yes = *settings_.answer;
+    answer = *settings_.answer;
   } else if (platform::IsTerminal(stdin)) {
-    std::fprintf(settings_.out, "[y/N] ");
+    std::fprintf(settings_.out, "[y/N/k] (y: Yes, N: No, k: Keep Both) ");
     std::fflush(settings_.out);
     char line[64] = {};
-    if (std::fgets(line, sizeof line, stdin) != nullptr) yes = line[0] == 'y' || line[0] == 'Y';
+    if (std::fgets(line, sizeof line, stdin) != nullptr) {
+      if (line[0] == 'y' || line[0] == 'Y') answer = OverwriteAnswer::Replace;
+      if (line[0] == 'k' || line[0] == 'K') answer = OverwriteAnswer::KeepBoth;
+    }
   }
-  if (show) PrintLine(yes ? "Yes" : "No");
-  return yes;
+  if (show) PrintLine(AnswerText(answer));
+  return answer;
+}
+
+void ConsoleJob::EntryRenamed(int entry, const std::string& name) {
+  if (!settings_.quiet) PrintLine(FileAt(entry).path + ": Named " + name);
 }
 
 void ConsoleJob::StepStarted(int entry, EntryStep step) {

@@ -2,8 +2,9 @@
 // ("FILE: Copying", "FILE: Failed (reason)"), and so is a file type that the copy settles
 // ("FILE: Video (4:3)"); on a terminal the progress is one line
 // redrawn on standard error; the overwrite question is answered by a flag or asked on the
-// terminal; a refusal, and a card that could not be ejected, go to standard error.
-// Single-threaded: the job runs on the thread that uses this.
+// terminal, and a copy that Keep Both names anew says its name ("FILE: Named NAME"); a refusal, and
+// a card that could not be ejected, go to standard error. Single-threaded: the job runs on the
+// thread that uses this.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +23,8 @@ struct ConsoleSettings {
   std::FILE* errors = stderr;     // why the job was refused, or a card is still in
   std::FILE* progress = nullptr;  // a terminal for the progress line, or none
   bool quiet = false;             // only failures
-  std::optional<bool> answer;     // to every question; nothing: ask on a terminal, else No
+  // To every question; nothing: ask on a terminal, else Decline.
+  std::optional<OverwriteAnswer> answer;
 };
 
 class ConsoleJob final : public CopyJobEvents {
@@ -37,7 +39,9 @@ class ConsoleJob final : public CopyJobEvents {
 
   void JobRefused(const Refusal& refusal) override;
   void JobStarted() override {}
-  bool AskOverwrite() override;
+  OverwriteAnswer AskOverwrite() override;
+  // "FILE: Named NAME", the copy's new name after Keep Both.
+  void EntryRenamed(int entry, const std::string& name) override;
   void StepStarted(int entry, EntryStep step) override;
   void EntryTypeChanged(int entry, const FileEntry& now) override;
   void Progress(int percent) override { progress_.Show(percent); }

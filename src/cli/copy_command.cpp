@@ -31,7 +31,7 @@ namespace {
 struct CopyArguments {
   const SettingsInForce* settings = nullptr;
   std::vector<std::string> cards;
-  std::optional<bool> overwrite;
+  std::optional<OverwriteAnswer> overwrite;
   bool quiet = false;
   bool all = false;               // Already Copied entries too
   std::vector<std::string> only;  // patterns of card file names
@@ -55,7 +55,9 @@ std::string AlreadyCopiedText(int alreadyCopied) {
 void PrintSummary(const CopyJobSummary& summary, const ConsoleJob& job, double seconds,
                   int alreadyCopied, const std::string& destination) {
   if (summary.end == JobEnd::Declined) {
-    std::printf("Nothing copied: the files already there were kept (--overwrite replaces them).\n");
+    std::printf(
+        "Nothing copied: the files already there were kept (--overwrite replaces them, "
+        "--keep-both copies beside them).\n");
   } else {
     std::printf("%s%d file%s copied%s, %d failed, %s in %s; the copies are in %s\n",
                 summary.end == JobEnd::Cancelled ? "Interrupted: " : "", job.DoneFiles(),
@@ -145,11 +147,21 @@ void AddCopyCommand(CLI::App& app, const SettingsInForce& settings) {
   CLI::App* copy = app.add_subcommand(
       "copy", "Copy the camcorder's files into the destination folder, as the Copy button does");
   AddCardOption(*copy, arguments->cards);
+  CLI::Option* overwrite =
+      copy->add_flag_function(
+              "--overwrite,!--no-overwrite",
+              [arguments](std::int64_t count) {
+                arguments->overwrite =
+                    count > 0 ? OverwriteAnswer::Replace : OverwriteAnswer::Decline;
+              },
+              "Answer the question about existing copies (default: ask on a terminal, else No)")
+          ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   copy->add_flag_function(
-          "--overwrite,!--no-overwrite",
-          [arguments](std::int64_t count) { arguments->overwrite = count > 0; },
-          "Answer the question about existing copies (default: ask on a terminal, else No)")
-      ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+          "--keep-both",
+          [arguments](std::int64_t) { arguments->overwrite = OverwriteAnswer::KeepBoth; },
+          "Answer the question about existing copies with Keep Both: each copy whose name is "
+          "taken gets the next free one (NAME_2.EXT), and nothing is replaced")
+      ->excludes(overwrite);
   copy->add_flag("--quiet,-q", arguments->quiet, "Print only failures and the summary");
   copy->add_flag("--all", arguments->all,
                  "Copy also the files that the offload record shows in the destination already "

@@ -30,6 +30,7 @@ struct ScanArguments {
   const SettingsInForce* settings = nullptr;
   std::vector<std::string> cards;
   bool names = false;
+  bool keepBoth = false;  // the names of copy --keep-both
   bool json = false;
   bool quiet = false;
   OptionFlags flags;
@@ -106,8 +107,16 @@ int RunScan(const ScanArguments& arguments) {
   const RecordedCopies found = FindRecordedCopies(catalogue, record);
   const std::vector<bool>& copied = found.alreadyCopied;
   if (arguments.names || arguments.json) {
-    // The names a copy job would give now: of every file, beside the copies there.
-    NameCopies(catalogue, CopyOptionsOf(run), found.known);
+    // The names a copy job would give now: of every file, beside the copies there. With Keep
+    // Both, a file that copy takes (one not copied already) never gets a name of a file there.
+    if (arguments.keepBoth) {
+      for (std::size_t i = 0; i < catalogue.entries.size(); ++i) {
+        catalogue.entries[i].chosen = !copied[i];
+      }
+      NameCopiesKeepingBoth(catalogue, CopyOptionsOf(run), found.known);
+    } else {
+      NameCopies(catalogue, CopyOptionsOf(run), found.known);
+    }
   }
   if (arguments.quiet) {
     std::printf("%s\n", CountsText(catalogue).c_str());
@@ -141,6 +150,9 @@ void AddScanCommands(CLI::App& app, const SettingsInForce& settings) {
       "\"Already Copied\" after those that the offload record shows in the destination");
   AddCardOption(*scan, arguments->cards);
   scan->add_flag("--names", arguments->names, "Also print each file's copy path");
+  scan->add_flag("--keep-both", arguments->keepBoth,
+                 "With --names or --json: the copy paths that copy --keep-both would use, where "
+                 "no copy takes the name of a file in the destination");
   scan->add_flag("--json", arguments->json,
                  "One JSON object per line and file: source, type, aspect_fix, size, time "
                  "(creation, UTC), copy, status (\"On Camera\" or \"Already Copied\")");

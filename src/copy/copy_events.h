@@ -16,6 +16,13 @@ enum class EntryStep { Copying, FixingAspectRatio, Verifying, Demultiplexing };
 
 enum class EntryStatus { Done, Failed };
 
+// The answer to the question about files that have the copies' names already.
+enum class OverwriteAnswer {
+  Replace,   // the copies replace them all
+  KeepBoth,  // each copy whose name is taken gets the next free one; nothing is replaced
+  Decline,   // nothing is copied
+};
+
 struct FailedEntry {
   std::string name;    // the copy's file name
   std::string reason;  // one of common/failure_reason.h
@@ -53,8 +60,11 @@ class CopyJobEvents {
   // The checks passed and the job holds its destination: until JobEnded, nothing may
   // change the options or the catalogue.
   virtual void JobStarted() = 0;
-  // Files of the copies' names exist already: true replaces them all, false copies nothing.
-  virtual bool AskOverwrite() = 0;
+  // Files of the copies' names exist already: the answer decides what the job does.
+  virtual OverwriteAnswer AskOverwrite() = 0;
+  // After Keep Both, before any step: entry `entry`'s copy has the new name `name`, which the
+  // names shown before the question no longer tell. Told only for entries whose name changed.
+  virtual void EntryRenamed(int entry, const std::string& name) = 0;
   // Entry `entry` begins a step; the first one is always Copying.
   virtual void StepStarted(int entry, EntryStep step) = 0;
   // The copy of video `entry` has shown what the scan, which read only the start of the

@@ -49,15 +49,12 @@ std::vector<bool> CopiesThatExist(const FileCatalogue& catalogue) {
   return exist;
 }
 
+// Stream files of an earlier video of a copy's name would be replaced too.
 bool AnyCopyExists(const FileCatalogue& catalogue, const std::vector<bool>& copiesExist,
                    bool demux) {
   for (std::size_t i = 0; i < catalogue.entries.size(); ++i) {
-    if (copiesExist[i]) return true;
     const FileEntry& entry = catalogue.entries[i];
-    // Stream files of an earlier video of this name would be replaced too.
-    if (!entry.isImage && demux && !ExistingStreamFiles(CopyPath(entry)).empty()) {
-      return true;
-    }
+    if (copiesExist[i] || CopyNameTaken(entry, entry.destName, demux)) return true;
   }
   return false;
 }
@@ -106,6 +103,9 @@ struct EntryRun {
   const CancelFlag& cancel;
   int entry = 0;
   PercentSteps told;
+  // False after Keep Both: the names were free of every file when the job gave them, so a
+  // file there now is another program's and stays.
+  bool replaceEarlier = true;
 
   void Step(EntryStep step) { events.StepStarted(entry, step); }
   // The copy's loops report every block; only whole-percent changes are told.
@@ -128,7 +128,8 @@ StepEnd DemultiplexCopy(EntryRun& run, const std::string& path, const platform::
                         std::vector<std::string>& left) {
   const ProgressCallback progress = run.Progress();
   const CancelFlag& cancel = run.cancel;
-  const std::vector<std::string> earlier = ExistingStreamFiles(path);
+  const std::vector<std::string> earlier =
+      run.replaceEarlier ? ExistingStreamFiles(path) : std::vector<std::string>{};
   // The stream files get the card's times and are read back from the disk before they get
   // their names.
   auto readBack = [&](const std::vector<WrittenStream>& files) -> const char* {
@@ -150,7 +151,9 @@ StepEnd DemultiplexCopy(EntryRun& run, const std::string& path, const platform::
   };
   // No messages: the row's status tells what happens, and camdrop-cli's status lines
   // stay one per change.
-  const DemuxResult result = Demultiplex(path, progress, &cancel, nullptr, readBack);
+  DemuxTuning tuning;
+  tuning.replaceEarlier = run.replaceEarlier;
+  const DemuxResult result = Demultiplex(path, progress, &cancel, nullptr, readBack, tuning);
   if (result == StepStatus::Failed) {
     progress(0);
     if (IsCancelled(&cancel)) return StepCancelled();
@@ -315,12 +318,12 @@ bool Remember(const FileEntry& entry, const CopyOptions& options, const CardFact
 
 // The entries in list order, until a cancel; fills the summary's counts.
 void CopyEntries(CopyJobEvents& events, FileCatalogue& catalogue, const CopyOptions& options,
-                 const std::vector<bool>& copiesExist, const CancelFlag& cancel,
-                 CopyJobSummary& summary) {
+                 const std::vector<bool>& copiesExist, bool replaceEarlier,
+                 const CancelFlag& cancel, CopyJobSummary& summary) {
   for (std::size_t i = 0; i < catalogue.entries.size(); ++i) {
     if (IsCancelled(&cancel)) break;
     FileEntry& entry = catalogue.entries[i];
-    EntryRun run{events, options, cancel, static_cast<int>(i), {}};
+    EntryRun run{events, options, cancel, static_cast<int>(i), {}, replaceEarlier};
     const CardFacts before = FactsBeforeCopy(catalogue, entry, options);
     StepResult<EntryCopy> outcome;
     try {
@@ -356,7 +359,10 @@ class ChosenRows final : public CopyJobEvents {
 
   void JobRefused(const Refusal& refusal) override { events_.JobRefused(refusal); }
   void JobStarted() override { events_.JobStarted(); }
-  bool AskOverwrite() override { return events_.AskOverwrite(); }
+  OverwriteAnswer AskOverwrite() override { return events_.AskOverwrite(); }
+  void EntryRenamed(int entry, const std::string& name) override {
+    events_.EntryRenamed(Row(entry), name);
+  }
   void StepStarted(int entry, EntryStep step) override { events_.StepStarted(Row(entry), step); }
   void EntryTypeChanged(int entry, const FileEntry& now) override {
     FileEntry& listed = whole_.entries[static_cast<std::size_t>(Row(entry))];
@@ -381,7 +387,7 @@ class ChosenRows final : public CopyJobEvents {
 
 CopyJobSummary CopyChosen(CopyJobEvents& events, FileCatalogue& catalogue,
                           const CopyOptions& options, AppFlags& flags, bool anyListed,
-                          const std::function<void()>& name) {
+                          const std::function<void(bool keepBoth)>& name) {
   CopyJobSummary summary;
   summary.entries = static_cast<int>(catalogue.entries.size());
   summary.record = options.offloadRecord;
@@ -409,12 +415,28 @@ CopyJobSummary CopyChosen(CopyJobEvents& events, FileCatalogue& catalogue,
   events.JobStarted();
 
   // Under the destination's lock, so that what the record and the folder show stays so.
-  name();
-  const std::vector<bool> copiesExist = CopiesThatExist(catalogue);
-  if (AnyCopyExists(catalogue, copiesExist, options.demux) && !events.AskOverwrite()) {
+  name(false);
+  std::vector<bool> copiesExist = CopiesThatExist(catalogue);
+  OverwriteAnswer answer = OverwriteAnswer::Replace;
+  if (AnyCopyExists(catalogue, copiesExist, options.demux)) answer = events.AskOverwrite();
+  if (answer == OverwriteAnswer::KeepBoth) {
+    // Still under the lock: the new names are free of every file there, and the moves
+    // never replace, so one that another program takes meanwhile fails instead.
+    std::vector<std::string> asked;
+    for (const FileEntry& entry : catalogue.entries) asked.push_back(entry.destName);
+    name(true);
+    for (std::size_t i = 0; i < catalogue.entries.size(); ++i) {
+      if (asked[i] != catalogue.entries[i].destName) {
+        events.EntryRenamed(static_cast<int>(i), catalogue.entries[i].destName);
+      }
+    }
+    copiesExist.assign(copiesExist.size(), false);
+  }
+  if (answer == OverwriteAnswer::Decline) {
     summary.end = JobEnd::Declined;
   } else {
-    CopyEntries(events, catalogue, options, copiesExist, flags.cancelRequested, summary);
+    CopyEntries(events, catalogue, options, copiesExist, answer != OverwriteAnswer::KeepBoth,
+                flags.cancelRequested, summary);
     summary.end = IsCancelled(&flags.cancelRequested) ? JobEnd::Cancelled
                   : summary.failed > 0                ? JobEnd::Incomplete
                                                       : JobEnd::Done;
@@ -441,13 +463,18 @@ CopyJobSummary CopyWorker(CopyJobEvents& events, FileCatalogue& catalogue,
     rows.push_back(static_cast<int>(i));
   }
   ChosenRows told(events, rows, catalogue);
-  return CopyChosen(told, chosen, options, flags, !catalogue.entries.empty(), [&] {
+  return CopyChosen(told, chosen, options, flags, !catalogue.entries.empty(), [&](bool keepBoth) {
     // Every row is named, chosen or not, beside the copies that the record shows in the
     // destination: a new file never takes the name of another card file's copy, and an
-    // entry copied before keeps its name. These are the names scan --names shows.
+    // entry copied before keeps its name. These are the names scan --names shows, and
+    // with Keep Both those of scan --names --keep-both.
     DestinationRecord record = ReadDestinationRecord(options.offloadRecord, options.destination);
     const RecordedCopies found = FindRecordedCopies(catalogue, record);
-    NameCopies(catalogue, options, found.known);
+    if (keepBoth) {
+      NameCopiesKeepingBoth(catalogue, options, found.known);
+    } else {
+      NameCopies(catalogue, options, found.known);
+    }
     for (std::size_t i = 0; i < rows.size(); ++i) {
       const FileEntry& entry = catalogue.entries[static_cast<std::size_t>(rows[i])];
       chosen.entries[i].destFolder = entry.destFolder;

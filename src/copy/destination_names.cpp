@@ -8,9 +8,12 @@
 #include <fmt/format.h>
 
 #include "common/same_name.h"
+#include "copy/copy_path.h"
 #include "copy/file_times.h"
 #include "copy/unique_names.h"
+#include "demux/demultiplexer.h"
 #include "platform/file_times.h"
+#include "platform/file_create.h"
 #include "platform/local_time.h"
 #include "platform/paths.h"
 
@@ -85,6 +88,25 @@ void AssignDestinationNames(FileCatalogue& catalogue, const CopyOptions& options
 void NameCopies(FileCatalogue& catalogue, const CopyOptions& options, const KnownCopies& known) {
   AssignDestinationNames(catalogue, options);
   MakeDestinationNamesUnique(catalogue, options.demux, known);
+}
+
+bool CopyNameTaken(const FileEntry& entry, const std::string& name, bool demux) {
+  FileEntry named = entry;
+  named.destName = name;
+  const std::string path = CopyPath(named);
+  if (platform::NameExists(path)) return true;
+  return !entry.isImage && demux && !ExistingStreamFiles(path).empty();
+}
+
+void NameCopiesKeepingBoth(FileCatalogue& catalogue, const CopyOptions& options,
+                           const KnownCopies& known) {
+  AssignDestinationNames(catalogue, options);
+  const bool demux = options.demux;
+  MakeDestinationNamesUnique(catalogue, demux, known,
+                             [&catalogue, demux](std::size_t i, const std::string& name) {
+                               const FileEntry& entry = catalogue.entries[i];
+                               return entry.chosen && CopyNameTaken(entry, name, demux);
+                             });
 }
 
 }  // namespace camdrop

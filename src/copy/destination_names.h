@@ -26,6 +26,16 @@ void AssignDestinationNames(FileCatalogue& catalogue, const CopyOptions& options
 void NameCopies(FileCatalogue& catalogue, const CopyOptions& options,
                 const KnownCopies& known = {});
 
+// Whether a copy of `entry` named `name` would replace a file in the entry's destFolder: the
+// copy's own name, or with `demux` on, for a video, one of its stream files' names.
+bool CopyNameTaken(const FileEntry& entry, const std::string& name, bool demux);
+
+// The names of a job answered with Keep Both: those of NameCopies, except that no chosen
+// entry gets a name that CopyNameTaken finds taken in its own destFolder; it gets the next
+// free number instead ("MOV001001_2.MPG"). Entries not chosen are named as NameCopies does.
+void NameCopiesKeepingBoth(FileCatalogue& catalogue, const CopyOptions& options,
+                           const KnownCopies& known = {});
+
 // The number after `prefix` at the start of `text`, read as scanf's "%d" (base 10) or "%x"
 // (base 16) would, the prefix's letters matching without regard to case; 0 when `text`
 // does not start with `prefix` and a number. A number too big for an int counts as the

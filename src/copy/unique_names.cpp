@@ -59,7 +59,15 @@ void MakeDestinationNamesUnique(FileCatalogue& catalogue, bool demux) {
 }
 
 void MakeDestinationNamesUnique(FileCatalogue& catalogue, bool demux, const KnownCopies& known) {
+  MakeDestinationNamesUnique(catalogue, demux, known, NameInUse{});
+}
+
+void MakeDestinationNamesUnique(FileCatalogue& catalogue, bool demux, const KnownCopies& known,
+                                const NameInUse& inUse) {
   const bool byStem = demux;
+  auto refused = [&inUse](std::size_t entry, const std::string& name) {
+    return inUse && inUse(entry, name);
+  };
   std::unordered_set<std::string> taken;
   // An entry with a copy of its own keeps its name, and no other entry takes it, wherever
   // the two stand in the list. Two entries claiming one name: the first keeps it.
@@ -67,6 +75,7 @@ void MakeDestinationNamesUnique(FileCatalogue& catalogue, bool demux, const Know
   for (std::size_t i = 0; i < catalogue.entries.size() && i < known.own.size(); ++i) {
     FileEntry& entry = catalogue.entries[i];
     if (known.own[i].empty() || !NamedAlike(known.own[i], entry.destName) ||
+        refused(i, known.own[i]) ||
         !taken.insert(Key(entry.destFolder, known.own[i], byStem)).second) {
       continue;
     }
@@ -99,19 +108,20 @@ void MakeDestinationNamesUnique(FileCatalogue& catalogue, bool demux, const Know
 
   // Per colliding key, the first number not yet tried. Names only ever become taken, so a
   // number refused once stays refused for every later entry of that key: starting there
-  // gives the same names as counting from 2 each time, without the quadratic count.
+  // gives the same names as counting from 2 each time, without the quadratic count. A number
+  // that `inUse` refused one entry is skipped for the later ones too: their names stay unique.
   std::unordered_map<std::string, int> nextNumber;
   for (std::size_t i = 0; i < catalogue.entries.size(); ++i) {
     if (settled[i]) continue;
     FileEntry& entry = catalogue.entries[i];
     std::string key = Key(entry, byStem);
-    if (!reserved(key) && taken.insert(key).second) continue;
+    if (!reserved(key) && !refused(i, entry.destName) && taken.insert(key).second) continue;
     const std::string base = entry.destName;
     int& number = nextNumber.try_emplace(std::move(key), 2).first->second;
     for (;; ++number) {
       entry.destName = WithSuffix(base, number);
       std::string candidate = Key(entry, byStem);
-      if (plain.count(candidate) == 0 && !reserved(candidate) &&
+      if (plain.count(candidate) == 0 && !reserved(candidate) && !refused(i, entry.destName) &&
           taken.insert(std::move(candidate)).second) {
         break;
       }

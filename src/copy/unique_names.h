@@ -24,6 +24,10 @@ struct KnownCopies {
   std::function<bool(std::size_t copy)> there;
 };
 
+// Whether entry `entry` must not take the name `name` in its destFolder: a file there has
+// it already, which its copy would replace. Empty: no name is refused that way.
+using NameInUse = std::function<bool(std::size_t entry, const std::string& name)>;
+
 // After AssignDestinationNames: an entry whose copy's path an earlier entry already has gets
 // "_2", "_3", ... before its extension (MOV001001_2.MPG), the first that no entry uses, not
 // even a later one. Letter case does not tell paths apart. With `demux` on, a
@@ -37,5 +41,10 @@ void MakeDestinationNamesUnique(FileCatalogue& catalogue, bool demux);
 // options that named it are the options now); then the others are made unique as above,
 // never taking a name that one of `known.copies` still there has.
 void MakeDestinationNamesUnique(FileCatalogue& catalogue, bool demux, const KnownCopies& known);
+
+// The same, and no entry takes a name that `inUse` refuses it, not even its own copy's:
+// it gets the next number instead, by the same rule.
+void MakeDestinationNamesUnique(FileCatalogue& catalogue, bool demux, const KnownCopies& known,
+                                const NameInUse& inUse);
 
 }  // namespace camdrop

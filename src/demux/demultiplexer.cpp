@@ -24,6 +24,7 @@ DemuxResult Split(const std::string& path, const ProgressCallback& progress,
   ResetOutputs(outputs);
   outputs.halfSize = std::max(tuning.outputBlock / 2, 1);
   if (tuning.writer != nullptr) outputs.writer = tuning.writer;
+  outputs.replaceEarlier = tuning.replaceEarlier;
   OpenReader(reader, path);
   SetOutputBase(outputs, path);
 

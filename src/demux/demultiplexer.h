@@ -34,6 +34,9 @@ struct DemuxTuning {
   int readBlock = kReaderBlockSize;
   int outputBlock = kOutputBufferSize;  // at least 2
   BackgroundWriter* writer = nullptr;
+  // False: a final name that is taken when its stream begins fails the run instead of being
+  // replaced.
+  bool replaceEarlier = true;
 };
 
 // Every stream file beside `copyPath` that a demultiplexing of it could have written and

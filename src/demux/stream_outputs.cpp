@@ -84,7 +84,7 @@ void OpenSlot(StreamOutputs& outputs, int slot) {
   // Listed as it is made, so that whatever fails from here on removes it.
   outputs.files.emplace_back();
   outputs.files.back().name = name;
-  outputs.files.back().replaces = platform::NameExists(name);
+  outputs.files.back().replaces = outputs.replaceEarlier && platform::NameExists(name);
   errno = 0;
   out.file = platform::CreateTemporary(name, outputs.files.back().temporary);
   if (out.file == nullptr) {

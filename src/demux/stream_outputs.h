@@ -61,6 +61,7 @@ struct StreamOutputs {
 
   std::string basePath;                   // the input path without its extension
   std::string inputPath;                  // never to be replaced by an output
+  bool replaceEarlier = true;             // false: an output never replaces a file
   int halfSize = kOutputHalfSize;         // each half of a slot's buffer; set before the first byte
   BackgroundWriter ownWriter;             // declared before the slots: it outlives their buffers
   BackgroundWriter* writer = &ownWriter;  // or one that outlives the outputs

@@ -164,6 +164,13 @@ bool QtWindow::AskYesNo(const std::string& caption, const std::string& text) {
   });
 }
 
+int QtWindow::AskChoice(const std::string& caption, const std::string& text,
+                        const std::vector<std::string>& buttons, int escapeButton) {
+  return OnUiThread([&, caption, text, buttons, escapeButton] {
+    return AskWithButtons(dialog_, FromUtf8(caption), MessageText(text), buttons, escapeButton);
+  });
+}
+
 void QtWindow::ShowMessage(MessageKind kind, const std::string& caption, const std::string& text) {
   OnUiThread([&, kind, caption, text] {
     // The copies' folder, which the job's controls kept as it was while it ran.

@@ -43,6 +43,8 @@ class QtWindow final : public QObject, public Window {
   void SetRowChecked(int row, bool checked) override;
   bool IsRowChecked(int row) override;
   bool AskYesNo(const std::string& caption, const std::string& text) override;
+  int AskChoice(const std::string& caption, const std::string& text,
+                const std::vector<std::string>& buttons, int escapeButton) override;
   void ShowMessage(MessageKind kind, const std::string& caption, const std::string& text) override;
   void AddTooltip(int controlId, const char* text) override;
   std::optional<std::string> BrowseForFolder(const std::string& initialFolder) override;

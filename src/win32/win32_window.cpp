@@ -10,6 +10,7 @@
 #include "win32/folder_picker.h"
 #include "win32/list_checks.h"
 #include "win32/message_wait.h"
+#include "win32/question_box.h"
 #include "win32/row_activation.h"
 #include "win32/row_pictures.h"
 #include "win32/scan_window.h"
@@ -146,6 +147,13 @@ bool Win32Window::AskYesNo(const std::string& caption, const std::string& text) 
   bool yes = false;
   OnUiThread([&] { yes = MessageBoxA(dialog_, text.c_str(), caption.c_str(), MB_YESNO) == IDYES; });
   return yes;
+}
+
+int Win32Window::AskChoice(const std::string& caption, const std::string& text,
+                           const std::vector<std::string>& buttons, int escapeButton) {
+  int chosen = escapeButton;
+  OnUiThread([&] { chosen = AskWithButtons(dialog_, caption, text, buttons, escapeButton); });
+  return chosen;
 }
 
 // Every kind of box is the same plain box here.

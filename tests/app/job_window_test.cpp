@@ -102,6 +102,22 @@ TEST_F(JobWindowTest, TheOverwriteQuestionAndItsAnswers) {
   EXPECT_EQ(declined.Enabled(IDC_COPY), true);
 }
 
+// The question has three buttons: Yes is the default and No answers Escape, as in the box
+// it had; Keep Both copies beside the file there.
+TEST_F(JobWindowTest, KeepBothIsTheQuestionsThirdButton) {
+  temp.Write("dest/PIC_100_001.JPG", "old");
+  AddStill("100JVC", "PIC_0001.JPG", "new");
+  window.QueueChoices({"&Keep Both"});
+
+  RunWindowJob();
+  EXPECT_THAT(window.CallsStartingWith("AskChoice"),
+              ElementsAre("AskChoice Confirm Overwrite &Yes|&No|&Keep Both"));
+  EXPECT_THAT(window.Messages(), ElementsAre(Box("Success", kSuccessText)));
+  EXPECT_EQ(test::ReadFile(temp.Path("dest/PIC_100_001.JPG")), "old");
+  EXPECT_EQ(test::ReadFile(temp.Path("dest/PIC_100_001_2.JPG")), "new");
+  EXPECT_EQ(catalogue.entries[0].destName, "PIC_100_001_2.JPG");
+}
+
 TEST_F(JobWindowTest, ACancelledJobShowsNoBoxAndGivesTheControlsBack) {
   AddStill("100JVC", "PIC_0001.JPG", kStill);
   AddStill("100JVC", "PIC_0002.JPG", kStill);

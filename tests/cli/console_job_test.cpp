@@ -27,7 +27,7 @@ struct Console {
     settings.out = out;
     settings.errors = errors;
     settings.quiet = quiet;
-    settings.answer = false;
+    settings.answer = OverwriteAnswer::Decline;
     return settings;
   }
   void Close() {

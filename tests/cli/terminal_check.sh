@@ -43,6 +43,26 @@ script -qec "\"$cli\" copy --card card --to out --quiet --overwrite --all >stdou
 [ "$(wc -l <stdout.txt)" -eq 1 ] && grep -q '^6 files copied, 0 failed' stdout.txt ||
   fail "copy --quiet printed: $(cat stdout.txt)"
 
+# The question about existing copies is asked on the terminal and offers its three answers:
+# typed answer | the line that tells it | the copies' folder afterwards holds
+mkdir asked
+cp card/DCIM/100JVCGR/PIC_0001.JPG asked/PIC_100_001.JPG
+echo other >asked/PIC_100_001.JPG
+for case in "n|No|PIC_100_001.JPG" "k|Keep Both|PIC_100_001.JPG PIC_100_001_2.JPG" \
+  "y|Yes|PIC_100_001.JPG"; do
+  IFS='|' read -r typed told held <<<"$case"
+  rm -f asked/PIC_100_001_2.JPG
+  printf '%s\n' "$typed" | script -qec "\"$cli\" copy --card card --to asked --only PIC_0001.JPG \
+    --no-rename-image-by-time" typescript.txt >/dev/null || true
+  # The terminal does not echo the typed line's end: the answer follows the prompt.
+  tr -d '\r' <typescript.txt | grep -q "^\[y/N/k\] (y: Yes, N: No, k: Keep Both) $told\$" || fail "'$typed' was not taken as $told:
+$(cat typescript.txt)"
+  [ "$(cd asked && echo *)" = "$held" ] || fail "after '$typed' the folder holds $(cd asked && echo *)"
+  if [ "$typed" != y ]; then
+    [ "$(cat asked/PIC_100_001.JPG)" = other ] || fail "'$typed' replaced the file there"
+  fi
+done
+
 # The line's width comes from the terminal, which shells don't export as COLUMNS: on 160
 # columns a long line is drawn whole; on 80, or with COLUMNS=80 given to the run, it is cut,
 # the job's sizes first (its file count, and the step's speed and time left, stay longest).

@@ -219,6 +219,59 @@ std::vector<std::string> CountingFromTwo(FileCatalogue catalogue, bool byStem) {
   return NamesOf(catalogue);
 }
 
+// Names in use (files in an entry's own folder, for entries that may not take them) are
+// passed over by the same numbering; each entry is judged in its own folder.
+TEST_F(UniqueNames, NamesInUseArePassedOverInEachEntrysFolder) {
+  struct InUseCase {
+    const char* note;
+    std::vector<std::pair<std::string, std::string>> entries;  // folder, name
+    std::set<std::string> inUse;                               // "folder/name"
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"a taken name gets the first free number", {{"d", "A.JPG"}}, {"d/A.JPG"}, {"A_2.JPG"}},
+      {"numbers in use are passed over", {{"d", "A.JPG"}}, {"d/A.JPG", "d/A_2.JPG"}, {"A_3.JPG"}},
+      {"only the folder that has it",
+       {{"d1", "A.JPG"}, {"d2", "A.JPG"}},
+       {"d1/A.JPG"},
+       {"A_2.JPG", "A.JPG"}},
+      {"a number an entry holds is not given twice",
+       {{"d", "A.JPG"}, {"d", "A.JPG"}},
+       {"d/A.JPG"},
+       {"A_2.JPG", "A_3.JPG"}},
+      {"an entry's plain name stays its own",
+       {{"d", "A.JPG"}, {"d", "A_2.JPG"}},
+       {"d/A.JPG"},
+       {"A_3.JPG", "A_2.JPG"}},
+  };
+  for (const InUseCase& c : cases) {
+    SCOPED_TRACE(c.note);
+    FileCatalogue catalogue;
+    for (const auto& [folder, name] : c.entries) {
+      FileEntry entry;
+      entry.destFolder = folder;
+      entry.destName = name;
+      catalogue.entries.push_back(entry);
+    }
+    MakeDestinationNamesUnique(
+        catalogue, false, KnownCopies{}, [&](std::size_t i, const std::string& name) {
+          return c.inUse.count(catalogue.entries[i].destFolder + "/" + name) > 0;
+        });
+    EXPECT_EQ(NamesOf(catalogue), c.expected);
+  }
+}
+
+// An entry whose own earlier copy's name is in use does not take it again.
+TEST_F(UniqueNames, AnOwnCopysNameInUseIsPassedOverToo) {
+  FileCatalogue catalogue = CatalogueOf({"A.JPG"});
+  KnownCopies known;
+  known.folder = "dest";
+  known.own = {"A.JPG"};
+  known.copies = {"A.JPG"};
+  MakeDestinationNamesUnique(catalogue, false, known,
+                             [](std::size_t, const std::string& name) { return name == "A.JPG"; });
+  EXPECT_EQ(NamesOf(catalogue), std::vector<std::string>{"A_2.JPG"});
+}
+
 TEST_F(UniqueNames, SameNamesAsCountingFromTwoEachTime) {
   const std::vector<std::string> pool = {"A.MPG",     "a.mpg",   "A_2.MPG", "A_3.MPG", "A_2_2.MPG",
                                          "A.JPG",     "A_2.JPG", "A",       "a_2",     "A.B.MPG",

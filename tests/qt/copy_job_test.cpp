@@ -9,6 +9,8 @@
 #include "app/control_ids.h"
 #include "app/options.h"
 #include "aspect/widescreen.h"
+#include "copy/copy_path.h"
+#include "copy/destination_names.h"
 #include "qt/program.h"
 #include "scan/camcorder_scan.h"
 #include "scan/folder_scan.h"
@@ -136,6 +138,43 @@ class CopyJobTest final : public QObject {
   // The rows' check boxes by keyboard: Space unchecks the selected row, whose file the job
   // then leaves alone; Ctrl+A and Space (twice) uncheck every row, and Copy says there is
   // nothing to copy.
+  // A second card of the same names: Keep Both copies every recording beside the first
+  // card's, which stay as they were, under the names the job gives the rows' entries.
+  void keepBothCopiesBesideFilesOfTheSameNames() {
+    camdrop::test::TempDir destination;
+    options.destination = destination.path();
+    Program program(options, {});
+    program.Open();
+    FileCatalogue firstCard = program.catalogue();
+    NameCopies(firstCard, CopyOptionsOf(options));
+    std::vector<std::string> firstNames;
+    for (const FileEntry& entry : firstCard.entries) {
+      std::ofstream(CopyPath(entry), std::ios::binary) << "first card " << entry.destName;
+      firstNames.push_back(entry.destName);
+    }
+    qt::test::BoxAnswerer boxes;
+    boxes.AnswerWith(QStringLiteral("&Keep Both"));
+    QTest::mouseClick(program.dialog().Control(IDC_COPY), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(boxes.SawCaption(QStringLiteral("Success")), kJobTimeoutMs);
+    QCOMPARE(boxes.Seen()[0].caption, QStringLiteral("Confirm Overwrite"));
+    QCOMPARE(Statuses(program),
+             QStringList(List(program).topLevelItemCount(), QStringLiteral("Done")));
+    for (std::size_t i = 0; i < firstNames.size(); ++i) {
+      std::ifstream first(destination.Path(firstNames[i]), std::ios::binary);
+      const std::string kept((std::istreambuf_iterator<char>(first)), {});
+      QCOMPARE(kept, "first card " + firstNames[i]);
+      const FileEntry& entry = program.catalogue().entries[i];
+      QVERIFY2(entry.destName != firstNames[i], entry.destName.c_str());
+      QCOMPARE(std::filesystem::file_size(CopyPath(entry)),
+               std::filesystem::file_size(entry.sourcePath));
+    }
+    std::size_t files = 0;
+    for (const auto& file : std::filesystem::directory_iterator(destination.path())) {
+      files += file.is_regular_file() ? 1 : 0;
+    }
+    QCOMPARE(files, 2 * firstNames.size());
+  }
+
   void uncheckedRowsAreLeftAloneAndNoneCheckedIsNothingToCopy() {
     camdrop::test::TempDir destination;
     options.destination = destination.path();

@@ -31,12 +31,19 @@ void BoxAnswerer::Poll() {
   auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
   if (box == nullptr || !box->isVisible()) return;
   seen_.push_back({box->windowTitle(), box->text()});
-  QMessageBox::StandardButton answer = QMessageBox::Ok;
+  Reply answer{QMessageBox::Ok, {}};
   if (!answers_.empty()) {
     answer = answers_.front();
     answers_.pop_front();
   }
-  QAbstractButton* button = box->button(answer);
+  QAbstractButton* button = nullptr;
+  if (answer.text.isEmpty()) {
+    button = box->button(answer.button);
+  } else {
+    for (QAbstractButton* shown : box->buttons()) {
+      if (shown->text() == answer.text) button = shown;
+    }
+  }
   if (button == nullptr) button = box->buttons().value(0);
   if (button != nullptr) button->click();
 }

@@ -37,14 +37,20 @@ class BoxAnswerer final : public QObject {
 
  public:
   BoxAnswerer();
-  void Answer(QMessageBox::StandardButton button) { answers_.push_back(button); }
+  void Answer(QMessageBox::StandardButton button) { answers_.push_back({button, {}}); }
+  // Clicks the button of this text ("&Keep Both") in the next box.
+  void AnswerWith(const QString& text) { answers_.push_back({QMessageBox::NoButton, text}); }
   const std::vector<SeenBox>& Seen() const { return seen_; }
   bool SawCaption(const QString& caption) const;
 
  private:
   void Poll();
   QTimer timer_;
-  std::deque<QMessageBox::StandardButton> answers_;
+  struct Reply {
+    QMessageBox::StandardButton button;
+    QString text;
+  };
+  std::deque<Reply> answers_;
   std::vector<SeenBox> seen_;
 };
 

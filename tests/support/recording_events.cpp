@@ -59,12 +59,12 @@ void RecordingEvents::JobRefused(const Refusal& refusal) {
 
 void RecordingEvents::JobStarted() { Record("JobStarted"); }
 
-bool RecordingEvents::AskOverwrite() {
+OverwriteAnswer RecordingEvents::AskOverwrite() {
   Record("AskOverwrite");
   std::lock_guard<std::mutex> lock(mutex_);
   ++questions_;
-  if (answers_.empty()) return false;
-  bool answer = answers_.front();
+  if (answers_.empty()) return OverwriteAnswer::Decline;
+  const OverwriteAnswer answer = answers_.front();
   answers_.pop_front();
   return answer;
 }
@@ -119,7 +119,18 @@ void RecordingEvents::JobEnded(const CopyJobSummary& summary) {
   Record("JobEnded");
 }
 
+void RecordingEvents::EntryRenamed(int entry, const std::string& name) {
+  Record("EntryRenamed " + std::to_string(entry) + " " + name);
+}
+
 void RecordingEvents::QueueAnswers(std::vector<bool> answers) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (bool yes : answers) {
+    answers_.push_back(yes ? OverwriteAnswer::Replace : OverwriteAnswer::Decline);
+  }
+}
+
+void RecordingEvents::QueueOverwriteAnswers(std::vector<OverwriteAnswer> answers) {
   std::lock_guard<std::mutex> lock(mutex_);
   answers_.insert(answers_.end(), answers.begin(), answers.end());
 }

@@ -23,7 +23,8 @@ class RecordingEvents final : public CopyJobEvents {
  public:
   void JobRefused(const Refusal& refusal) override;
   void JobStarted() override;
-  bool AskOverwrite() override;
+  OverwriteAnswer AskOverwrite() override;
+  void EntryRenamed(int entry, const std::string& name) override;
   void StepStarted(int entry, EntryStep step) override;
   void EntryTypeChanged(int entry, const FileEntry& now) override;
   void Progress(int percent) override;
@@ -31,8 +32,10 @@ class RecordingEvents final : public CopyJobEvents {
   void JobEnded(const CopyJobSummary& summary) override;
 
   // --- Script ----------------------------------------------------------------------
-  // Answers of AskOverwrite, in order; once they run out the answer is No.
+  // Answers of AskOverwrite, in order (true: Replace, false: Decline); once they run out the
+  // answer is Decline.
   void QueueAnswers(std::vector<bool> answers);
+  void QueueOverwriteAnswers(std::vector<OverwriteAnswer> answers);
   // Runs once, the first time entry `entry` reaches `status` (a step's name, "Done" or
   // "Failed"), or Progress tells `percent`.
   void OnStatus(int entry, const std::string& status, std::function<void()> action);
@@ -41,7 +44,7 @@ class RecordingEvents final : public CopyJobEvents {
   // --- Inspection ------------------------------------------------------------------
   // Every call as one line: "JobRefused KIND", "JobStarted", "AskOverwrite", "StepStarted 0
   // Copying", "EntryTypeChanged 0 Video (4:3)", "Progress 40", "EntryFinished 0 Done",
-  // "EntryFinished 1 Failed REASON", "JobEnded".
+  // "EntryFinished 1 Failed REASON", "EntryRenamed 0 NAME", "JobEnded".
   std::vector<std::string> Events() const;
   std::vector<std::string> EventsStartingWith(const std::string& prefix) const;
   // The steps entry `entry` began and how it ended ("Done", "Failed"), in order.
@@ -68,7 +71,7 @@ class RecordingEvents final : public CopyJobEvents {
   std::vector<std::pair<int, FileEntry>> typeChanges_;
   std::vector<int> percents_;
   int questions_ = 0;
-  std::deque<bool> answers_;
+  std::deque<OverwriteAnswer> answers_;
   std::vector<std::pair<std::pair<int, std::string>, std::function<void()>>> statusActions_;
   std::vector<std::pair<int, std::function<void()>>> progressActions_;
 };

@@ -169,6 +169,28 @@ bool RecordingWindow::AskYesNo(const std::string& caption, const std::string& te
   });
 }
 
+int RecordingWindow::AskChoice(const std::string& caption, const std::string& text,
+                               const std::vector<std::string>& buttons, int escapeButton) {
+  return OnWindowThread([&] {
+    std::lock_guard lock(mutex_);
+    std::string line = "AskChoice " + caption;
+    for (std::size_t i = 0; i < buttons.size(); ++i) line += (i == 0 ? " " : "|") + buttons[i];
+    Record(line);
+    questions_.emplace_back(caption, text);
+    if (!choices_.empty()) {
+      const std::string wanted = choices_.front();
+      choices_.pop_front();
+      for (std::size_t i = 0; i < buttons.size(); ++i) {
+        if (buttons[i] == wanted) return static_cast<int>(i);
+      }
+      return escapeButton;
+    }
+    bool yes = !answers_.empty() && answers_.front();
+    if (!answers_.empty()) answers_.pop_front();
+    return yes ? 0 : escapeButton;
+  });
+}
+
 void RecordingWindow::ShowMessage(MessageKind kind, const std::string& caption,
                                   const std::string& text) {
   OnWindowThread([&] {
@@ -272,6 +294,11 @@ void RecordingWindow::ServeEvents(std::chrono::milliseconds duration) {
     }
     call();
   }
+}
+
+void RecordingWindow::QueueChoices(std::vector<std::string> buttons) {
+  std::lock_guard lock(mutex_);
+  for (std::string& button : buttons) choices_.push_back(std::move(button));
 }
 
 void RecordingWindow::QueueAnswers(std::vector<bool> answers) {

@@ -40,6 +40,9 @@ class RecordingWindow final : public Window {
   void SetRowChecked(int row, bool checked) override;
   bool IsRowChecked(int row) override;
   bool AskYesNo(const std::string& caption, const std::string& text) override;
+  // Recorded as "AskChoice CAPTION BUTTON|BUTTON|...", and among Questions().
+  int AskChoice(const std::string& caption, const std::string& text,
+                const std::vector<std::string>& buttons, int escapeButton) override;
   void ShowMessage(MessageKind kind, const std::string& caption, const std::string& text) override;
   void AddTooltip(int controlId, const char* text) override;
   std::optional<std::string> BrowseForFolder(const std::string& initialFolder) override;
@@ -55,7 +58,11 @@ class RecordingWindow final : public Window {
 
   // --- Script ----------------------------------------------------------------------
   // Answers of AskYesNo, in order; once they run out the answer is No.
+  // AskChoice takes them too: Yes is its first button, No its escapeButton.
   void QueueAnswers(std::vector<bool> answers);
+  // Buttons that AskChoice answers with, by their text ("&Keep Both"), before the answers
+  // above.
+  void QueueChoices(std::vector<std::string> buttons);
   // What BrowseForFolder returns (nothing: the picker was cancelled).
   void SetFolderChoice(std::optional<std::string> folder);
   // Runs once, on the window's thread, the first time the Status cell (column 2) of `row` is
@@ -120,6 +127,7 @@ class RecordingWindow final : public Window {
   std::vector<MessageKind> messageKinds_;
   std::vector<std::pair<std::string, std::string>> questions_;
   std::deque<bool> answers_;
+  std::deque<std::string> choices_;
   std::optional<std::string> folderChoice_;
   std::optional<std::string> lastBrowseFolder_;
   std::vector<std::pair<std::string, std::function<void()>>> statusActions_;  // "row text"

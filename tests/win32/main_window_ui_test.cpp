@@ -19,6 +19,8 @@
 #include "app/options.h"
 #include "app/settings.h"
 #include "common/app_flags.h"
+#include "copy/copy_path.h"
+#include "copy/destination_names.h"
 #include "platform/environment.h"
 #include "platform/paths.h"
 #include "sample_card.h"
@@ -27,6 +29,7 @@
 #include "main_dialog_fixture.h"
 #include "ui_driver.h"
 #include "win32/main_dialog.h"
+#include "win32/question_box.h"
 #include "win32/win32_window.h"
 
 namespace camdrop {
@@ -286,6 +289,40 @@ TEST_F(MainWindowUi, CopyJobThenOverwriteQuestionOnTheSecondJob) {
   EXPECT_FALSE(success.answered());
   const FileEntry& first = catalogue_.entries.at(0);
   EXPECT_NE(test::ReadFile(platform::JoinPath(first.destFolder, first.destName)), "changed");
+}
+
+// A second card of the same names: the question is a task dialog whose third button, Keep
+// Both, copies every recording beside the first card's files, which stay as they were.
+TEST_F(MainWindowUi, KeepBothCopiesBesideFilesOfTheSameNames) {
+  options_.destination = destination_.path();
+  Open();
+  FileCatalogue firstCard = catalogue_;
+  NameCopies(firstCard, CopyOptionsOf(options_));
+  std::vector<std::string> firstNames;
+  for (const FileEntry& entry : firstCard.entries) {
+    destination_.Write(entry.destName, "first card " + entry.destName);
+    firstNames.push_back(entry.destName);
+  }
+  BoxAnswerer keepBoth("Confirm Overwrite", kFirstOwnButton + 2);
+  BoxAnswerer success("Success", IDOK);
+  RunCopyJob();
+  ASSERT_TRUE(test::PumpUntil(dialog_, [&] { return keepBoth.answered(); }));
+  ASSERT_TRUE(test::PumpUntil(dialog_, [&] { return success.answered(); }));
+  for (const std::string& status : Column(2)) EXPECT_EQ(status, "Done");
+  ASSERT_EQ(catalogue_.entries.size(), firstNames.size());
+  for (std::size_t i = 0; i < firstNames.size(); ++i) {
+    EXPECT_EQ(test::ReadFile(platform::JoinPath(destination_.path(), firstNames[i])),
+              "first card " + firstNames[i]);
+    const FileEntry& entry = catalogue_.entries[i];
+    EXPECT_NE(entry.destName, firstNames[i]);
+    EXPECT_EQ(test::ReadFile(CopyPath(entry)).size(), test::ReadFile(entry.sourcePath).size())
+        << entry.destName;
+  }
+  std::size_t files = 0;
+  for (const auto& file : fs::directory_iterator(fs::u8path(destination_.path()))) {
+    files += file.is_regular_file() ? 1 : 0;
+  }
+  EXPECT_EQ(files, 2 * firstNames.size());
 }
 
 TEST_F(MainWindowUi, AMissingDestinationIsToldBeforeAnythingIsCopied) {
