@@ -168,7 +168,7 @@ void MainWindow::OnRowActivated(int row) {
 std::vector<bool> MainWindow::RecordedCopies() {
   statusDestination_ = options_.destination;
   return AlreadyCopiedFrom(catalogue_, platform::OffloadRecordPath().value_or(std::string()),
-                           statusDestination_);
+                           CopyOptionsOf(options_));
 }
 
 void MainWindow::ShowRecordedStatuses() {

@@ -38,6 +38,12 @@ void ApplyLine(std::string line, Options& options) {
     options.*setting->member = std::atoi(value.c_str());
     return;
   }
+  for (const SettingTextEntry* text = SettingTextTable; text->key != nullptr; ++text) {
+    if (line.compare(0, space, text->key) == 0 && std::strlen(text->key) == space) {
+      options.*text->member = value;
+      return;
+    }
+  }
   const OptionEntry* row = FindOption(line.substr(0, space));
   if (row == nullptr) return;
   if (row->type == OptionType::OptionInteger) {
@@ -53,6 +59,11 @@ void ApplyLine(std::string line, Options& options) {
 bool WriteSettingsLines(std::FILE* file, const Options& options) {
   bool written = true;
   for (const OptionEntry* row = OptionTable; row->key != nullptr; ++row) {
+    if (row->onlyWhenChanged && row->type == OptionType::OptionInteger &&
+        options.*std::get<int Options::*>(row->member) ==
+            Options{}.*std::get<int Options::*>(row->member)) {
+      continue;
+    }
     int n = row->type == OptionType::OptionInteger
                 ? std::fprintf(file, "%s %d\r\n", row->key,
                                options.*std::get<int Options::*>(row->member))
@@ -63,6 +74,11 @@ bool WriteSettingsLines(std::FILE* file, const Options& options) {
   for (const SettingOnlyEntry* row = SettingOnlyTable; row->key != nullptr; ++row) {
     if (options.*row->member == Options{}.*row->member) continue;
     written = std::fprintf(file, "%s %d\r\n", row->key, options.*row->member) > 0 && written;
+  }
+  for (const SettingTextEntry* row = SettingTextTable; row->key != nullptr; ++row) {
+    if (options.*row->member == Options{}.*row->member) continue;
+    written =
+        std::fprintf(file, "%s %s\r\n", row->key, (options.*row->member).c_str()) > 0 && written;
   }
   return written;
 }

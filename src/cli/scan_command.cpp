@@ -101,14 +101,12 @@ int RunScan(const ScanArguments& arguments) {
   FileCatalogue catalogue;
   ScanCamcorder(catalogue, sources);
   // The entries the offload record shows in the destination already, and its copies there.
-  DestinationRecord record =
-      ReadDestinationRecord(platform::OffloadRecordPath().value_or(std::string()), run.destination);
-  const RecordedCopies found = FindRecordedCopies(catalogue, record);
-  const std::vector<bool>& copied = found.alreadyCopied;
-  if (arguments.names || arguments.json) {
-    // The names a copy job would give now: of every file, beside the copies there.
-    NameCopies(catalogue, CopyOptionsOf(run), found.known);
-  }
+  const std::string recordPath = platform::OffloadRecordPath().value_or(std::string());
+  // The names a copy job would give now: of every file, beside the copies there.
+  const std::vector<bool> copied =
+      arguments.names || arguments.json
+          ? NameCopiesBesideRecord(catalogue, CopyOptionsOf(run), recordPath)
+          : AlreadyCopiedFrom(catalogue, recordPath, CopyOptionsOf(run));
   if (arguments.quiet) {
     std::printf("%s\n", CountsText(catalogue).c_str());
   } else {
