@@ -41,9 +41,9 @@ const OptionEntry OptionTable[] = {
      false},
     {"SubfolderPerDay", &Options::subfolderPerDay, OptionType::OptionInteger,
      IDC_SUBFOLDER_PER_DAY,
-     "When enabled, each file is copied into a folder named after the day it was recorded."
-     "\r\n\r\nExample:\r\n  MOV001.MOD recorded on September 1, 2006 goes into\r\n"
-     "  2006-09-01\\MOV001001.MPG",
+     "When enabled, each file is copied into a folder of the destination named after the "
+     "day it was recorded.\r\n\r\nExample:\r\n  MOV001.MOD recorded on September 1, 2006 "
+     "goes into\r\n  the folder 2006-09-01",
      true},
     {nullptr, {}, OptionType::OptionInteger, 0, nullptr, false},
 };

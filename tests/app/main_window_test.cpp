@@ -89,7 +89,7 @@ TEST_F(MainWindowTest, OpeningShowsTheOptionsTheListAndTheDefaultDestination) {
   EXPECT_TRUE(window.Checked(IDC_KEEP_ORIGINAL)) << "shows its value while disabled";
   EXPECT_EQ(window.Enabled(IDC_KEEP_ORIGINAL), false);
   Strings tooltips = window.CallsStartingWith("AddTooltip");
-  ASSERT_EQ(tooltips.size(), 7u);
+  ASSERT_EQ(tooltips.size(), 8u);
   EXPECT_EQ(tooltips[0], "AddTooltip 1000 (none)");
 }
 
