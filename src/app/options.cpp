@@ -39,8 +39,7 @@ const OptionEntry OptionTable[] = {
      "Example:\r\n  PIC_001.JPG created at 12:00:00 on September 1, 2006 becomes\r\n"
      "  PIC_20060901_120000.JPG",
      false},
-    {"SubfolderPerDay", &Options::subfolderPerDay, OptionType::OptionInteger,
-     IDC_SUBFOLDER_PER_DAY,
+    {"SubfolderPerDay", &Options::subfolderPerDay, OptionType::OptionInteger, IDC_SUBFOLDER_PER_DAY,
      "When enabled, each file is copied into a folder of the destination named after the "
      "day it was recorded.\r\n\r\nExample:\r\n  MOV001.MOD recorded on September 1, 2006 "
      "goes into\r\n  the folder 2006-09-01",

@@ -43,8 +43,9 @@ std::string TerminalRefusal(const Refusal& refusal) {
     case Refusal::Kind::NoDestination: advice = "Name a folder with --to."; break;
     case Refusal::Kind::DestinationMissing: advice = "Name another folder with --to."; break;
     case Refusal::Kind::BadFolderPattern:
-      advice = "Give another pattern with --folders (for example %Y-%m-%d), or change "
-               "FolderPattern in the settings file.";
+      advice =
+          "Give another pattern with --folders (for example %Y-%m-%d), or change "
+          "FolderPattern in the settings file.";
       break;
     default: break;
   }

@@ -15,7 +15,7 @@ namespace camdrop::cli {
 struct OptionFlags {
   std::optional<int> changeFileExtension, demux, demuxKeepOriginal, preserveTime,
       renameVideoUsingTime, renameImageUsingTime;
-  std::optional<std::string> destination;  // in its normal form (NormalDestination)
+  std::optional<std::string> destination;    // in its normal form (NormalDestination)
   std::optional<std::string> folderPattern;  // --folders: day folders by this pattern
 };
 

@@ -8,7 +8,8 @@ namespace camdrop {
 
 const char* MakeCopyFolder(const std::string& destination, const std::string& folder) {
   if (folder == destination) return nullptr;
-  if (folder.size() <= destination.size() + 1 || folder.compare(0, destination.size(), destination) != 0) {
+  if (folder.size() <= destination.size() + 1 ||
+      folder.compare(0, destination.size(), destination) != 0) {
     return reason::kNoFolder;
   }
   // Each part from the destination down: a link at any of them would lead the copy out.
@@ -18,18 +19,14 @@ const char* MakeCopyFolder(const std::string& destination, const std::string& fo
     if (end == std::string::npos) end = folder.size();
     const std::string part = folder.substr(0, end);
     switch (platform::MakeFolder(part)) {
-      case platform::FolderMade::Existed:
-        continue;
+      case platform::FolderMade::Existed: continue;
       case platform::FolderMade::Made:
         // The copy is flushed with its folder entry; its folder's own entry must be too.
         if (!platform::SyncFolder(platform::ParentFolder(part))) return reason::kUnwritable;
         continue;
-      case platform::FolderMade::NotAFolder:
-        return reason::kNoFolder;
-      case platform::FolderMade::DiskFull:
-        return reason::kDiskFull;
-      case platform::FolderMade::Failed:
-        return reason::kUnwritable;
+      case platform::FolderMade::NotAFolder: return reason::kNoFolder;
+      case platform::FolderMade::DiskFull: return reason::kDiskFull;
+      case platform::FolderMade::Failed: return reason::kUnwritable;
     }
   }
   return nullptr;

@@ -34,7 +34,7 @@ TEST(FolderPattern, OnlyNumericFieldsInsideTheDestinationAreTaken) {
       {"%Y//%m", false},
       {"%Y/", false},
       {"", false},
-      {"%B", false},   // a month's name: depends on the language
+      {"%B", false},  // a month's name: depends on the language
       {"%a %d", false},
       {"%c", false},
       {"%Y-%", false},  // a lone '%' at the end

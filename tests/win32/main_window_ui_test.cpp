@@ -123,10 +123,12 @@ TEST_F(MainWindowUi, ListColumnsScaleWithTheWindowAndFitTheirTexts) {
 TEST_F(MainWindowUi, TabGoesThroughTheControlsInTemplateOrder) {
   options_.demux = 1;  // 1015 enabled, so that it takes its turn
   Open();
-  const int order[] = {IDC_COPY,          IDC_CANCEL,           IDC_DESTINATION,
-                       IDC_BROWSE,        IDC_FILE_LIST,        IDC_CHANGE_EXTENSION,
-                       IDC_DEMUX,         IDC_KEEP_ORIGINAL,    IDC_PRESERVE_TIME,
-                       IDC_SUBFOLDER_PER_DAY, IDC_ABOUT,        IDC_RENAME_IMAGE,
+  const int order[] = {IDC_COPY,          IDC_CANCEL,
+                       IDC_DESTINATION,   IDC_BROWSE,
+                       IDC_FILE_LIST,     IDC_CHANGE_EXTENSION,
+                       IDC_DEMUX,         IDC_KEEP_ORIGINAL,
+                       IDC_PRESERVE_TIME, IDC_SUBFOLDER_PER_DAY,
+                       IDC_ABOUT,         IDC_RENAME_IMAGE,
                        IDC_RENAME_VIDEO,  IDC_RESCAN};
   HWND control = GetDlgItem(dialog_, IDC_COPY);
   for (std::size_t i = 1; i <= std::size(order); ++i) {
