@@ -31,9 +31,9 @@ TEST(DayFolderFaults, ADayFolderThatCantBeMadeFailsItsEntriesWithTheReason) {
   const auto names = CopyNames(card, dest, folders, data);
   ASSERT_EQ(names.size(), 6u);
   auto copy = [&](const std::string& environment) {
-    return RunCli("copy --card " + card + " --to " + dest + folders + " --no-overwrite " +
-                      kJobOptions,
-                  data + " " + environment, names);
+    return RunCli(
+        "copy --card " + card + " --to " + dest + folders + " --no-overwrite " + kJobOptions,
+        data + " " + environment, names);
   };
 
   const CliRun full =
@@ -56,8 +56,7 @@ TEST(DayFolderFaults, ADayFolderThatCantBeMadeFailsItsEntriesWithTheReason) {
   // The files of a flat job, each in its month's folder.
   const std::string flat = temp.Path("flat");
   std::filesystem::create_directories(flat);
-  ASSERT_EQ(RunCli("copy --card " + card + " --to " + flat + " --no-overwrite " + kJobOptions,
-                   data)
+  ASSERT_EQ(RunCli("copy --card " + card + " --to " + flat + " --no-overwrite " + kJobOptions, data)
                 .exitStatus,
             0);
   FileTree byName;
