@@ -49,8 +49,14 @@ void ApplyLine(std::string line, Options& options) {
   if (row->type == OptionType::OptionInteger) {
     options.*std::get<int Options::*>(row->member) = std::atoi(value.c_str());
   } else if (value.size() <= kMaxDestination) {
-    // A longer value is not taken: cut, it would name another folder.
-    options.*std::get<std::string Options::*>(row->member) = NormalDestination(value);
+    // A longer value is not taken: cut, it would name another folder. A line's end behind
+    // a trailing separator ("D:\\Video\r\\") goes with it, or the saved line would read
+    // back as another folder.
+    std::string folder = NormalDestination(value);
+    while (!folder.empty() && (folder.back() == '\r' || folder.back() == '\n')) {
+      folder = NormalDestination(folder.substr(0, folder.size() - 1));
+    }
+    options.*std::get<std::string Options::*>(row->member) = folder;
   }
 }
 

@@ -61,6 +61,8 @@ TEST_F(Settings, LoadCases) {
       {"destination keeps its spaces", "Destination D:\\My  Videos \r\n", 0, "D:\\My  Videos "},
       {"the destination's trailing separators go", "Destination " + folder + sep + sep + "\r\n", 0,
        folder},
+      {"a line's end behind a trailing separator goes with it",
+       "Destination " + folder + "\r" + sep + "\r\n", 0, folder},
       {"a single space empties the destination", "Destination x\r\nDestination \r\n", 0, ""},
       {"the longest destination is taken (259 on Windows)", "Destination " + longest + "\r\n", 0,
        longest},
