@@ -16,6 +16,16 @@ void AddPair(CLI::App& command, const std::string& name, const std::string& note
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
 }
 
+// Where the copies go without --folders, for its help text.
+std::string FoldersInForce(const SettingsInForce& settings) {
+  const Options& options = settings.options;
+  if (options.subfolderPerDay == 0) {
+    return settings.keys.count("SubfolderPerDay") != 0 ? "(from the settings file: off)"
+                                                       : "(default: off)";
+  }
+  return "(from the settings file: " + options.folderPattern + ")";
+}
+
 }  // namespace
 
 void AddOptionFlags(CLI::App& command, OptionFlags& flags, const SettingsInForce& settings) {
@@ -51,7 +61,8 @@ void AddOptionFlags(CLI::App& command, OptionFlags& flags, const SettingsInForce
           "--folders", [&flags](const std::string& pattern) { flags.folderPattern = pattern; },
           "Copy each file into the folder below the destination that PATTERN gives for the day "
           "it was recorded: %Y, %y, %m, %d, %H, %M, %S and %%, '/' between folders "
-          "(%Y-%m-%d: one folder per day; %Y/%m: per month)")
+          "(%Y-%m-%d: one folder per day; %Y/%m: per month) " +
+              FoldersInForce(settings))
       ->type_name("PATTERN")
       ->check(insideDestination);
 }
