@@ -155,6 +155,42 @@ class MainWindowTest final : public QObject {
       test::SaveScreenshot(dialog, QStringLiteral("main-window-linux"));
   }
 
+  // No two controls share a pixel, and each option check box sits inside its group box
+  // below the title, its text whole: at 96 DPI and (the _144dpi run) at 144.
+  void controlsDoNotOverlapAndTheOptionsFitTheirGroups() {
+    Program program(options, {});
+    MainDialog& dialog = program.dialog();
+    program.Open();
+    QVector<QWidget*> controls;
+    for (const ExpectedControl& control : kExpected) controls.push_back(dialog.Control(control.id));
+    for (int a = 0; a < controls.size(); ++a) {
+      for (int b = a + 1; b < controls.size(); ++b) {
+        QVERIFY2(
+            !controls[a]->geometry().intersects(controls[b]->geometry()),
+            qPrintable(
+                QString("%1 and %2").arg(controls[a]->objectName(), controls[b]->objectName())));
+      }
+    }
+    const auto boxes = dialog.findChildren<QGroupBox*>();
+    for (QGroupBox* box : boxes) {
+      const int titleBottom = box->geometry().top() + box->fontMetrics().height();
+      for (QCheckBox* check : dialog.findChildren<QCheckBox*>()) {
+        const QRect place = check->geometry();
+        if (!box->geometry().intersects(place)) continue;
+        const QString name = box->title() + ": " + check->text();
+        QVERIFY2(box->geometry().contains(place), qPrintable(name));
+        QVERIFY2(place.top() >= titleBottom, qPrintable(name));
+      }
+    }
+    for (int id : {IDC_PRESERVE_TIME, IDC_SUBFOLDER_PER_DAY}) {
+      auto* check = qobject_cast<QCheckBox*>(dialog.Control(id));
+      QVERIFY(check != nullptr);
+      QVERIFY2(check->sizeHint().width() <= check->width() ||
+                   check->fontMetrics().horizontalAdvance(check->text()) < check->width(),
+               qPrintable(check->text()));
+    }
+  }
+
   void listShowsTheSampleCardBesideTheProgram() {
     options.thumbnails =
         0;  // the list as it was before it had pictures (row_pictures_test has those)
