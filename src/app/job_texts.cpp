@@ -1,5 +1,7 @@
 #include "app/job_texts.h"
 
+#include "copy/folder_pattern.h"
+
 #include <cstdio>
 #include <vector>
 
@@ -74,6 +76,10 @@ RefusalWords RefusalText(const Refusal& refusal) {
     case Kind::DestinationBusy:
       return {"Destination Folder", "Camdrop is already copying into this folder.",
               "Wait until that copy has finished, or choose another folder."};
+    case Kind::BadFolderPattern:
+      return {"Folder Pattern", FolderPatternProblem(refusal.folder).value_or(std::string()),
+              "Change FolderPattern in the settings file (for example to %Y-%m-%d), or turn "
+              "off Subfolder per Day."};
   }
   return {};
 }

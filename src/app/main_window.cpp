@@ -96,7 +96,8 @@ void MainWindow::OnCommand(int controlId) {
       Rescan();
       break;
     case IDC_DEMUX: window_.Enable(IDC_KEEP_ORIGINAL, options_.demux != 0); break;
-    case IDC_DESTINATION: OnDestinationChanged(); break;
+    case IDC_DESTINATION:
+    case IDC_SUBFOLDER_PER_DAY: OnDestinationChanged(); break;
     default: break;
   }
 }
@@ -167,8 +168,10 @@ void MainWindow::OnRowActivated(int row) {
 
 std::vector<bool> MainWindow::RecordedCopies() {
   statusDestination_ = options_.destination;
+  const CopyOptions options = CopyOptionsOf(options_);
+  statusFolders_ = options.folderPattern;
   return AlreadyCopiedFrom(catalogue_, platform::OffloadRecordPath().value_or(std::string()),
-                           statusDestination_);
+                           options);
 }
 
 void MainWindow::ShowRecordedStatuses() {
@@ -190,7 +193,11 @@ void MainWindow::OnDestinationChanged() {
   if (flags_.copyInProgress != 0 || workerRunning_ || scanning_ || quitting_ || destroying_) {
     return;
   }
-  if (!listColumnsInserted_ || options_.destination == statusDestination_) return;
+  // The day folders are where the copies are looked for too.
+  if (!listColumnsInserted_ || (options_.destination == statusDestination_ &&
+                                CopyOptionsOf(options_).folderPattern == statusFolders_)) {
+    return;
+  }
   ShowRecordedStatuses();
 }
 

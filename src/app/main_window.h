@@ -74,6 +74,7 @@ class MainWindow {
   std::string firstCard_;
   bool listColumnsInserted_ = false;
   std::string statusDestination_;
+  std::string statusFolders_;   // the folder pattern in force when the statuses were read
   std::size_t listedRows_ = 0;  // the rows FillFileList made, one per entry
   // Per row: whether it shows Already Copied, and whether a job has changed its status since.
   std::vector<bool> shownCopied_;

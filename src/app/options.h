@@ -8,6 +8,7 @@
 
 #include "copy/copy_options.h"
 #include "copy/destination_names.h"  // NormalDestination, the form the options keep
+#include "copy/folder_pattern.h"
 #include "platform/path_limits.h"
 
 namespace camdrop {
@@ -42,6 +43,9 @@ struct Options {
   int thumbnails = 1;
   // Unmount and eject the card after a job in which every chosen entry ended Done.
   int ejectWhenDone = 0;
+  // Each copy into the folder that folderPattern gives for its recording's day.
+  int subfolderPerDay = 0;
+  std::string folderPattern = kDefaultFolderPattern;
 };
 
 struct OptionEntry {
@@ -50,6 +54,9 @@ struct OptionEntry {
   OptionType type;
   int controlId;        // control of dialog template 101 that shows the option
   const char* tooltip;  // nullptr: no tooltip
+  // Written to the settings file only when it differs from its initial value, so that a
+  // user who never turns it on keeps the seven lines of the original options.
+  bool onlyWhenChanged;
 };
 
 extern const OptionEntry OptionTable[];
@@ -63,6 +70,14 @@ struct SettingOnlyEntry {
 };
 
 extern const SettingOnlyEntry SettingOnlyTable[];
+
+// The same for texts: written only when they differ from their initial values.
+struct SettingTextEntry {
+  const char* key;  // nullptr in the sentinel row
+  std::string Options::*member;
+};
+
+extern const SettingTextEntry SettingTextTable[];
 
 // The options as one copy job takes them.
 CopyOptions CopyOptionsOf(const Options& options);

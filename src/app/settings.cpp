@@ -38,19 +38,25 @@ void ApplyLine(std::string line, Options& options) {
     options.*setting->member = std::atoi(value.c_str());
     return;
   }
+  for (const SettingTextEntry* text = SettingTextTable; text->key != nullptr; ++text) {
+    if (line.compare(0, space, text->key) == 0 && std::strlen(text->key) == space) {
+      options.*text->member = value;
+      return;
+    }
+  }
   const OptionEntry* row = FindOption(line.substr(0, space));
   if (row == nullptr) return;
   if (row->type == OptionType::OptionInteger) {
     options.*std::get<int Options::*>(row->member) = std::atoi(value.c_str());
   } else if (value.size() <= kMaxDestination) {
-    // A longer value is not taken: cut, it would name another folder. Line ends and
-    // separators at its end, in any mix, are not part of it: a save would not keep them.
-    std::string normal = NormalDestination(value);
-    while (!normal.empty() && (normal.back() == '\r' || normal.back() == '\n')) {
-      normal.pop_back();
-      normal = NormalDestination(std::move(normal));
+    // A longer value is not taken: cut, it would name another folder. A line's end behind
+    // a trailing separator ("D:\\Video\r\\") goes with it, or the saved line would read
+    // back as another folder.
+    std::string folder = NormalDestination(value);
+    while (!folder.empty() && (folder.back() == '\r' || folder.back() == '\n')) {
+      folder = NormalDestination(folder.substr(0, folder.size() - 1));
     }
-    options.*std::get<std::string Options::*>(row->member) = std::move(normal);
+    options.*std::get<std::string Options::*>(row->member) = folder;
   }
 }
 
@@ -59,6 +65,11 @@ void ApplyLine(std::string line, Options& options) {
 bool WriteSettingsLines(std::FILE* file, const Options& options) {
   bool written = true;
   for (const OptionEntry* row = OptionTable; row->key != nullptr; ++row) {
+    if (row->onlyWhenChanged && row->type == OptionType::OptionInteger &&
+        options.*std::get<int Options::*>(row->member) ==
+            Options{}.*std::get<int Options::*>(row->member)) {
+      continue;
+    }
     int n = row->type == OptionType::OptionInteger
                 ? std::fprintf(file, "%s %d\r\n", row->key,
                                options.*std::get<int Options::*>(row->member))
@@ -69,6 +80,11 @@ bool WriteSettingsLines(std::FILE* file, const Options& options) {
   for (const SettingOnlyEntry* row = SettingOnlyTable; row->key != nullptr; ++row) {
     if (options.*row->member == Options{}.*row->member) continue;
     written = std::fprintf(file, "%s %d\r\n", row->key, options.*row->member) > 0 && written;
+  }
+  for (const SettingTextEntry* row = SettingTextTable; row->key != nullptr; ++row) {
+    if (options.*row->member == Options{}.*row->member) continue;
+    written =
+        std::fprintf(file, "%s %s\r\n", row->key, (options.*row->member).c_str()) > 0 && written;
   }
   return written;
 }

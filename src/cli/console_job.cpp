@@ -42,6 +42,11 @@ std::string TerminalRefusal(const Refusal& refusal) {
       break;
     case Refusal::Kind::NoDestination: advice = "Name a folder with --to."; break;
     case Refusal::Kind::DestinationMissing: advice = "Name another folder with --to."; break;
+    case Refusal::Kind::BadFolderPattern:
+      advice =
+          "Give another pattern with --folders (for example %Y-%m-%d), or change "
+          "FolderPattern in the settings file.";
+      break;
     default: break;
   }
   return OneLine(words.sentence + "\r\n\r\n" + (advice != nullptr ? advice : words.advice));

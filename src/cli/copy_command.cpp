@@ -110,7 +110,7 @@ int RunCopy(const CopyArguments& arguments) {
   if (arguments.eject) options.ejectWhenDone = *arguments.eject;
   options.offloadRecord = platform::OffloadRecordPath().value_or(std::string());
   const Choice choice =
-      ChooseEntries(catalogue, AlreadyCopiedFrom(catalogue, options.offloadRecord, destination),
+      ChooseEntries(catalogue, AlreadyCopiedFrom(catalogue, options.offloadRecord, options),
                     arguments.only, arguments.all);
   // A pattern that matches nothing is most likely mistyped: named, and with nothing else
   // taken, the job does not start.

@@ -1,6 +1,7 @@
 #include "cli/option_flags.h"
 
 #include "app/default_destination.h"
+#include "copy/folder_pattern.h"
 
 namespace camdrop::cli {
 namespace {
@@ -13,6 +14,16 @@ void AddPair(CLI::App& command, const std::string& name, const std::string& note
           "--" + name + ",!--no-" + name,
           [&value](std::int64_t count) { value = count > 0 ? 1 : 0; }, help + " " + note)
       ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+}
+
+// Where the copies go without --folders, for its help text.
+std::string FoldersInForce(const SettingsInForce& settings) {
+  const Options& options = settings.options;
+  if (options.subfolderPerDay == 0) {
+    return settings.keys.count("SubfolderPerDay") != 0 ? "(from the settings file: off)"
+                                                       : "(default: off)";
+  }
+  return "(from the settings file: " + options.folderPattern + ")";
 }
 
 }  // namespace
@@ -42,6 +53,18 @@ void AddOptionFlags(CLI::App& command, OptionFlags& flags, const SettingsInForce
           },
           "Destination folder " + destination)
       ->type_name("DIR");
+  const CLI::Validator insideDestination(
+      [](std::string& pattern) { return FolderPatternProblem(pattern).value_or(std::string()); },
+      "", "FolderPattern");
+  command
+      .add_option_function<std::string>(
+          "--folders", [&flags](const std::string& pattern) { flags.folderPattern = pattern; },
+          "Copy each file into the folder below the destination that PATTERN gives for the day "
+          "it was recorded: %Y, %y, %m, %d, %H, %M, %S and %%, '/' between folders "
+          "(%Y-%m-%d: one folder per day; %Y/%m: per month) " +
+              FoldersInForce(settings))
+      ->type_name("PATTERN")
+      ->check(insideDestination);
 }
 
 Options OptionsOfRun(const OptionFlags& flags, const Options& inForce) {
@@ -55,6 +78,10 @@ Options OptionsOfRun(const OptionFlags& flags, const Options& inForce) {
   set(options.preserveTime, flags.preserveTime);
   set(options.renameVideoUsingTime, flags.renameVideoUsingTime);
   set(options.renameImageUsingTime, flags.renameImageUsingTime);
+  if (flags.folderPattern) {
+    options.subfolderPerDay = 1;
+    options.folderPattern = *flags.folderPattern;
+  }
   if (flags.destination) {
     options.destination = *flags.destination;
   } else if (options.destination.empty()) {

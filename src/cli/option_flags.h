@@ -15,12 +15,15 @@ namespace camdrop::cli {
 struct OptionFlags {
   std::optional<int> changeFileExtension, demux, demuxKeepOriginal, preserveTime,
       renameVideoUsingTime, renameImageUsingTime;
-  std::optional<std::string> destination;  // in its normal form (NormalDestination)
+  std::optional<std::string> destination;    // in its normal form (NormalDestination)
+  std::optional<std::string> folderPattern;  // --folders: day folders by this pattern
 };
 
 // --mpg/--no-mpg, --demux/--no-demux, --keep-original/--no-keep-original,
 // --preserve-time/--no-preserve-time, --rename-video-by-time/--no-rename-video-by-time,
-// --rename-image-by-time/--no-rename-image-by-time, --to DIR. The last of a pair wins.
+// --rename-image-by-time/--no-rename-image-by-time, --to DIR, --folders PATTERN (each copy
+// into the folder below DIR that PATTERN gives for its day; a pattern that would leave DIR
+// is refused while the command line is read). The last of a pair wins.
 // Each help text shows the value in force in `settings`. An empty DIR stands for the
 // destination a copy without --to uses.
 void AddOptionFlags(CLI::App& command, OptionFlags& flags, const SettingsInForce& settings);

@@ -102,21 +102,20 @@ int RunScan(const ScanArguments& arguments) {
   FileCatalogue catalogue;
   ScanCamcorder(catalogue, sources);
   // The entries the offload record shows in the destination already, and its copies there.
-  DestinationRecord record =
-      ReadDestinationRecord(platform::OffloadRecordPath().value_or(std::string()), run.destination);
-  const RecordedCopies found = FindRecordedCopies(catalogue, record);
-  const std::vector<bool>& copied = found.alreadyCopied;
+  const std::string recordPath = platform::OffloadRecordPath().value_or(std::string());
+  std::vector<bool> copied;
   if (arguments.names || arguments.json) {
     // The names a copy job would give now: of every file, beside the copies there. With Keep
     // Both, a file that copy takes (one not copied already) never gets a name of a file there.
+    copied = NameCopiesBesideRecord(catalogue, CopyOptionsOf(run), recordPath);
     if (arguments.keepBoth) {
       for (std::size_t i = 0; i < catalogue.entries.size(); ++i) {
         catalogue.entries[i].chosen = !copied[i];
       }
-      NameCopiesKeepingBoth(catalogue, CopyOptionsOf(run), found.known);
-    } else {
-      NameCopies(catalogue, CopyOptionsOf(run), found.known);
+      NameCopiesBesideRecord(catalogue, CopyOptionsOf(run), recordPath, true);
     }
+  } else {
+    copied = AlreadyCopiedFrom(catalogue, recordPath, CopyOptionsOf(run));
   }
   if (arguments.quiet) {
     std::printf("%s\n", CountsText(catalogue).c_str());

@@ -39,6 +39,7 @@ SettingsInForce LoadSettingsInForce() {
   LoadSettings(read);
   SettingsInForce settings;
   settings.options.destination = read.destination;
+  settings.options.folderPattern = read.folderPattern;
   for (const IntegerKey& key : keys) {
     if (read.*key.member == kNotSet) continue;
     settings.options.*key.member = read.*key.member;

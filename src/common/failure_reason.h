@@ -16,6 +16,8 @@ inline constexpr const char* kTemporaryChanged =
     "another program removed or replaced its temporary file";
 inline constexpr const char* kEarlierStays =
     "an earlier stream file of its name could not be removed";
+inline constexpr const char* kNoFolder =
+    "its folder could not be made (a file or link of that name is in the way)";
 inline constexpr const char* kCopyStays = "its copy could not be removed after it was split";
 
 }  // namespace camdrop::reason

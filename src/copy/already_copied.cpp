@@ -162,10 +162,60 @@ RecordedCopies FindRecordedCopies(const FileCatalogue& catalogue, DestinationRec
   return found;
 }
 
+std::vector<bool> NameCopiesBesideRecord(FileCatalogue& catalogue, const CopyOptions& options,
+                                         const std::string& recordPath, bool keepBoth) {
+  AssignDestinationNames(catalogue, options);
+  // The entries of each folder, in list order; folders in the order they first appear.
+  std::vector<std::vector<std::size_t>> groups;
+  std::unordered_map<std::string, std::size_t> groupOf;
+  for (std::size_t i = 0; i < catalogue.entries.size(); ++i) {
+    auto [at, fresh] = groupOf.try_emplace(NameKey(catalogue.entries[i].destFolder), groups.size());
+    if (fresh) groups.emplace_back();
+    groups[at->second].push_back(i);
+  }
+  std::vector<bool> alreadyCopied(catalogue.entries.size(), false);
+  for (const std::vector<std::size_t>& group : groups) {
+    FileCatalogue folder;
+    folder.cardRoots = catalogue.cardRoots;
+    for (std::size_t i : group) folder.entries.push_back(catalogue.entries[i]);
+    DestinationRecord record = ReadDestinationRecord(recordPath, folder.entries.front().destFolder);
+    const RecordedCopies found = FindRecordedCopies(folder, record);
+    if (keepBoth) {
+      const bool demux = options.demux;
+      MakeDestinationNamesUnique(folder, demux, found.known,
+                                 [&folder, demux](std::size_t i, const std::string& name) {
+                                   const FileEntry& entry = folder.entries[i];
+                                   return entry.chosen && CopyNameTaken(entry, name, demux);
+                                 });
+    } else {
+      MakeDestinationNamesUnique(folder, options.demux, found.known);
+    }
+    for (std::size_t k = 0; k < group.size(); ++k) {
+      catalogue.entries[group[k]].destName = folder.entries[k].destName;
+      alreadyCopied[group[k]] = found.alreadyCopied[k];
+    }
+  }
+  return alreadyCopied;
+}
+
 std::vector<bool> AlreadyCopiedFrom(const FileCatalogue& catalogue, const std::string& recordPath,
                                     const std::string& destination) {
   DestinationRecord record = ReadDestinationRecord(recordPath, destination);
   return FindRecordedCopies(catalogue, record).alreadyCopied;
+}
+
+}  // namespace camdrop
+
+namespace camdrop {
+
+std::vector<bool> AlreadyCopiedFrom(const FileCatalogue& catalogue, const std::string& recordPath,
+                                    const CopyOptions& options) {
+  if (options.folderPattern.empty()) {
+    return AlreadyCopiedFrom(catalogue, recordPath, options.destination);
+  }
+  // Which folder an entry's copy is in depends on its time: the names tell.
+  FileCatalogue named = catalogue;
+  return NameCopiesBesideRecord(named, options, recordPath);
 }
 
 }  // namespace camdrop

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "copy/copy_options.h"
 #include "copy/offload_record.h"
 #include "copy/unique_names.h"
 #include "scan/file_catalogue.h"
@@ -50,8 +51,21 @@ struct RecordedCopies {
 
 RecordedCopies FindRecordedCopies(const FileCatalogue& catalogue, DestinationRecord& record);
 
+// The names a job gives (NameCopies), each folder's entries beside the copies that the
+// record at `recordPath` (none when empty) shows in that folder: with a folder pattern each
+// day folder is named on its own. With `keepBoth`, as NameCopiesKeepingBoth names them: no
+// chosen entry takes a name that is taken in its folder. The Already Copied flags of the
+// entries, by their folders.
+std::vector<bool> NameCopiesBesideRecord(FileCatalogue& catalogue, const CopyOptions& options,
+                                         const std::string& recordPath, bool keepBoth = false);
+
 // The Already Copied flags alone, from the record at `recordPath` (none when empty).
 std::vector<bool> AlreadyCopiedFrom(const FileCatalogue& catalogue, const std::string& recordPath,
                                     const std::string& destination);
+
+// The same for a job with `options`: in each entry's own folder (a day folder with a folder
+// pattern).
+std::vector<bool> AlreadyCopiedFrom(const FileCatalogue& catalogue, const std::string& recordPath,
+                                    const CopyOptions& options);
 
 }  // namespace camdrop

@@ -15,6 +15,9 @@ struct CopyOptions {
   bool preserveTime = true;         // the copies get the card files' times
   bool renameVideoUsingTime = false;
   bool renameImageUsingTime = false;
+  // Each copy goes into the folder this pattern gives for its recording's local time, below
+  // the destination (FolderOfTime); empty: all into the destination itself.
+  std::string folderPattern;
   // The user's offload record, which each entry that ends Done is appended to; empty: none.
   std::string offloadRecord;
   // After a job in which every entry ended Done: unmount and eject the cards they came from.

@@ -16,6 +16,7 @@
 #include "common/step_result.h"
 #include "copy/already_copied.h"
 #include "copy/card_sample.h"
+#include "copy/copy_folder.h"
 #include "copy/copy_path.h"
 #include "copy/destination_names.h"
 #include "copy/eject_cards.h"
@@ -193,6 +194,11 @@ StepResult<EntryCopy> CopyEntry(EntryRun& run, FileEntry& entry, bool mayReplace
   const std::string path = CopyPath(entry);
 
   run.Step(EntryStep::Copying);
+  // A day folder is made by the entry that goes into it first; one that can't be made
+  // fails that entry alone.
+  if (const char* why = MakeCopyFolder(run.options.destination, entry.destFolder)) {
+    return {StepFailed(why)};
+  }
   // A video that the scan could not settle is tested whole from the bytes the copy reads:
   // the card is read once.
   // The record's sample of the card file comes from the same bytes.
@@ -303,8 +309,10 @@ bool Remember(const FileEntry& entry, const CopyOptions& options, const CardFact
     remembered.sample = done.sample;
   }
   // Full paths: a relative destination would name another folder from elsewhere.
-  remembered.destination = platform::FullPath(options.destination);
-  remembered.folder = platform::FolderIdentity(options.destination);
+  // The copy's own folder, a day folder with a folder pattern: that is where a later job
+  // looks for its copies.
+  remembered.destination = platform::FullPath(entry.destFolder);
+  remembered.folder = platform::FolderIdentity(entry.destFolder);
   remembered.name = entry.destName;
   bool proves = remembered.sample && remembered.folder;
   for (const std::string& file : done.files) {
@@ -468,13 +476,7 @@ CopyJobSummary CopyWorker(CopyJobEvents& events, FileCatalogue& catalogue,
     // destination: a new file never takes the name of another card file's copy, and an
     // entry copied before keeps its name. These are the names scan --names shows, and
     // with Keep Both those of scan --names --keep-both.
-    DestinationRecord record = ReadDestinationRecord(options.offloadRecord, options.destination);
-    const RecordedCopies found = FindRecordedCopies(catalogue, record);
-    if (keepBoth) {
-      NameCopiesKeepingBoth(catalogue, options, found.known);
-    } else {
-      NameCopies(catalogue, options, found.known);
-    }
+    NameCopiesBesideRecord(catalogue, options, options.offloadRecord, keepBoth);
     for (std::size_t i = 0; i < rows.size(); ++i) {
       const FileEntry& entry = catalogue.entries[static_cast<std::size_t>(rows[i])];
       chosen.entries[i].destFolder = entry.destFolder;

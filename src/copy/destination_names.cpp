@@ -10,6 +10,7 @@
 #include "common/same_name.h"
 #include "copy/copy_path.h"
 #include "copy/file_times.h"
+#include "copy/folder_pattern.h"
 #include "copy/unique_names.h"
 #include "demux/demultiplexer.h"
 #include "platform/file_times.h"
@@ -67,18 +68,33 @@ std::string NormalDestination(std::string destination) {
   return destination;
 }
 
+std::string CopyFolderOf(const std::string& destination, const std::string& pattern,
+                         std::uint64_t creation) {
+  platform::CalendarTime local;
+  if (pattern.empty() || !platform::ToLocalCalendarTime(creation, local)) return destination;
+  return platform::JoinPath(destination, FolderOfTime(pattern, local));
+}
+
 void AssignDestinationNames(FileCatalogue& catalogue, const CopyOptions& options) {
   const std::string& folder = options.destination;
+  // A pattern that would lead out of the destination names no folder: the job refuses it
+  // before it names anything (CheckBeforeJob), and the names stay flat meanwhile.
+  const std::string pattern =
+      FolderPatternProblem(options.folderPattern) ? std::string() : options.folderPattern;
   for (FileEntry& entry : catalogue.entries) {
     entry.destFolder = folder;
     const char* extension = entry.isImage ? "JPG" : VideoExtension(options);
     const bool byTime = entry.isImage ? options.renameImageUsingTime : options.renameVideoUsingTime;
     entry.destName.clear();
-    if (byTime) {
-      // A file whose times can't be read keeps its number-based name.
+    if (byTime || !pattern.empty()) {
+      // A file whose times can't be read keeps its number-based name, in the destination
+      // itself: no day can be told for it.
       platform::FileTimes times;
       if (ReadFileTimes(entry.sourcePath, times)) {
-        entry.destName = TimeName(entry.isImage ? "PIC" : "MOV", times.creation, extension);
+        if (byTime) {
+          entry.destName = TimeName(entry.isImage ? "PIC" : "MOV", times.creation, extension);
+        }
+        entry.destFolder = CopyFolderOf(folder, pattern, times.creation);
       }
     }
     if (entry.destName.empty()) entry.destName = NumberName(entry, extension);

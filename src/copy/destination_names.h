@@ -16,9 +16,10 @@ namespace camdrop {
 // the one form the options and the copy job keep: without its trailing separators.
 std::string NormalDestination(std::string destination);
 
-// Gives every entry destFolder = the trimmed destination and a destName by the options
-// changeFileExtension, renameVideoUsingTime and renameImageUsingTime. Names are not made
-// unique.
+// Gives every entry a destName by the options changeFileExtension, renameVideoUsingTime and
+// renameImageUsingTime, and destFolder = the destination, or with a folderPattern the folder
+// below it for the card file's creation time (the destination itself when that time can't
+// be read). Names are not made unique.
 void AssignDestinationNames(FileCatalogue& catalogue, const CopyOptions& options);
 
 // The names a job gives: AssignDestinationNames, then MakeDestinationNamesUnique beside the
@@ -35,6 +36,12 @@ bool CopyNameTaken(const FileEntry& entry, const std::string& name, bool demux);
 // free number instead ("MOV001001_2.MPG"). Entries not chosen are named as NameCopies does.
 void NameCopiesKeepingBoth(FileCatalogue& catalogue, const CopyOptions& options,
                            const KnownCopies& known = {});
+
+// The folder of a copy whose card file was made at `creation` (a FILETIME): `destination`
+// joined with FolderOfTime of its local time; `destination` itself without a pattern or when
+// the time can't be converted.
+std::string CopyFolderOf(const std::string& destination, const std::string& pattern,
+                         std::uint64_t creation);
 
 // The number after `prefix` at the start of `text`, read as scanf's "%d" (base 10) or "%x"
 // (base 16) would, the prefix's letters matching without regard to case; 0 when `text`

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "copy/folder_pattern.h"
 #include "platform/drives.h"
 #include "platform/files.h"
 #include "platform/folder_identity.h"
@@ -37,6 +38,10 @@ std::optional<Refusal> CheckBeforeJob(const FileCatalogue& catalogue, const Copy
   using Kind = Refusal::Kind;
   const std::string& destination = options.destination;
   if (catalogue.entries.empty()) return Refusal{Kind::NothingToCopy};
+  // Checked before the job names anything: such a pattern would write outside the folder.
+  if (!options.folderPattern.empty() && FolderPatternProblem(options.folderPattern)) {
+    return Refusal{Kind::BadFolderPattern, options.folderPattern};
+  }
   if (destination.empty()) return Refusal{Kind::NoDestination};
   if (!platform::IsFolder(destination)) return Refusal{Kind::DestinationMissing, destination};
   // Copies written onto the camcorder would be lost with the card, and a copy in its

@@ -23,13 +23,14 @@ struct Refusal {
     NotEnoughSpace,
     DestinationOnCard,  // the folder is on a card that the scan found
     DestinationBusy,    // another job writes into the folder
+    BadFolderPattern,   // the folder pattern would not stay inside the destination
   };
   explicit Refusal(Kind why, std::string folderNamed = {}, std::uint64_t bytesNeeded = 0,
                    std::uint64_t bytesFree = 0)
       : kind(why), folder(std::move(folderNamed)), needed(bytesNeeded), free(bytesFree) {}
 
   Kind kind;
-  std::string folder;        // with DestinationMissing
+  std::string folder;        // with DestinationMissing; the pattern with BadFolderPattern
   std::uint64_t needed = 0;  // with NotEnoughSpace: the bytes the job writes
   std::uint64_t free = 0;    // and the bytes free there
 };

@@ -47,6 +47,15 @@ bool FileExists(const std::string& path);
 // Creates a folder and any missing parents; true when it exists afterwards.
 bool CreateFolders(const std::string& path);
 
+// What MakeFolder found or did.
+enum class FolderMade { Made, Existed, NotAFolder, DiskFull, Failed };
+
+// Makes the one folder `path` (its parent must exist). Existed when a real folder is there
+// already; NotAFolder when a file, or a symbolic link or junction (to a folder too), holds the
+// name: the job never writes through a link it did not make. DiskFull when the disk has no
+// room for the entry (ENOSPC, EDQUOT; ERROR_DISK_FULL). The new entry is not flushed here.
+FolderMade MakeFolder(const std::string& path);
+
 // True when `path` names a regular file, or a symbolic link that leads to one: never a
 // folder, FIFO, socket or device, which would block or mislead a reader (stat's S_ISREG;
 // on Windows, attributes that mark neither a folder nor a device).

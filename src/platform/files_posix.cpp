@@ -57,6 +57,16 @@ bool CreateFolders(const std::string& path) {
   return mkdir(path.c_str(), 0777) == 0 || (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode));
 }
 
+FolderMade MakeFolder(const std::string& path) {
+  if (mkdir(path.c_str(), 0777) == 0) return FolderMade::Made;
+  const int error = errno;
+  struct stat st {};
+  if (lstat(path.c_str(), &st) == 0) {
+    return S_ISDIR(st.st_mode) ? FolderMade::Existed : FolderMade::NotAFolder;
+  }
+  return IsDiskFullError(error) ? FolderMade::DiskFull : FolderMade::Failed;
+}
+
 bool IsRegularFile(const std::string& path) {
   struct stat st {};
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);

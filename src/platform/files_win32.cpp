@@ -52,6 +52,20 @@ bool CreateFolders(const std::string& path) {
          GetLastError() == ERROR_ALREADY_EXISTS;
 }
 
+FolderMade MakeFolder(const std::string& path) {
+  const std::wstring wide = WidePath(path);
+  if (CreateDirectoryW(wide.c_str(), nullptr) != 0) return FolderMade::Made;
+  const DWORD error = GetLastError();
+  const DWORD attributes = GetFileAttributesW(wide.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
+    const bool real = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+                      (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+    return real ? FolderMade::Existed : FolderMade::NotAFolder;
+  }
+  return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL ? FolderMade::DiskFull
+                                                                     : FolderMade::Failed;
+}
+
 bool IsRegularFile(const std::string& path) {
   DWORD attributes = GetFileAttributesW(WidePath(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES &&

@@ -20,12 +20,13 @@ const ControlTemplate kMainControls[] = {
     {IDC_CHANGE_EXTENSION, K::CheckBox, "Change File Extension to MPG", 14, 225, 112, 10, true},
     {IDC_DEMUX, K::CheckBox, "Demultiplex to Elementary Streams", 14, 238, 124, 10, true},
     {IDC_KEEP_ORIGINAL, K::CheckBox, "Copy Original Video File", 26, 250, 90, 10, true},
-    {IDC_PRESERVE_TIME, K::CheckBox, "Preserve File Creation Time", 177, 248, 102, 10, true},
+    {IDC_PRESERVE_TIME, K::CheckBox, "Preserve File Creation Time", 177, 240, 102, 10, true},
+    {IDC_SUBFOLDER_PER_DAY, K::CheckBox, "Subfolder per Day", 177, 252, 90, 10, true},
     {IDC_ABOUT, K::PushButton, "&About", 330, 231, 56, 14, true},
     {kNoId, K::GroupBox, "Image Copy Options", 170, 202, 154, 27, false},
     {IDC_RENAME_IMAGE, K::CheckBox, "Rename Using File Creation Time", 177, 213, 121, 10, true},
     {IDC_RENAME_VIDEO, K::CheckBox, "Rename Using File Creation Time", 14, 213, 121, 10, true},
-    {kNoId, K::GroupBox, "Global Copy Options", 170, 237, 154, 27, false},
+    {kNoId, K::GroupBox, "Global Copy Options", 170, 231, 154, 33, false},
     {IDC_RESCAN, K::PushButton, "&Rescan", 330, 205, 56, 14, true},
 };
 

@@ -73,9 +73,10 @@ TEST_F(JobEndTest, EachEndHasItsKindAndTheWindowGetsTheKindOfItsBox) {
 
 TEST(RefusalTextTest, TheBoxIsTheSentenceAndTheAdviceOfEveryRefusal) {
   using Kind = Refusal::Kind;
-  for (Kind kind :
-       {Kind::NothingToCopy, Kind::NothingChecked, Kind::NoDestination, Kind::DestinationMissing,
-        Kind::NotEnoughSpace, Kind::DestinationOnCard, Kind::DestinationBusy}) {
+  for (Kind kind : {Kind::NothingToCopy, Kind::NothingChecked, Kind::NoDestination,
+                    Kind::DestinationMissing, Kind::NotEnoughSpace, Kind::DestinationOnCard,
+                    Kind::DestinationBusy, Kind::BadFolderPattern}) {
+    // With BadFolderPattern the folder is the pattern: an absolute one here.
     const Refusal refusal(kind, "/media/photos", 2048, 1024);
     const RefusalWords words = RefusalText(refusal);
     const BoxText box = RefusalBox(refusal);

@@ -164,6 +164,11 @@ TEST_F(JobWindowTest, EachRefusalIsOneBox) {
        {"Destination Folder",
         "Camdrop is already copying into this folder.\r\n\r\n"
         "Wait until that copy has finished, or choose another folder."}},
+      {Refusal(Kind::BadFolderPattern, "../%Y"),
+       {"Folder Pattern",
+        "The folder pattern \"../%Y\" holds \"..\": it must stay inside the destination."
+        "\r\n\r\nChange FolderPattern in the settings file (for example to %Y-%m-%d), or "
+        "turn off Subfolder per Day."}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.box.second);

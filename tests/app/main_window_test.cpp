@@ -11,9 +11,11 @@
 #include "app/control_ids.h"
 #include "app/options.h"
 #include "platform/environment.h"
+#include "platform/file_times.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "scan/scan_thread.h"
+#include "support/file_time_of.h"
 #include "support/window_job_fixture.h"
 
 namespace camdrop {
@@ -89,7 +91,7 @@ TEST_F(MainWindowTest, OpeningShowsTheOptionsTheListAndTheDefaultDestination) {
   EXPECT_TRUE(window.Checked(IDC_KEEP_ORIGINAL)) << "shows its value while disabled";
   EXPECT_EQ(window.Enabled(IDC_KEEP_ORIGINAL), false);
   Strings tooltips = window.CallsStartingWith("AddTooltip");
-  ASSERT_EQ(tooltips.size(), 7u);
+  ASSERT_EQ(tooltips.size(), 8u);
   EXPECT_EQ(tooltips[0], "AddTooltip 1000 (none)");
 }
 
@@ -531,6 +533,39 @@ TEST_F(MainWindowTest, DestroyingTheWindowWaitsForARunningJob) {
   EXPECT_EQ(flags.copyInProgress, 0);
   EXPECT_THAT(window.Statuses(0), ElementsAre("On Camera", "Copying", "Verifying", "Done"));
   EXPECT_EQ(window.Messages().at(0).first, "Success");
+}
+
+// With Subfolder per Day each copy goes into its day's folder, and the statuses follow the
+// check box: copies in the day folders are not in the flat folder.
+TEST_F(MainWindowTest, TheCheckBoxPutsTheCopiesInDayFoldersAndTheStatusesFollowIt) {
+  const std::uint64_t noon = test::FileTimeOf(2006, 9, 1, 12, 0, 0);
+  AddStill("100JVC", "PIC_0001.JPG", "s");
+  ASSERT_TRUE(platform::WriteTimes(catalogue.entries[0].sourcePath, {noon, noon, noon}));
+  MainWindow main(window, catalogue, flags, options);
+  main.OnInitDialog();
+  EXPECT_FALSE(window.Checked(IDC_SUBFOLDER_PER_DAY));
+  window.SetText(IDC_DESTINATION, destination);
+  main.OnCommand(IDC_DESTINATION);
+  window.SetCheck(IDC_SUBFOLDER_PER_DAY, true);
+  main.OnCommand(IDC_SUBFOLDER_PER_DAY);
+  EXPECT_EQ(options.subfolderPerDay, 1);
+  main.OnCommand(IDC_COPY);
+  ASSERT_TRUE(window.ServeUntil([&] { return window.Messages().size() == 1; }));
+  ASSERT_EQ(window.Messages()[0].first, "Success");
+  EXPECT_EQ(test::ReadFile(
+                Dest(std::string("2006-09-01") + platform::kPathSeparator + "PIC_100_001.JPG")),
+            "s");
+  EXPECT_FALSE(platform::FileExists(Dest("PIC_100_001.JPG")));
+  main.FillFileList();
+  EXPECT_EQ(window.Cell(0, 2), "Already Copied");
+
+  window.SetCheck(IDC_SUBFOLDER_PER_DAY, false);
+  main.OnCommand(IDC_SUBFOLDER_PER_DAY);
+  EXPECT_EQ(window.Cell(0, 2), "On Camera");
+  EXPECT_TRUE(window.IsRowChecked(0));
+  window.SetCheck(IDC_SUBFOLDER_PER_DAY, true);
+  main.OnCommand(IDC_SUBFOLDER_PER_DAY);
+  EXPECT_EQ(window.Cell(0, 2), "Already Copied");
 }
 
 // A card copied once and scanned again with a clip added: the copied rows show Already

@@ -25,6 +25,7 @@ TEST(OptionTable, RowsInSettingsOrderEndWithSentinel) {
       {"PreserveTime", OptionType::OptionInteger, 1016, true},
       {"RenameVideoUsingTime", OptionType::OptionInteger, 1018, true},  // video box
       {"RenameImageUsingTime", OptionType::OptionInteger, 1017, true},  // image box
+      {"SubfolderPerDay", OptionType::OptionInteger, 1019, true},
   };
   std::size_t i = 0;
   for (const OptionEntry* row = OptionTable; row->key != nullptr; ++row, ++i) {
@@ -60,7 +61,8 @@ TEST(OptionTable, EachRowHasAMemberOfItsOwn) {
   const int expected[] = {options.changeFileExtension,  options.demux,
                           options.demuxKeepOriginal,    options.preserveTime,
                           options.renameVideoUsingTime, options.renameImageUsingTime,
-                          options.thumbnails,           options.ejectWhenDone};
+                          options.subfolderPerDay,      options.thumbnails,
+                          options.ejectWhenDone};
   for (std::size_t i = 0; i < std::size(expected); ++i) {
     EXPECT_EQ(expected[i], 101 + static_cast<int>(i)) << i;
   }

@@ -61,7 +61,7 @@ TEST_F(Settings, LoadCases) {
       {"destination keeps its spaces", "Destination D:\\My  Videos \r\n", 0, "D:\\My  Videos "},
       {"the destination's trailing separators go", "Destination " + folder + sep + sep + "\r\n", 0,
        folder},
-      {"line ends between them go too, as a save would lose them",
+      {"a line's end behind a trailing separator goes with it",
        "Destination " + folder + "\r" + sep + "\r\n", 0, folder},
       {"a single space empties the destination", "Destination x\r\nDestination \r\n", 0, ""},
       {"the longest destination is taken (259 on Windows)", "Destination " + longest + "\r\n", 0,
@@ -212,6 +212,45 @@ TEST_F(Settings, SettingsWithoutAControlAreWrittenOnlyWhenChanged) {
   ASSERT_TRUE(SaveSettingsTo(dir.Path("Camdrop.ini"), options));
   EXPECT_EQ(ReadFile(dir.Path("Camdrop.ini")).find("Thumbnails"), std::string::npos);
   EXPECT_EQ(ReadFile(dir.Path("Camdrop.ini")).find("EjectWhenDone"), std::string::npos);
+}
+
+// The day folders' two lines: read, and written back only when they differ from their
+// defaults; the check box's line follows the seven window options.
+TEST_F(Settings, TheDayFolderLinesAreWrittenOnlyWhenChanged) {
+  struct Case {
+    const char* note;
+    std::string content;
+    int subfolderPerDay;
+    std::string folderPattern;
+    std::string savedTail;  // what follows "RenameImageUsingTime 0\r\n"
+  };
+  const Case cases[] = {
+      {"neither", "Demux 1\r\n", 0, "%Y-%m-%d", ""},
+      {"the defaults given", "SubfolderPerDay 0\r\nFolderPattern %Y-%m-%d\r\n", 0, "%Y-%m-%d", ""},
+      {"on", "SubfolderPerDay 1\r\n", 1, "%Y-%m-%d", "SubfolderPerDay 1\r\n"},
+      {"a pattern with spaces, LF only", "FolderPattern Camcorder %Y/%m\n", 0, "Camcorder %Y/%m",
+       "FolderPattern Camcorder %Y/%m\r\n"},
+      {"both, the later line wins", "FolderPattern %Y\r\nSubfolderPerDay 2\r\nFolderPattern %Y/%m",
+       2, "%Y/%m", "SubfolderPerDay 2\r\nFolderPattern %Y/%m\r\n"},
+      // A pattern that would leave the destination is kept as it is: the job refuses it
+      // and says why, rather than copying by another one.
+      {"a climbing pattern", "SubfolderPerDay 1\r\nFolderPattern ../x\r\n", 1, "../x",
+       "SubfolderPerDay 1\r\nFolderPattern ../x\r\n"},
+      {"wrong case", "subfolderperday 1\r\nfolderpattern %Y\r\n", 0, "%Y-%m-%d", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.note);
+    options = Options{};
+    ASSERT_TRUE(Load(c.content));
+    EXPECT_EQ(options.subfolderPerDay, c.subfolderPerDay);
+    EXPECT_EQ(options.folderPattern, c.folderPattern);
+    ASSERT_TRUE(SaveSettingsTo(dir.Path("Camdrop.ini"), options));
+    const std::string saved = ReadFile(dir.Path("Camdrop.ini"));
+    const std::string seventh = "RenameImageUsingTime 0\r\n";
+    const std::size_t at = saved.find(seventh);
+    ASSERT_NE(at, std::string::npos) << saved;
+    EXPECT_EQ(saved.substr(at + seventh.size()), c.savedTail);
+  }
 }
 
 TEST_F(Settings, RewriteDropsForeignLinesAndRoundTrips) {

@@ -119,6 +119,10 @@ TEST(ConsoleJobTest, RefusalsGoToStandardErrorOnOneLineNamingTheProgram) {
       {Refusal::Kind::DestinationBusy,
        "camdrop-cli: Camdrop is already copying into this folder. Wait until that copy has "
        "finished, or choose another folder.\n"},
+      // The pattern is the refusal's folder, empty here.
+      {Refusal::Kind::BadFolderPattern,
+       "camdrop-cli: The folder pattern is empty. Give another pattern with --folders (for "
+       "example %Y-%m-%d), or change FolderPattern in the settings file.\n"},
   };
   for (const Case& c : cases) {
     for (bool quiet : {false, true}) {

@@ -45,7 +45,11 @@ set(cases
   "Demux 1|--demux, --no-demux +Split[^\n]*\\(from the settings file: on\\)"
   "PreserveTime 0|--preserve-time, --no-preserve-time\n +Give[^\n]*\\(from the settings file: off\\)"
   "Demux 1,PreserveTime 0|--mpg, --no-mpg +Give[^\n]*\\(default: on\\)"
-  "ChangeFileExtension 0|--mpg, --no-mpg +Give[^\n]*\\(from the settings file: off\\)")
+  "ChangeFileExtension 0|--mpg, --no-mpg +Give[^\n]*\\(from the settings file: off\\)"
+  "|--folders PATTERN +Copy[^\n]*\\(default: off\\)"
+  "FolderPattern %Y/%m|--folders PATTERN +Copy[^\n]*\\(default: off\\)"
+  "SubfolderPerDay 1|--folders PATTERN +Copy[^\n]*\\(from the settings file: %Y-%m-%d\\)"
+  "SubfolderPerDay 1,FolderPattern %Y/%m|--folders PATTERN +Copy[^\n]*\\(from the settings file: %Y/%m\\)")
 foreach(case IN LISTS cases)
   string(REPLACE "|" ";" case "${case}")
   list(GET case 0 content)

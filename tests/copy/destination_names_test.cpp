@@ -199,5 +199,77 @@ TEST_F(DestinationNames, UnreadableTimesGiveTheNumberName) {
   EXPECT_EQ(catalogue.entries[1].destName, "PIC_101_004.JPG");
 }
 
+// Two recordings either side of local midnight (one hour east of UTC: 22:59:59 and 23:00:00
+// UTC), and one either side of the end of a month, each with the rules that name by time
+// and by numbers.
+TEST_F(TimeNames, EachCopyGoesIntoTheFolderOfItsLocalDay) {
+  test::TempDir dir;
+  struct File {
+    const char* name;
+    std::uint64_t created;
+  };
+  const File files[] = {{"MOV001.MOD", FileTimeOf(2006, 9, 1, 22, 59, 59)},
+                        {"MOV002.MOD", FileTimeOf(2006, 9, 1, 23, 0, 0)},
+                        {"MOV003.MOD", FileTimeOf(2006, 9, 30, 23, 30, 0)}};
+  FileCatalogue catalogue;
+  for (const File& file : files) {
+    const std::string path = dir.Write(file.name, "");
+    ASSERT_TRUE(platform::WriteTimes(path, {file.created, file.created, file.created}));
+    catalogue.entries.push_back(Entry(false, "PRG001", file.name, path));
+  }
+  const std::string sep(1, platform::kPathSeparator);
+  const std::string root = dir.Path("out");
+  struct Case {
+    const char* pattern;
+    bool byTime;
+    std::vector<std::string> folders;
+    std::vector<std::string> names;
+  };
+  const Case cases[] = {
+      {"%Y-%m-%d",
+       false,
+       {root + sep + "2006-09-01", root + sep + "2006-09-02", root + sep + "2006-10-01"},
+       {"MOV001001.MPG", "MOV001002.MPG", "MOV001003.MPG"}},
+      {"%Y-%m-%d",
+       true,
+       {root + sep + "2006-09-01", root + sep + "2006-09-02", root + sep + "2006-10-01"},
+       {"MOV_20060901_235959.MPG", "MOV_20060902_000000.MPG", "MOV_20061001_003000.MPG"}},
+      {"%Y/%m",
+       false,
+       {root + sep + "2006" + sep + "09", root + sep + "2006" + sep + "09",
+        root + sep + "2006" + sep + "10"},
+       {"MOV001001.MPG", "MOV001002.MPG", "MOV001003.MPG"}},
+      // No pattern: today's one flat folder.
+      {"", false, {root, root, root}, {"MOV001001.MPG", "MOV001002.MPG", "MOV001003.MPG"}},
+      // A pattern that would climb out names no folder (the job refuses it before).
+      {"../%Y", false, {root, root, root}, {"MOV001001.MPG", "MOV001002.MPG", "MOV001003.MPG"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    options.destination = root;
+    options.folderPattern = c.pattern;
+    options.renameVideoUsingTime = c.byTime;
+    AssignDestinationNames(catalogue, options);
+    for (std::size_t i = 0; i < catalogue.entries.size(); ++i) {
+      EXPECT_EQ(catalogue.entries[i].destFolder, c.folders[i]) << i;
+      EXPECT_EQ(catalogue.entries[i].destName, c.names[i]) << i;
+    }
+  }
+}
+
+// No day can be told for a file whose times can't be read: it goes into the destination
+// itself, under its number name.
+TEST_F(DestinationNames, AFileWithoutATimeGoesIntoTheDestinationItself) {
+  test::TempDir dir;
+  options.destination = dir.Path("out");
+  options.folderPattern = "%Y-%m-%d";
+  FileCatalogue catalogue{{Entry(false, "PRG002", "MOV003.MOD", dir.Path("gone.MOD")),
+                           Entry(true, "101JVC", "PIC_0004.JPG", dir.Path("gone.JPG"))}};
+  AssignDestinationNames(catalogue, options);
+  for (const FileEntry& entry : catalogue.entries) EXPECT_EQ(entry.destFolder, options.destination);
+  EXPECT_EQ(catalogue.entries[0].destName, "MOV002003.MPG");
+  EXPECT_EQ(catalogue.entries[1].destName, "PIC_101_004.JPG");
+}
+
 }  // namespace
 }  // namespace camdrop

@@ -34,6 +34,10 @@ std::vector<std::string> OptionValues(const camdrop::Options& options) {
        ++row) {
     values.push_back(std::to_string(options.*row->member));
   }
+  for (const camdrop::SettingTextEntry* row = camdrop::SettingTextTable; row->key != nullptr;
+       ++row) {
+    values.push_back(options.*row->member);
+  }
   return values;
 }
 

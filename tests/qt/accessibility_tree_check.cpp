@@ -109,6 +109,7 @@ int main(int argc, char** argv) {
       {"check box", "Demultiplex to Elementary Streams", IDC_DEMUX},
       {"check box", "Copy Original Video File", IDC_KEEP_ORIGINAL},
       {"check box", "Preserve File Creation Time", IDC_PRESERVE_TIME},
+      {"check box", "Subfolder per Day", IDC_SUBFOLDER_PER_DAY},
       {"check box", "Video: Rename Using File Creation Time", IDC_RENAME_VIDEO},
       {"check box", "Image: Rename Using File Creation Time", IDC_RENAME_IMAGE},
   };

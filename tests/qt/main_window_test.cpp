@@ -43,7 +43,8 @@ const ExpectedControl kExpected[] = {
     {1007, "QCheckBox", "Change File Extension to MPG", 14, 225, 112, 10},
     {1014, "QCheckBox", "Demultiplex to Elementary Streams", 14, 238, 124, 10},
     {1015, "QCheckBox", "Copy Original Video File", 26, 250, 90, 10},
-    {1016, "QCheckBox", "Preserve File Creation Time", 177, 248, 102, 10},
+    {1016, "QCheckBox", "Preserve File Creation Time", 177, 240, 102, 10},
+    {1019, "QCheckBox", "Subfolder per Day", 177, 252, 90, 10},
     {1010, "QPushButton", "&About", 330, 231, 56, 14},
     {1017, "QCheckBox", "Rename Using File Creation Time", 177, 213, 121, 10},
     {1018, "QCheckBox", "Rename Using File Creation Time", 14, 213, 121, 10},
@@ -51,7 +52,7 @@ const ExpectedControl kExpected[] = {
 };
 
 const int kTabOrder[] = {1003, 1004, 1000, 1001, 1002, 1007, 1014,
-                         1015, 1016, 1010, 1017, 1018, 1011};
+                         1015, 1016, 1019, 1010, 1017, 1018, 1011};
 
 QRect Pixels(const QWidget& dialog, int x, int y, int width, int height) {
   const QFontMetrics metrics(dialog.font());
@@ -113,7 +114,7 @@ class MainWindowTest final : public QObject {
     };
     const Frame frames[] = {{"Video Copy Options", 7, 202, 154, 62},
                             {"Image Copy Options", 170, 202, 154, 27},
-                            {"Global Copy Options", 170, 237, 154, 27}};
+                            {"Global Copy Options", 170, 231, 154, 33}};
     const auto boxes = dialog.findChildren<QGroupBox*>();
     QCOMPARE(boxes.size(), 3);
     for (const Frame& frame : frames) {
@@ -152,6 +153,42 @@ class MainWindowTest final : public QObject {
     }
     if (qEnvironmentVariableIsEmpty("QT_FONT_DPI"))
       test::SaveScreenshot(dialog, QStringLiteral("main-window-linux"));
+  }
+
+  // No two controls share a pixel, and each option check box sits inside its group box
+  // below the title, its text whole: at 96 DPI and (the _144dpi run) at 144.
+  void controlsDoNotOverlapAndTheOptionsFitTheirGroups() {
+    Program program(options, {});
+    MainDialog& dialog = program.dialog();
+    program.Open();
+    QVector<QWidget*> controls;
+    for (const ExpectedControl& control : kExpected) controls.push_back(dialog.Control(control.id));
+    for (int a = 0; a < controls.size(); ++a) {
+      for (int b = a + 1; b < controls.size(); ++b) {
+        QVERIFY2(
+            !controls[a]->geometry().intersects(controls[b]->geometry()),
+            qPrintable(
+                QString("%1 and %2").arg(controls[a]->objectName(), controls[b]->objectName())));
+      }
+    }
+    const auto boxes = dialog.findChildren<QGroupBox*>();
+    for (QGroupBox* box : boxes) {
+      const int titleBottom = box->geometry().top() + box->fontMetrics().height();
+      for (QCheckBox* check : dialog.findChildren<QCheckBox*>()) {
+        const QRect place = check->geometry();
+        if (!box->geometry().intersects(place)) continue;
+        const QString name = box->title() + ": " + check->text();
+        QVERIFY2(box->geometry().contains(place), qPrintable(name));
+        QVERIFY2(place.top() >= titleBottom, qPrintable(name));
+      }
+    }
+    for (int id : {IDC_PRESERVE_TIME, IDC_SUBFOLDER_PER_DAY}) {
+      auto* check = qobject_cast<QCheckBox*>(dialog.Control(id));
+      QVERIFY(check != nullptr);
+      QVERIFY2(check->sizeHint().width() <= check->width() ||
+                   check->fontMetrics().horizontalAdvance(check->text()) < check->width(),
+               qPrintable(check->text()));
+    }
   }
 
   void listShowsTheSampleCardBesideTheProgram() {

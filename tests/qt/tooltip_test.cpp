@@ -38,7 +38,7 @@ class TooltipTest final : public QObject {
       QCOMPARE(tip->HideTimer().interval(), 20000);
       QVERIFY(tip->HideTimer().isSingleShot());
     }
-    QCOMPARE(tips, 6);
+    QCOMPARE(tips, 7);
     QVERIFY(TooltipOf(*program.dialog().Control(IDC_DESTINATION)) == nullptr);
   }
 

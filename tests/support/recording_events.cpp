@@ -21,6 +21,7 @@ const char* RefusalName(Refusal::Kind kind) {
     case Refusal::Kind::NotEnoughSpace: return "NotEnoughSpace";
     case Refusal::Kind::DestinationOnCard: return "DestinationOnCard";
     case Refusal::Kind::DestinationBusy: return "DestinationBusy";
+    case Refusal::Kind::BadFolderPattern: return "BadFolderPattern";
   }
   return "?";
 }

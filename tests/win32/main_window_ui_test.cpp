@@ -123,14 +123,82 @@ TEST_F(MainWindowUi, ListColumnsScaleWithTheWindowAndFitTheirTexts) {
               GetDpiForWindow(dialog_), average, total, client.right);
 }
 
+// No two controls share a pixel, and each check box sits inside its group box below the
+// title, with room for its box and its whole text: at 96 DPI and (the _144dpi run) at 144.
+TEST_F(MainWindowUi, ControlsDoNotOverlapAndTheOptionsFitTheirGroups) {
+  Open();
+  struct Child {
+    HWND window;
+    RECT place;
+    bool group;
+    bool check;
+  };
+  std::vector<Child> children;
+  for (HWND child = GetWindow(dialog_, GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    char kind[64] = {};
+    GetClassNameA(child, kind, sizeof kind);
+    Child found{child, {}, false, false};
+    GetWindowRect(child, &found.place);
+    if (lstrcmpiA(kind, "Button") == 0) {
+      const LONG style = GetWindowLongA(child, GWL_STYLE) & BS_TYPEMASK;
+      found.group = style == BS_GROUPBOX;
+      found.check = style == BS_AUTOCHECKBOX;
+    }
+    // The tooltips and other top-level helpers are not children of the dialog.
+    if ((GetWindowLongA(child, GWL_STYLE) & WS_CHILD) != 0) children.push_back(found);
+  }
+  auto name = [](HWND window) {
+    char text[128] = {};
+    GetWindowTextA(window, text, sizeof text);
+    return std::to_string(GetDlgCtrlID(window)) + " " + text;
+  };
+  for (std::size_t a = 0; a < children.size(); ++a) {
+    for (std::size_t b = a + 1; b < children.size(); ++b) {
+      if (children[a].group || children[b].group) continue;
+      RECT both{};
+      EXPECT_FALSE(IntersectRect(&both, &children[a].place, &children[b].place))
+          << name(children[a].window) << " and " << name(children[b].window);
+    }
+  }
+  HDC dc = GetDC(dialog_);
+  const HGDIOBJ old =
+      SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(dialog_, WM_GETFONT, 0, 0)));
+  TEXTMETRICA metrics{};
+  GetTextMetricsA(dc, &metrics);
+  int inGroups = 0;
+  for (const Child& group : children) {
+    if (!group.group) continue;
+    for (const Child& check : children) {
+      RECT both{};
+      if (!check.check || !IntersectRect(&both, &group.place, &check.place)) continue;
+      ++inGroups;
+      const std::string what = name(group.window) + ": " + name(check.window);
+      EXPECT_TRUE(EqualRect(&both, &check.place)) << what << " leaves its group";
+      EXPECT_GE(check.place.top, group.place.top + metrics.tmHeight) << what << " under the title";
+      char text[128] = {};
+      GetWindowTextA(check.window, text, sizeof text);
+      SIZE size{};
+      GetTextExtentPoint32A(dc, text, lstrlenA(text), &size);
+      const int box = GetSystemMetricsForDpi(SM_CXMENUCHECK, GetDpiForWindow(dialog_));
+      EXPECT_LE(size.cx + box, check.place.right - check.place.left) << what << " cut";
+    }
+  }
+  EXPECT_EQ(inGroups, 7) << "the option check boxes, each in its group";
+  SelectObject(dc, old);
+  ReleaseDC(dialog_, dc);
+}
+
 TEST_F(MainWindowUi, TabGoesThroughTheControlsInTemplateOrder) {
   options_.demux = 1;  // 1015 enabled, so that it takes its turn
   Open();
-  const int order[] = {IDC_COPY,   IDC_CANCEL,        IDC_DESTINATION,
-                       IDC_BROWSE, IDC_FILE_LIST,     IDC_CHANGE_EXTENSION,
-                       IDC_DEMUX,  IDC_KEEP_ORIGINAL, IDC_PRESERVE_TIME,
-                       IDC_ABOUT,  IDC_RENAME_IMAGE,  IDC_RENAME_VIDEO,
-                       IDC_RESCAN};
+  const int order[] = {IDC_COPY,          IDC_CANCEL,
+                       IDC_DESTINATION,   IDC_BROWSE,
+                       IDC_FILE_LIST,     IDC_CHANGE_EXTENSION,
+                       IDC_DEMUX,         IDC_KEEP_ORIGINAL,
+                       IDC_PRESERVE_TIME, IDC_SUBFOLDER_PER_DAY,
+                       IDC_ABOUT,         IDC_RENAME_IMAGE,
+                       IDC_RENAME_VIDEO,  IDC_RESCAN};
   HWND control = GetDlgItem(dialog_, IDC_COPY);
   for (std::size_t i = 1; i <= std::size(order); ++i) {
     control = GetNextDlgTabItem(dialog_, control, FALSE);

@@ -3,11 +3,11 @@
 //
 // CAMDROP_FAULTS holds rules separated by ';', each "op,path,after,action[,argument]":
 //   op      read | write | copy_file_range | fsync | rename | rename_noreplace | link |
-//           unlink | flock
+//           unlink | flock | mkdir
 //           (read and write also cover fread/fwrite and each side of copy_file_range;
 //           fsync covers fdatasync; rename covers renameat and renameat2; rename_noreplace
 //           only renameat2 with RENAME_NOREPLACE; link covers linkat; unlink covers
-//           unlinkat and remove)
+//           unlinkat and remove; mkdir covers mkdirat)
 //   path    a substring of the file's path (for rename and link: of either path), in which
 //           '*' stands for any run of characters
 //   after   bytes that pass before the fault (read, write, copy_file_range), or calls
@@ -38,6 +38,7 @@
 #include <stdio.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -50,7 +51,18 @@
 
 namespace {
 
-enum class Op { Read, Write, CopyFileRange, Fsync, Rename, RenameNoReplace, Link, Unlink, Flock };
+enum class Op {
+  Read,
+  Write,
+  CopyFileRange,
+  Fsync,
+  Rename,
+  RenameNoReplace,
+  Link,
+  Unlink,
+  Flock,
+  Mkdir
+};
 enum class Kind { Fail, Eof, Vanish, Hold, Cut, Kill };
 
 struct KindName {
@@ -110,7 +122,8 @@ bool ParseRule(const std::string& text, Rule& rule) {
   static const std::pair<const char*, Op> ops[] = {
       {"read", Op::Read},   {"write", Op::Write},   {"copy_file_range", Op::CopyFileRange},
       {"fsync", Op::Fsync}, {"rename", Op::Rename}, {"rename_noreplace", Op::RenameNoReplace},
-      {"link", Op::Link},   {"unlink", Op::Unlink}, {"flock", Op::Flock}};
+      {"link", Op::Link},   {"unlink", Op::Unlink}, {"flock", Op::Flock},
+      {"mkdir", Op::Mkdir}};
   bool known = false;
   for (const auto& [name, op] : ops) {
     if (fields[0] == name) rule.op = op, known = true;
@@ -474,6 +487,18 @@ int unlinkat(int folder, const char* path, int flags) {
   static auto real = Real<int (*)(int, const char*, int)>("unlinkat");
   if (CountedCall(Op::Unlink, path, {}) != 0) return -1;
   return real(folder, path, flags);
+}
+
+int mkdir(const char* path, mode_t mode) {
+  static auto real = Real<int (*)(const char*, mode_t)>("mkdir");
+  if (CountedCall(Op::Mkdir, path, {}) != 0) return -1;
+  return real(path, mode);
+}
+
+int mkdirat(int folder, const char* path, mode_t mode) {
+  static auto real = Real<int (*)(int, const char*, mode_t)>("mkdirat");
+  if (CountedCall(Op::Mkdir, path, {}) != 0) return -1;
+  return real(folder, path, mode);
 }
 
 int remove(const char* path) {
