@@ -140,6 +140,49 @@ TEST_F(DayFoldersTest, TheOverwriteQuestionConcernsTheDayFolder) {
   EXPECT_EQ(ReadFile(In("2006-09-01", "PIC_100_001.JPG")), "mine");
 }
 
+// A second card whose file meets the first card's copy in one day folder: Keep Both numbers
+// it within that folder only, records it there, and a rerun finds both copies by their names.
+TEST_F(DayFoldersTest, KeepBothNumbersTheTakenNameInItsDayFolderOnly) {
+  AddStillAt("PIC_0001.JPG", Noon(1));
+  ASSERT_EQ(RunJob().done, 1);
+
+  // Another card, formatted since: the same camcorder numbers, the same day and the next one.
+  catalogue.entries.clear();
+  AddStillAt("PIC_0009.JPG", Noon(1));
+  AddStillAt("PIC_0010.JPG", Noon(2));
+  options.offloadRecord.clear();  // nothing tells the first card's copy from this card's file
+  events.QueueOverwriteAnswers({OverwriteAnswer::KeepBoth});
+  const CopyJobSummary summary = RunJob();
+  EXPECT_EQ(summary.done, 2);
+  EXPECT_EQ(events.Questions(), 1);
+  EXPECT_THAT(Tree(), ElementsAre("2006-09-01/PIC_100_001.JPG", "2006-09-01/PIC_100_001_2.JPG",
+                                  "2006-09-02/PIC_100_001.JPG"));
+  EXPECT_EQ(ReadFile(In("2006-09-01", "PIC_100_001.JPG")), std::string(kStill) + "PIC_0001.JPG");
+  EXPECT_EQ(ReadFile(In("2006-09-01", "PIC_100_001_2.JPG")), std::string(kStill) + "PIC_0009.JPG");
+  EXPECT_EQ(ReadFile(In("2006-09-02", "PIC_100_001.JPG")), std::string(kStill) + "PIC_0010.JPG");
+}
+
+TEST_F(DayFoldersTest, AKeepBothCopyIsAlreadyCopiedOnARerunUnderItsOwnName) {
+  AddStillAt("PIC_0001.JPG", Noon(1));
+  ASSERT_EQ(RunJob().done, 1);
+  catalogue.entries.clear();
+  AddStillAt("PIC_0009.JPG", Noon(1));
+  // The first card's copy is not this card file's: Keep Both, and the record names the copy.
+  temp.Write("dest/2006-09-01/PIC_100_001.JPG", "another card's copy");
+  events.QueueOverwriteAnswers({OverwriteAnswer::KeepBoth});
+  ASSERT_EQ(RunJob().done, 1);
+  const std::vector<OffloadEntry> lines = ReadOffloadRecord(options.offloadRecord);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1].destination, platform::FullPath(Dest("2006-09-01")));
+  EXPECT_EQ(lines[1].name, "PIC_100_001_2.JPG");
+
+  EXPECT_THAT(AlreadyCopiedFrom(catalogue, options.offloadRecord, options), ElementsAre(true));
+  FileCatalogue again = catalogue;
+  NameCopiesBesideRecord(again, options, options.offloadRecord);
+  EXPECT_EQ(again.entries[0].destName, "PIC_100_001_2.JPG");
+  EXPECT_EQ(again.entries[0].destFolder, Dest("2006-09-01"));
+}
+
 // A file, or a link to another folder, holds the day folder's name: the entries of that
 // day fail with the reason, the others are Done, and nothing is written through the link.
 void DayFoldersTest::ExpectTheDayInTheWayFails(const std::string& elsewhere) {
