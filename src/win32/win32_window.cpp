@@ -212,7 +212,7 @@ void Win32Window::StopRowPictures() {
   });
 }
 
-void Win32Window::OpenFile(const std::string& path) {
+void Win32Window::OpenFile(const std::string& path, bool /*isImage*/) {
   OnUiThread([&] { OpenInDefaultProgram(dialog_, path); });
 }
 
