@@ -9,6 +9,7 @@
 #include "platform/paths.h"
 #include "win32/folder_picker.h"
 #include "win32/list_checks.h"
+#include "win32/message_box.h"
 #include "win32/message_wait.h"
 #include "win32/row_activation.h"
 #include "win32/row_pictures.h"
@@ -149,9 +150,11 @@ bool Win32Window::AskYesNo(const std::string& caption, const std::string& text) 
 }
 
 // Every kind of box is the same plain box here.
-void Win32Window::ShowMessage(MessageKind /*kind*/, const std::string& caption,
+void Win32Window::ShowMessage(MessageKind kind, const std::string& caption,
                               const std::string& text) {
-  OnUiThread([&] { MessageBoxA(dialog_, text.c_str(), caption.c_str(), MB_OK); });
+  // The copies' folder, which the job's controls kept as it was while it ran.
+  const std::string folder = kind == MessageKind::JobDone ? GetText(IDC_DESTINATION) : "";
+  OnUiThread([&] { ShowMessageBox(dialog_, kind, caption, text, folder); });
 }
 
 void Win32Window::AddTooltip(int controlId, const char* text) {
