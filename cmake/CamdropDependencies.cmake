@@ -70,4 +70,6 @@ if(CAMDROP_QT AND NOT WIN32)
   # The stills' embedded EXIF thumbnails and their orientation.
   find_package(PkgConfig REQUIRED)
   pkg_check_modules(LIBEXIF REQUIRED IMPORTED_TARGET libexif)
+  # The desktop's default application for a video (GIO, on every desktop that runs Qt).
+  pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
 endif()

@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   googletest libgtest-dev libgmock-dev libcli11-dev nlohmann-json3-dev libxxhash-dev libfmt-dev
   libsystemd-dev liburing-dev
-  qt6-base-dev qt6-base-dev-tools libgl-dev libexif-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev libexif-dev libglib2.0-dev
   dbus dbus-bin at-spi2-core libatspi2.0-dev shared-mime-info
   mingw-w64 g++-mingw-w64-x86-64-posix
   wine wine64

@@ -163,7 +163,8 @@ void MainWindow::OnRowActivated(int row) {
       static_cast<std::size_t>(row) >= catalogue_.entries.size()) {
     return;
   }
-  window_.OpenFile(catalogue_.entries[static_cast<std::size_t>(row)].sourcePath);
+  const FileEntry& entry = catalogue_.entries[static_cast<std::size_t>(row)];
+  window_.OpenFile(entry.sourcePath, entry.isImage);
 }
 
 std::vector<bool> MainWindow::RecordedCopies() {

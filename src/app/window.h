@@ -108,8 +108,10 @@ class Window {
   virtual void ShowRowPictures(const std::vector<RowPicture>& /*rows*/) {}
   virtual void StopRowPictures() {}
 
-  // Opens a card file in the system's default program (double-click or Enter on a row).
-  virtual void OpenFile(const std::string& /*path*/) {}
+  // Opens a card file in the system's default program (double-click or Enter on a row): a
+  // video in the program for MPEG video (the desktop may type the camcorder's .MOD as
+  // something else), a still in the one for its own type. When there is none, a box says so.
+  virtual void OpenFile(const std::string& /*path*/, bool /*isImage*/) {}
 
   // A job has ended: when the window is not the active one, the desktop's notification
   // (Linux: the notification service over D-Bus; Windows: a notification-area balloon)

@@ -55,7 +55,7 @@ class QtWindow final : public QObject, public Window {
   void Focus(int controlId) override;
   void ShowRowPictures(const std::vector<RowPicture>& rows) override;
   void StopRowPictures() override;
-  void OpenFile(const std::string& path) override;
+  void OpenFile(const std::string& path, bool isImage) override;
   void NotifyJobEnded(const std::string& summary) override;
 
   // For this run only (camdrop --no-thumbnails): the list shows no pictures, whatever the

@@ -71,6 +71,50 @@ void AddRowCheckBoxes(HWND list) {
   SetWindowSubclass(list, ListKeys, kSubclassId, 0);
 }
 
+void CentreRowCheckBoxes(HWND list, int rowHeight) {
+  HIMAGELIST boxes =
+      reinterpret_cast<HIMAGELIST>(SendMessageA(list, LVM_GETIMAGELIST, LVSIL_STATE, 0));
+  int width = 0, height = 0;
+  if (boxes == nullptr || !ImageList_GetIconSize(boxes, &width, &height) || height >= rowHeight) {
+    return;
+  }
+  const int count = ImageList_GetImageCount(boxes);
+  HIMAGELIST tall = ImageList_Create(width, rowHeight, ILC_COLOR24 | ILC_MASK, count, 0);
+  if (tall == nullptr) return;
+  // Drawn on the list's background, which is then the images' clear part.
+  COLORREF background = static_cast<COLORREF>(SendMessageA(list, LVM_GETBKCOLOR, 0, 0));
+  if (background == CLR_NONE) background = GetSysColor(COLOR_WINDOW);
+  HDC screen = GetDC(list);
+  HDC dc = CreateCompatibleDC(screen);
+  HBRUSH fill = CreateSolidBrush(background);
+  bool made = dc != nullptr && fill != nullptr;
+  for (int i = 0; made && i < count; ++i) {
+    HBITMAP image = CreateCompatibleBitmap(screen, width, rowHeight);
+    if (image == nullptr) {
+      made = false;
+      break;
+    }
+    HGDIOBJ old = SelectObject(dc, image);
+    const RECT all{0, 0, width, rowHeight};
+    FillRect(dc, &all, fill);
+    ImageList_Draw(boxes, i, dc, 0, (rowHeight - height) / 2, ILD_NORMAL);
+    SelectObject(dc, old);
+    made = ImageList_AddMasked(tall, image, background) >= 0;
+    DeleteObject(image);
+  }
+  if (fill != nullptr) DeleteObject(fill);
+  if (dc != nullptr) DeleteDC(dc);
+  ReleaseDC(list, screen);
+  if (!made) {
+    ImageList_Destroy(tall);
+    return;
+  }
+  // The list destroys the list it is given with itself; the one it made is ours now.
+  HIMAGELIST old = reinterpret_cast<HIMAGELIST>(
+      SendMessageA(list, LVM_SETIMAGELIST, LVSIL_STATE, reinterpret_cast<LPARAM>(tall)));
+  if (old != nullptr && old != tall) ImageList_Destroy(old);
+}
+
 void SetRowCheck(HWND list, int row, bool checked) {
   LVITEMA item{};
   item.stateMask = LVIS_STATEIMAGEMASK;

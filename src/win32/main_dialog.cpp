@@ -9,6 +9,7 @@
 #include "app/control_ids.h"
 #include "win32/accessible_names.h"
 #include "win32/app_instance.h"
+#include "win32/label_fit.h"
 #include "win32/list_checks.h"
 #include "win32/row_activation.h"
 
@@ -26,6 +27,9 @@ void OnInitDialog(HWND dialog, MainDialogContext& context) {
   HICON icon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_CAMCORDER));
   SendMessageA(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
   AddRowCheckBoxes(GetDlgItem(dialog, IDC_FILE_LIST));
+  // The destination's label is the control before its edit box.
+  HWND destination = GetDlgItem(dialog, IDC_DESTINATION);
+  FitLabelToText(GetWindow(destination, GW_HWNDPREV), destination);
   NameControlsForAccessibility(dialog);
   LetListTakeEnter(GetDlgItem(dialog, IDC_FILE_LIST));
   context.logic.OnInitDialog();

@@ -18,7 +18,8 @@ void LetListTakeEnter(HWND list);
 // box, LVN_KEYDOWN of Enter on the selection), or -1.
 int ActivatedRow(const NMHDR& notification);
 
-// Opens `path` in the program the system has for it (the shell's "open").
+// Opens `path` in the program the system has for it (the shell's "open"); when there is
+// none, or it can't be started, a box owned by `owner` says so.
 void OpenInDefaultProgram(HWND owner, const std::string& path);
 
 }  // namespace camdrop

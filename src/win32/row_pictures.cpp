@@ -15,6 +15,7 @@
 #include "platform/wide_text_win32.h"
 #include "win32/app_instance.h"
 #include "win32/limited_stream.h"
+#include "win32/list_checks.h"
 #include "win32/shell_picture.h"
 #include "win32/still_picture.h"
 
@@ -165,6 +166,7 @@ bool RowPictures::MakeImageList(HWND dialog) {
   if (blank != nullptr) DeleteObject(blank);
   // The list destroys its image list with itself.
   SendMessageA(list_, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(images_));
+  CentreRowCheckBoxes(list_, box_.height);
   // Rows of the pictures' height make the list scroll: the filename column makes room for
   // the vertical scroll bar, so that the columns still fit without a horizontal one.
   const int filename = static_cast<int>(SendMessageA(list_, LVM_GETCOLUMNWIDTH, 0, 0));

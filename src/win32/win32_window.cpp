@@ -9,6 +9,7 @@
 #include "platform/paths.h"
 #include "win32/folder_picker.h"
 #include "win32/list_checks.h"
+#include "win32/message_box.h"
 #include "win32/message_wait.h"
 #include "win32/question_box.h"
 #include "win32/row_activation.h"
@@ -157,9 +158,11 @@ int Win32Window::AskChoice(const std::string& caption, const std::string& text,
 }
 
 // Every kind of box is the same plain box here.
-void Win32Window::ShowMessage(MessageKind /*kind*/, const std::string& caption,
+void Win32Window::ShowMessage(MessageKind kind, const std::string& caption,
                               const std::string& text) {
-  OnUiThread([&] { MessageBoxA(dialog_, text.c_str(), caption.c_str(), MB_OK); });
+  // The copies' folder, which the job's controls kept as it was while it ran.
+  const std::string folder = kind == MessageKind::JobDone ? GetText(IDC_DESTINATION) : "";
+  OnUiThread([&] { ShowMessageBox(dialog_, kind, caption, text, folder); });
 }
 
 void Win32Window::AddTooltip(int controlId, const char* text) {
@@ -220,7 +223,7 @@ void Win32Window::StopRowPictures() {
   });
 }
 
-void Win32Window::OpenFile(const std::string& path) {
+void Win32Window::OpenFile(const std::string& path, bool /*isImage*/) {
   OnUiThread([&] { OpenInDefaultProgram(dialog_, path); });
 }
 

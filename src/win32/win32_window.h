@@ -67,7 +67,7 @@ class Win32Window final : public Window {
   void NotifyJobEnded(const std::string& summary) override;
   void ShowRowPictures(const std::vector<RowPicture>& rows) override;
   void StopRowPictures() override;
-  void OpenFile(const std::string& path) override;
+  void OpenFile(const std::string& path, bool isImage) override;
 
  private:
   // Runs `call` on the user-interface thread and returns when it has run; exceptions are

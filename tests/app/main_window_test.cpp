@@ -319,10 +319,13 @@ TEST_F(MainWindowTest, RowPicturesWaitForTheJobAndRowsOpenTheirCardFiles) {
   EXPECT_LT(IndexOf("StopRowPictures"), IndexOf("SetCell 0 2 Copying"));
   EXPECT_EQ(window.CallsStartingWith("ShowRowPictures")[1], asked);
 
+  // Each with its kind: the desktop's type of a .MOD is no video's.
   main.OnRowActivated(1);
+  main.OnRowActivated(0);
   main.OnRowActivated(2);
   main.OnRowActivated(-1);
-  EXPECT_THAT(window.CallsStartingWith("OpenFile"), ElementsAre("OpenFile " + video));
+  EXPECT_THAT(window.CallsStartingWith("OpenFile"),
+              ElementsAre("OpenFile " + video + " video", "OpenFile " + still + " image"));
 
   options.thumbnails = 0;
   main.FillFileList();

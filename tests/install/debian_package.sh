@@ -34,7 +34,7 @@ lintian --fail-on error "$deb" >/dev/null 2>&1 || fail "lintian reports an error
 [ "$(dpkg-deb -f "$deb" Package Version Architecture | tr '\n' ' ')" = \
   "Package: camdrop Version: 1.5.0 Architecture: amd64 " ] || fail "control fields"
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libstdc++6 libqt6widgets6; do
+for library in libc6 libstdc++6 libqt6widgets6 libglib2.0-0; do
   grep -q "\b$library\b" <<<"$depends" || fail "Depends lacks $library: $depends"
 done
 rm -rf "$work/contents"

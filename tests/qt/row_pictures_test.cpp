@@ -452,16 +452,17 @@ class RowPicturesTest final : public QObject {
     auto program = OpenOnCard(options_, card, probe);
     QTreeWidget& list = List(*program);
     qt::test::BoxAnswerer boxes;
-    const QString row1 = QString::fromStdString(program->catalogue().entries[1].sourcePath);
+    // Stills: the desktop's opener for their own type (videos: tests/qt/default_app_test.cpp).
+    const QString row2 = QString::fromStdString(program->catalogue().entries[2].sourcePath);
     const QString row3 = QString::fromStdString(program->catalogue().entries[3].sourcePath);
 
-    const QRect rect = list.visualItemRect(list.topLevelItem(1));
+    const QRect rect = list.visualItemRect(list.topLevelItem(2));
     // As a mouse gives it: a click, then the second press that makes it a double-click.
     const QPoint at = rect.center() + QPoint(40, 0);
     QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, at);
     QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, at);
     QTRY_COMPARE(opened.urls.size(), 1);
-    QCOMPARE(opened.urls[0], QUrl::fromLocalFile(row1));
+    QCOMPARE(opened.urls[0], QUrl::fromLocalFile(row2));
 
     // Enter on a row opens it; it does not press the default button (Copy).
     list.setFocus();

@@ -228,10 +228,10 @@ void RecordingWindow::StopRowPictures() {
   });
 }
 
-void RecordingWindow::OpenFile(const std::string& path) {
+void RecordingWindow::OpenFile(const std::string& path, bool isImage) {
   OnWindowThread([&] {
     std::lock_guard lock(mutex_);
-    Record("OpenFile " + path);
+    Record("OpenFile " + path + (isImage ? " image" : " video"));
   });
 }
 

@@ -50,10 +50,10 @@ class RecordingWindow final : public Window {
   void Quit() override;
   void ServeEvents(std::chrono::milliseconds duration) override;
   // Recorded as "ShowRowPictures ROW:PATH[ image][ wide] ...", "StopRowPictures",
-  // "OpenFile PATH", "NotifyJobEnded SUMMARY".
+  // "OpenFile PATH image|video", "NotifyJobEnded SUMMARY".
   void ShowRowPictures(const std::vector<RowPicture>& rows) override;
   void StopRowPictures() override;
-  void OpenFile(const std::string& path) override;
+  void OpenFile(const std::string& path, bool isImage) override;
   void NotifyJobEnded(const std::string& summary) override;
 
   // --- Script ----------------------------------------------------------------------

@@ -23,6 +23,7 @@
 #include "copy/destination_names.h"
 #include "platform/environment.h"
 #include "platform/paths.h"
+#include "platform/wide_text_win32.h"
 #include "sample_card.h"
 #include "support/fixtures.h"
 #include "support/temp_dir.h"
@@ -30,6 +31,7 @@
 #include "ui_driver.h"
 #include "win32/main_dialog.h"
 #include "win32/question_box.h"
+#include "win32/message_box.h"
 #include "win32/win32_window.h"
 
 namespace camdrop {
@@ -187,6 +189,55 @@ TEST_F(MainWindowUi, ControlsDoNotOverlapAndTheOptionsFitTheirGroups) {
   EXPECT_EQ(inGroups, 7) << "the option check boxes, each in its group";
   SelectObject(dc, old);
   ReleaseDC(dialog_, dc);
+}
+
+// "Destination Folder:" takes one line in the dialog's own font, whatever the DPI and the
+// font that stands in for the template's: it neither wraps onto a line that is cut off nor
+// loses its end, and the edit box begins right of it and still ends where the template puts
+// it.
+TEST_F(MainWindowUi, TheDestinationLabelFitsItsTextOnOneLine) {
+  Open();
+  HWND edit = GetDlgItem(dialog_, IDC_DESTINATION);
+  HWND label = GetWindow(edit, GW_HWNDPREV);
+  ASSERT_NE(label, nullptr);
+  wchar_t text[128] = {};
+  GetWindowTextW(label, text, 128);
+  std::wstring shown;
+  for (const wchar_t* c = text; *c != 0; ++c) {
+    if (*c != L'&') shown += *c;
+  }
+  ASSERT_EQ(shown, L"Destination Folder:");
+
+  RECT client{};
+  GetClientRect(label, &client);
+  HDC dc = GetDC(label);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
+  RECT line = client;  // the text on one line
+  DrawTextW(dc, text, -1, &line, DT_CALCRECT | DT_SINGLELINE);
+  RECT laidOut = client;  // as the label lays it out in its width
+  DrawTextW(dc, text, -1, &laidOut, DT_CALCRECT | DT_WORDBREAK);
+  SelectObject(dc, old);
+  ReleaseDC(label, dc);
+  EXPECT_LE(line.right - line.left, client.right) << "the end is cut off";
+  EXPECT_EQ(laidOut.bottom - laidOut.top, line.bottom - line.top) << "it wraps";
+  EXPECT_LE(line.bottom - line.top, client.bottom) << "its line is cut";
+
+  auto inDialog = [&](HWND control) {
+    RECT rect{};
+    GetWindowRect(control, &rect);
+    MapWindowPoints(nullptr, dialog_, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+  };
+  const RECT labelRect = inDialog(label);
+  const RECT editRect = inDialog(edit);
+  RECT templateEdit{70, 11, 70 + 259, 11 + 12};
+  ASSERT_TRUE(MapDialogRect(dialog_, &templateEdit));
+  EXPECT_LE(labelRect.right, editRect.left);
+  EXPECT_EQ(editRect.right, templateEdit.right);
+  EXPECT_LE(editRect.left, templateEdit.left + (templateEdit.right - templateEdit.left) / 2);
+  std::printf("label at %u DPI: text of %ld pixels in %ld; edit box from %ld (template %ld)\n",
+              GetDpiForWindow(dialog_), line.right - line.left, client.right, editRect.left,
+              templateEdit.left);
 }
 
 TEST_F(MainWindowUi, TabGoesThroughTheControlsInTemplateOrder) {
@@ -391,6 +442,81 @@ TEST_F(MainWindowUi, KeepBothCopiesBesideFilesOfTheSameNames) {
     files += file.is_regular_file() ? 1 : 0;
   }
   EXPECT_EQ(files, 2 * firstNames.size());
+}
+
+// The shell's "open" of folders runs the test's recorder (tests/win32/open_recorder.cpp),
+// which notes the folder it is given in `log`; Wine's own handler for folders (a DDE one)
+// is kept aside meanwhile and put back.
+class FolderHandler {
+ public:
+  explicit FolderHandler(const std::string& log) {
+    SetEnvironmentVariableW(L"CAMDROP_OPENED_LOG", platform::WidePath(log).c_str());
+    HKEY dde = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kDde, 0, KEY_READ, &dde) == ERROR_SUCCESS) {
+      HKEY saved = nullptr;
+      if (RegCreateKeyExW(HKEY_CURRENT_USER, kSaved, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &saved,
+                          nullptr) == ERROR_SUCCESS) {
+        savedDde_ = RegCopyTreeW(dde, nullptr, saved) == ERROR_SUCCESS;
+        RegCloseKey(saved);
+      }
+      RegCloseKey(dde);
+      if (savedDde_) RegDeleteTreeW(HKEY_LOCAL_MACHINE, kDde);
+    }
+    const std::string recorder = platform::JoinPath(test::ProgramFolder(), "open_recorder.exe");
+    const std::wstring command = L"\"" + platform::WidePath(recorder) + L"\" \"%1\"";
+    for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+      HKEY key = nullptr;
+      if (RegCreateKeyExW(root, kCommand, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr) ==
+          ERROR_SUCCESS) {
+        RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
+                       static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
+        RegCloseKey(key);
+      }
+    }
+  }
+  ~FolderHandler() {
+    for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) RegDeleteTreeW(root, kCommand);
+    if (savedDde_) {
+      HKEY saved = nullptr, dde = nullptr;
+      if (RegOpenKeyExW(HKEY_CURRENT_USER, kSaved, 0, KEY_READ, &saved) == ERROR_SUCCESS &&
+          RegCreateKeyExW(HKEY_LOCAL_MACHINE, kDde, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &dde,
+                          nullptr) == ERROR_SUCCESS) {
+        RegCopyTreeW(saved, nullptr, dde);
+      }
+      if (dde != nullptr) RegCloseKey(dde);
+      if (saved != nullptr) RegCloseKey(saved);
+    }
+    RegDeleteTreeW(HKEY_CURRENT_USER, kSaved);
+    SetEnvironmentVariableW(L"CAMDROP_OPENED_LOG", nullptr);
+  }
+  FolderHandler(const FolderHandler&) = delete;
+  FolderHandler& operator=(const FolderHandler&) = delete;
+
+ private:
+  static constexpr const wchar_t* kCommand = L"Software\\Classes\\Folder\\shell\\open\\command";
+  static constexpr const wchar_t* kDde = L"Software\\Classes\\Folder\\shell\\open\\ddeexec";
+  static constexpr const wchar_t* kSaved = L"Software\\CamdropTestSavedFolderDde";
+  bool savedDde_ = false;
+};
+
+// The "Success" box offers "Open Folder" beside OK, and that button opens the destination
+// through the shell (Explorer, unless another program is set for folders).
+TEST_F(MainWindowUi, TheSuccessBoxOpensTheDestinationWithOpenFolder) {
+  test::TempDir logs;
+  const std::string log = logs.Path("opened.txt");
+  FolderHandler handler(log);
+  options_.destination = destination_.path();
+  Open();
+  BoxAnswerer success("Success", kOpenFolderButton);
+  RunCopyJob();
+  ASSERT_TRUE(test::PumpUntil(dialog_, [&] { return success.answered(); }));
+  EXPECT_NE(success.text().find("copied successfully"), std::string::npos) << success.text();
+  EXPECT_NE(success.buttons().find("OK\n"), std::string::npos) << success.buttons();
+  EXPECT_NE(success.buttons().find("Open &Folder\n"), std::string::npos) << success.buttons();
+  std::string opened;
+  EXPECT_TRUE(test::PumpUntil(
+      dialog_, [&] { return !(opened = test::ReadFile(log)).empty(); }, std::chrono::seconds(30)));
+  EXPECT_EQ(opened, destination_.path() + "\n");
 }
 
 TEST_F(MainWindowUi, AMissingDestinationIsToldBeforeAnythingIsCopied) {

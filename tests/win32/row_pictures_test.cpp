@@ -289,6 +289,75 @@ TEST_F(RowPicturesUi, StillsGetTheirPicturesWhatCantBeDecodedAnIconAndEachIsMade
   EXPECT_EQ(ImageOfFile(), imageOf);
 }
 
+// The list's client area as it draws itself: 0x00RRGGBB per pixel, rows top down.
+Picture DrawList(HWND list) {
+  Picture picture;
+  RECT client{};
+  GetClientRect(list, &client);
+  picture.width = client.right;
+  picture.height = client.bottom;
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = picture.width;
+  info.bmiHeader.biHeight = -picture.height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  void* bits = nullptr;
+  HBITMAP target = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HDC dc = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, target);
+  SendMessageW(list, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+  GdiFlush();
+  const auto* first = static_cast<const DWORD*>(bits);
+  picture.pixels.assign(first, first + static_cast<std::size_t>(picture.width) * picture.height);
+  SelectObject(dc, old);
+  DeleteDC(dc);
+  DeleteObject(target);
+  return picture;
+}
+
+// In rows as tall as their pictures, each row's check box is drawn in the middle of the
+// row's height, not at its top, and a click there is on the box.
+TEST_F(RowPicturesUi, CheckBoxesSitInTheMiddleOfRowsWithPictures) {
+  Open();
+  ASSERT_TRUE(test::PumpUntil(
+      dialog_, [&] { return EveryRowHasItsPicture(); }, std::chrono::seconds(60)));
+  HWND list = GetDlgItem(dialog_, IDC_FILE_LIST);
+  const Picture drawn = DrawList(list);
+  for (int row = 0; row < std::min(Rows(), 3); ++row) {
+    SCOPED_TRACE(row);
+    RECT bounds{}, icon{};
+    bounds.left = LVIR_BOUNDS;
+    icon.left = LVIR_ICON;
+    SendMessageA(list, LVM_GETITEMRECT, static_cast<WPARAM>(row),
+                 reinterpret_cast<LPARAM>(&bounds));
+    SendMessageA(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&icon));
+    ASSERT_GT(bounds.bottom - bounds.top, 40) << "a row of a picture's height";
+    ASSERT_LE(bounds.bottom, drawn.height);
+    // The box's frame and tick: the dark pixels left of the picture.
+    int top = -1, bottom = -1;
+    for (int y = bounds.top; y < bounds.bottom; ++y) {
+      for (int x = std::max(0L, bounds.left); x < icon.left; ++x) {
+        const DWORD pixel = drawn.At(x, y);
+        if (((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF) < 3 * 160) {
+          if (top < 0) top = y;
+          bottom = y;
+        }
+      }
+    }
+    ASSERT_GE(top, 0) << "no check box drawn";
+    const int middle = (bounds.top + bounds.bottom) / 2;
+    EXPECT_LE(std::abs((top + bottom) / 2 - middle), 2)
+        << "box from " << top << " to " << bottom << " in a row from " << bounds.top << " to "
+        << bounds.bottom;
+    LVHITTESTINFO hit{};
+    hit.pt = {(bounds.left + icon.left) / 2, middle};
+    SendMessageA(list, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit));
+    EXPECT_NE(hit.flags & LVHT_ONITEMSTATEICON, 0u);
+    EXPECT_EQ(hit.iItem, row);
+  }
+}
+
 // With the setting off the list is the one it always was: no image list, rows of the height
 // they always had. On, the rows take the pictures' height.
 TEST_F(RowPicturesUi, ThumbnailsSettingGivesPicturesOfTheWindowsDpiOrTheListAsBefore) {
@@ -480,6 +549,29 @@ TEST_F(RowPicturesUi, DoubleClickOrEnterOnARowOpensItsFileThroughTheShell) {
     for (const std::string& path : expected) lines += path + "\n";
     EXPECT_EQ(opened, lines);
   }
+}
+
+// With no program set for a card file's type, a double-click on its row says so in a box
+// instead of doing nothing (a camcorder's .MOD has none on a plain system).
+TEST_F(RowPicturesUi, ARowWhoseFileHasNoProgramSaysSoInABox) {
+  Open();
+  HWND list = GetDlgItem(dialog_, IDC_FILE_LIST);
+  int video = -1;
+  for (std::size_t i = 0; i < catalogue_.entries.size() && video < 0; ++i) {
+    if (!catalogue_.entries[i].isImage) video = static_cast<int>(i);
+  }
+  ASSERT_GE(video, 0);
+  const std::string path = catalogue_.entries[static_cast<std::size_t>(video)].sourcePath;
+  const std::string name = path.substr(path.find_last_of("\\/") + 1);
+  RECT rect{};
+  rect.left = LVIR_LABEL;
+  SendMessageA(list, LVM_GETITEMRECT, static_cast<WPARAM>(video), reinterpret_cast<LPARAM>(&rect));
+  const POINT at{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+  test::BoxAnswerer box("Open File", IDOK);
+  SendMessageA(list, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(at.x, at.y));
+  SendMessageA(list, WM_LBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+  ASSERT_TRUE(test::PumpUntil(dialog_, [&] { return box.answered(); }));
+  EXPECT_NE(box.text().find("No program is set to open " + name), std::string::npos) << box.text();
 }
 
 }  // namespace

@@ -100,6 +100,36 @@ BOOL CALLBACK FindBox(HWND window, LPARAM data) {
   return TRUE;
 }
 
+struct ChildTexts {
+  const char* className;
+  std::string texts;
+};
+
+// The texts of a window's controls of one class, one a line.
+BOOL CALLBACK AddChildText(HWND child, LPARAM data) {
+  auto* found = reinterpret_cast<ChildTexts*>(data);
+  char className[64] = {};
+  GetClassNameA(child, className, sizeof className);
+  if (std::string(className) == found->className) {
+    const std::string text = TextOf(child);
+    if (!text.empty()) found->texts += text + "\n";
+  }
+  return TRUE;
+}
+
+std::string ChildTextsOf(HWND window, const char* className) {
+  ChildTexts found{className, {}};
+  EnumChildWindows(window, AddChildText, reinterpret_cast<LPARAM>(&found));
+  return found.texts;
+}
+
+// A message box's text is its static control 0xFFFF; a task dialog has none of that id and
+// shows its text in static controls of its own (Wine's; Windows' draws it itself).
+std::string BoxText(HWND box) {
+  if (HWND text = GetDlgItem(box, 0xFFFF)) return TextOf(text);
+  return ChildTextsOf(box, "Static");
+}
+
 }  // namespace
 
 BoxAnswerer::BoxAnswerer(std::string caption, int button)
@@ -109,8 +139,8 @@ BoxAnswerer::BoxAnswerer(std::string caption, int button)
       BoxSearch search{&caption_};
       EnumWindows(FindBox, reinterpret_cast<LPARAM>(&search));
       if (search.found != nullptr) {
-        // The message text is the box's static control 0xFFFF.
-        text_ = TextOf(GetDlgItem(search.found, 0xFFFF));
+        text_ = BoxText(search.found);
+        buttons_ = ChildTextsOf(search.found, "Button");
         answered_ = true;
         // A box found while it is still being set up may miss the first click.
         while (IsWindow(search.found) && !stop_) {

@@ -41,11 +41,14 @@ class BoxAnswerer {
   bool answered() const { return answered_; }
   // The box's text; valid once answered().
   const std::string& text() const { return text_; }
+  // The texts of its buttons, one a line; valid once answered().
+  const std::string& buttons() const { return buttons_; }
 
  private:
   std::string caption_;
   int button_;
   std::string text_;
+  std::string buttons_;
   std::atomic<bool> answered_{false};
   std::atomic<bool> stop_{false};
   std::thread thread_;
