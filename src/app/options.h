@@ -42,6 +42,9 @@ struct Options {
   int thumbnails = 1;
   // Unmount and eject the card after a job in which every chosen entry ended Done.
   int ejectWhenDone = 0;
+  // The main window's size in dialog units; 0: the template's.
+  int windowWidth = 0;
+  int windowHeight = 0;
 };
 
 struct OptionEntry {
