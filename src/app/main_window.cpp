@@ -70,12 +70,13 @@ void MainWindow::OnInitDialog() {
   if (options_.destination.empty() && defaultDestination_.size() <= kMaxDestination) {
     options_.destination = defaultDestination_;
   }
-  // A size the user chose; a window never resized keeps the template's.
+  FillFileList();
+  // A size the user chose, once the list has its columns; a window never resized keeps
+  // the template's.
   if (options_.windowWidth > 0 || options_.windowHeight > 0) {
     window_.SetWindowSize(std::max(options_.windowWidth, MAIN_DIALOG_WIDTH),
                           std::max(options_.windowHeight, MAIN_DIALOG_HEIGHT));
   }
-  FillFileList();
   for (const OptionEntry* row = OptionTable; row->key != nullptr; ++row) {
     if (row->type == OptionType::OptionInteger) {
       window_.SetCheck(row->controlId, options_.*std::get<int Options::*>(row->member) != 0);
@@ -148,10 +149,10 @@ void MainWindow::FillFileList(const std::map<std::string, bool>& keptChecks) {
     listColumnsInserted_ = true;
     // Together as wide as the list of the template's size; the name column takes what
     // the window grows by.
-    window_.InsertColumn(kNameColumn, "Filename", 200);
+    window_.InsertColumn(kNameColumn, "Filename", 175);
     window_.InsertColumn(kTypeColumn, "File Type", 75);
     window_.InsertColumn(kStatusColumn, "Status", 110);
-    window_.InsertColumn(kDateColumn, "Date", 115);
+    window_.InsertColumn(kDateColumn, "Date", 130);
     window_.InsertColumn(kSizeColumn, "Size", 70);
   }
   const std::vector<bool> copied = RecordedCopies();

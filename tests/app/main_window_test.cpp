@@ -70,8 +70,8 @@ TEST_F(MainWindowTest, OpeningShowsTheOptionsTheListAndTheDefaultDestination) {
   EXPECT_EQ(options.destination, desktop);
   EXPECT_EQ(window.Text(IDC_DESTINATION), desktop);
   EXPECT_THAT(window.CallsStartingWith("InsertColumn"),
-              ElementsAre("InsertColumn 0 Filename 200", "InsertColumn 1 File Type 75",
-                          "InsertColumn 2 Status 110", "InsertColumn 3 Date 115",
+              ElementsAre("InsertColumn 0 Filename 175", "InsertColumn 1 File Type 75",
+                          "InsertColumn 2 Status 110", "InsertColumn 3 Date 130",
                           "InsertColumn 4 Size 70"));
   ASSERT_EQ(window.RowCount(), 3);
   EXPECT_EQ(window.Cell(0, 3), DateText(catalogue.entries[0]));

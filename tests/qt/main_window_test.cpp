@@ -31,27 +31,29 @@ struct ExpectedControl {
   int x, y, width, height;
 };
 
-// Template 101 in template order (the tab order), in dialog units.
+// Template 101 in template order (the tab order: the layout read top to bottom, left to
+// right), in dialog units.
 const ExpectedControl kExpected[] = {
-    {1003, "QPushButton", "&Copy", 330, 268, 56, 14},
-    {1004, "QPushButton", "Cancel", 330, 249, 56, 14},
     {1000, "QLineEdit", "", 70, 11, 259, 12},
-    {1001, "QPushButton", "Browse...", 336, 10, 50, 14},
+    {1001, "QPushButton", "&Browse...", 336, 10, 50, 14},
     {1002, "QTreeWidget", nullptr, 7, 30, 379, 159},
-    {1005, "QProgressBar", nullptr, 7, 268, 317, 14},
     {1006, "QLabel", "", 7, 191, 379, 11},  // empty until the 16:9 note
-    {1007, "QCheckBox", "Change File Extension to MPG", 14, 225, 112, 10},
-    {1014, "QCheckBox", "Demultiplex to Elementary Streams", 14, 238, 124, 10},
-    {1015, "QCheckBox", "Copy Original Video File", 26, 250, 90, 10},
-    {1016, "QCheckBox", "Preserve File Creation Time", 177, 248, 102, 10},
-    {1010, "QPushButton", "&About", 330, 231, 56, 14},
-    {1017, "QCheckBox", "Rename Using File Creation Time", 177, 213, 121, 10},
-    {1018, "QCheckBox", "Rename Using File Creation Time", 14, 213, 121, 10},
+    {1018, "QCheckBox", "Rename Using &File Creation Time", 14, 213, 121, 10},
+    {1007, "QCheckBox", "Change File &Extension to MPG", 14, 225, 112, 10},
+    {1014, "QCheckBox", "De&multiplex to Elementary Streams", 14, 238, 124, 10},
+    {1015, "QCheckBox", "Copy &Original Video File", 26, 250, 90, 10},
+    {1017, "QCheckBox", "Rename Using File Creation &Time", 177, 213, 121, 10},
+    {1016, "QCheckBox", "&Preserve File Creation Time", 177, 248, 102, 10},
     {1011, "QPushButton", "&Rescan", 330, 205, 56, 14},
+    {1010, "QPushButton", "&About", 330, 231, 56, 14},
+    {1004, "QPushButton", "Ca&ncel", 330, 249, 56, 14},
+    {1005, "QProgressBar", nullptr, 7, 268, 317, 14},
+    {1003, "QPushButton", "&Copy", 330, 268, 56, 14},
 };
 
-const int kTabOrder[] = {1003, 1004, 1000, 1001, 1002, 1007, 1014,
-                         1015, 1016, 1010, 1017, 1018, 1011};
+// From Copy, which has the focus when the window opens.
+const int kTabOrder[] = {1003, 1000, 1001, 1002, 1018, 1007, 1014,
+                         1015, 1017, 1016, 1011, 1010, 1004};
 
 QRect Pixels(const QWidget& dialog, int x, int y, int width, int height) {
   const QFontMetrics metrics(dialog.font());
@@ -89,9 +91,12 @@ class MainWindowTest final : public QObject {
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Camdrop 1.5"));
     QVERIFY(!dialog.windowIcon().isNull());
     QVERIFY(dialog.windowFlags() & Qt::WindowMinimizeButtonHint);
-    QVERIFY(!(dialog.windowFlags() & Qt::WindowMaximizeButtonHint));
-    QCOMPARE(dialog.minimumSize(), dialog.maximumSize());  // no sizing border
+    QVERIFY(dialog.windowFlags() & Qt::WindowMaximizeButtonHint);
+    // The template's size is the first and the smallest; the window may grow.
     QCOMPARE(dialog.size(), Pixels(dialog, 0, 0, 393, 289).size());
+    QCOMPARE(dialog.minimumSize(), dialog.size());
+    QVERIFY(dialog.maximumSize().width() > dialog.size().width());
+    QVERIFY(dialog.maximumSize().height() > dialog.size().height());
     // Dialog units as Windows maps them; the template's font is 8 points.
     QCOMPARE(dialog.font().pointSize(), 8);
 
@@ -104,7 +109,7 @@ class MainWindowTest final : public QObject {
                Pixels(dialog, control.x, control.y, control.width, control.height));
     }
     QVERIFY(qobject_cast<QPushButton*>(dialog.Control(IDC_COPY))->isDefault());
-    QVERIFY(qobject_cast<QLineEdit*>(dialog.Control(IDC_DESTINATION))->isReadOnly());
+    QVERIFY(!qobject_cast<QLineEdit*>(dialog.Control(IDC_DESTINATION))->isReadOnly());
 
     // The three group boxes and the unnamed label, each where the template puts it.
     struct Frame {
@@ -125,9 +130,10 @@ class MainWindowTest final : public QObject {
     }
     bool labelFound = false;
     for (QLabel* label : dialog.findChildren<QLabel*>()) {
-      if (label->text() == QStringLiteral("Destination Folder:")) {
+      if (label->text() == QStringLiteral("&Destination Folder:")) {
         labelFound = true;
         QCOMPARE(label->geometry(), Pixels(dialog, 7, 13, 60, 10));
+        QCOMPARE(label->buddy(), dialog.Control(IDC_DESTINATION));  // Alt+D goes there
       }
     }
     QVERIFY(labelFound);
@@ -160,7 +166,7 @@ class MainWindowTest final : public QObject {
     Program program(options, {});
     program.Open();
     auto* list = qobject_cast<QTreeWidget*>(program.dialog().Control(IDC_FILE_LIST));
-    QCOMPARE(list->columnCount(), 3);
+    QCOMPARE(list->columnCount(), 5);
     // The widths given for the template's font (6 pixels a character), scaled with the
     // dialog's base units: the columns keep their share of the list and fit their texts.
     struct Column {
@@ -169,16 +175,18 @@ class MainWindowTest final : public QObject {
       QStringList texts;  // the widest ones the column shows
     };
     const Column columns[] = {
-        {"Filename", 375, {}},
+        {"Filename", 175, {}},
         {"File Type", 75, {"Video (16:9*)", "Video (4:3)", "Image"}},
         {"Status", 110, {"Fixing Aspect Ratio", "Demultiplexing", "On Camera"}},
+        {"Date", 130, {"2006-09-01 12:00:00"}},
+        {"Size", 70, {"1023 bytes", "1023.9 MB"}},
     };
     const QFontMetrics metrics(list->font());
     const int average = Pixels(program.dialog(), 4, 0, 0, 0).x();
     const int margin =
         2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
     int total = 0;
-    for (int column = 0; column < 3; ++column) {
+    for (int column = 0; column < 5; ++column) {
       const Column& expected = columns[column];
       QCOMPARE(list->headerItem()->text(column), QString::fromLatin1(expected.heading));
       QCOMPARE(list->columnWidth(column), (expected.width * average * 2 + 6) / 12);
@@ -206,6 +214,11 @@ class MainWindowTest final : public QObject {
         QVERIFY(item->text(1) == "Video (4:3)" || item->text(1) == "Video (16:9*)");
       sawWide = sawWide || item->text(1) == "Video (16:9*)";
       QCOMPARE(item->text(2), QStringLiteral("On Camera"));
+      QVERIFY(!item->text(3).isEmpty());
+      QVERIFY(item->text(4).endsWith(QStringLiteral("bytes")) ||
+              item->text(4).endsWith(QStringLiteral("KB")) ||
+              item->text(4).endsWith(QStringLiteral("MB")));
+      QCOMPARE(item->toolTip(0), expectedPath);  // the whole path, however the cell cuts it
     }
     QVERIFY(sawWide);
     QCOMPARE(
@@ -215,7 +228,7 @@ class MainWindowTest final : public QObject {
 
     // Rescan: the same rows again, the columns not a second time.
     QTest::mouseClick(program.dialog().Control(IDC_RESCAN), Qt::LeftButton);
-    QCOMPARE(list->columnCount(), 3);
+    QCOMPARE(list->columnCount(), 5);
     QCOMPARE(list->topLevelItemCount(), static_cast<int>(layout.size()));
   }
 
