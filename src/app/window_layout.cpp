@@ -8,8 +8,8 @@ LayoutRect PlaceControl(const LayoutRect& control, const LayoutRect& list,
                         const LayoutRect& templateSize, const LayoutRect& size) {
   const int grownWidth = std::max(0, size.width - templateSize.width);
   const int grownHeight = std::max(0, size.height - templateSize.height);
-  const bool isList = control.x == list.x && control.y == list.y &&
-                      control.width == list.width && control.height == list.height;
+  const bool isList = control.x == list.x && control.y == list.y && control.width == list.width &&
+                      control.height == list.height;
   LayoutRect placed = control;
   if (isList) {
     placed.width += grownWidth;

@@ -40,7 +40,8 @@ const ControlTemplate kScanControls[] = {
 
 }  // namespace
 
-const DialogTemplate kMainDialogTemplate{MAIN_DIALOG_WIDTH, MAIN_DIALOG_HEIGHT, "MS Sans Serif", 8, kMainControls};
+const DialogTemplate kMainDialogTemplate{MAIN_DIALOG_WIDTH, MAIN_DIALOG_HEIGHT, "MS Sans Serif", 8,
+                                         kMainControls};
 const DialogTemplate kScanDialogTemplate{186, 62, "MS Sans Serif", 8, kScanControls};
 
 }  // namespace camdrop::qt

@@ -10,7 +10,10 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
+#include <cmath>
+#include <map>
 
 #include "app/control_ids.h"
 #include "app/options.h"
@@ -268,6 +271,180 @@ class MainWindowTest final : public QObject {
     program.Open();
     QTest::mouseClick(program.dialog().Control(IDC_CANCEL), Qt::LeftButton);
     QVERIFY(program.window().QuitRequested());
+  }
+
+  // The window at its template size and larger, with and without the list's pictures: the
+  // list takes the growth, what lies below it keeps to the bottom edge, the buttons to the
+  // right edge, and the name column widens with the list.
+  void layoutFollowsTheWindowSize() {
+    struct Case {
+      int thumbnails;
+      int extraWidth, extraHeight;  // pixels beyond the template's size
+    };
+    const Case cases[] = {{0, 0, 0}, {0, 240, 180}, {1, 0, 0}, {1, 240, 180}};
+    for (const Case& c : cases) {
+      options = Options{};
+      options.thumbnails = c.thumbnails;
+      Program program(options, {});
+      program.Open();
+      MainDialog& dialog = program.dialog();
+      auto* list = qobject_cast<QTreeWidget*>(dialog.Control(IDC_FILE_LIST));
+      const int nameColumn = list->columnWidth(0);
+      const QSize small = dialog.size();
+      dialog.resize(small + QSize(c.extraWidth, c.extraHeight));
+      QCoreApplication::processEvents();
+      const QString note = QStringLiteral("pictures %1, +%2x%3")
+                               .arg(c.thumbnails)
+                               .arg(c.extraWidth)
+                               .arg(c.extraHeight);
+      auto place = [&](int x, int y, int w, int h) { return Pixels(dialog, x, y, w, h); };
+      const int dx = c.extraWidth, dy = c.extraHeight;
+      struct Expected {
+        int id;
+        QRect geometry;
+      };
+      const Expected expected[] = {
+          {IDC_DESTINATION, place(70, 11, 259, 12).adjusted(0, 0, dx, 0)},
+          {IDC_BROWSE, place(336, 10, 50, 14).translated(dx, 0)},
+          {IDC_FILE_LIST, place(7, 30, 379, 159).adjusted(0, 0, dx, dy)},
+          {IDC_NOTE, place(7, 191, 379, 11).translated(0, dy).adjusted(0, 0, dx, 0)},
+          {IDC_RENAME_VIDEO, place(14, 213, 121, 10).translated(0, dy)},
+          {IDC_KEEP_ORIGINAL, place(26, 250, 90, 10).translated(0, dy)},
+          {IDC_PRESERVE_TIME, place(177, 248, 102, 10).translated(0, dy)},
+          {IDC_RESCAN, place(330, 205, 56, 14).translated(dx, dy)},
+          {IDC_PROGRESS, place(7, 268, 317, 14).translated(0, dy).adjusted(0, 0, dx, 0)},
+          {IDC_COPY, place(330, 268, 56, 14).translated(dx, dy)},
+      };
+      for (const Expected& e : expected) {
+        QVERIFY2(dialog.Control(e.id)->geometry() == e.geometry,
+                 qPrintable(note + QStringLiteral(": control %1").arg(e.id)));
+      }
+      for (QGroupBox* box : dialog.findChildren<QGroupBox*>()) {
+        QVERIFY2(
+            box->y() + box->height() <= dialog.Control(IDC_COPY)->y() + place(0, 0, 0, 14).height(),
+            qPrintable(note + box->title()));
+        QVERIFY2(box->y() >= list->y() + list->height(), qPrintable(note + box->title()));
+      }
+      QVERIFY2(list->columnWidth(0) == nameColumn + dx, qPrintable(note));
+      // Smaller than the template is not to be had.
+      dialog.resize(small - QSize(50, 50));
+      QCOMPARE(dialog.size(), small);
+      if (qEnvironmentVariableIsEmpty("QT_FONT_DPI") && dx > 0) {
+        dialog.resize(small + QSize(dx, dy));
+        test::SaveScreenshot(dialog,
+                             QStringLiteral("main-window-linux-resized-%1").arg(c.thumbnails));
+      }
+    }
+  }
+
+  // The size a user gave the window comes back at the next start; a window left at the
+  // template's size writes nothing.
+  void theSizeIsKeptOnlyWhenItDiffers() {
+    QSize grown;
+    {
+      Program program(options, {});
+      program.Open();
+      program.dialog().close();
+      QCOMPARE(options.windowWidth, 0);
+      QCOMPARE(options.windowHeight, 0);
+    }
+    {
+      Program program(options, {});
+      program.Open();
+      grown = program.dialog().size() + QSize(120, 90);
+      program.dialog().resize(grown);
+      program.dialog().close();
+      QVERIFY(options.windowWidth > MAIN_DIALOG_WIDTH);
+      QVERIFY(options.windowHeight > MAIN_DIALOG_HEIGHT);
+    }
+    Program program(options, {});
+    program.Open();
+    QVERIFY(std::abs(program.dialog().width() - grown.width()) <= 4);
+    QVERIFY(std::abs(program.dialog().height() - grown.height()) <= 8);
+  }
+
+  // A path wider than its column keeps the file's own name in sight.
+  void aLongPathShowsTheFilesName() {
+    options.thumbnails = 0;
+    Program program(options, {});
+    program.Open();
+    auto* list = qobject_cast<QTreeWidget*>(program.dialog().Control(IDC_FILE_LIST));
+    QCOMPARE(list->textElideMode(), Qt::ElideMiddle);
+    QTreeWidgetItem* item = list->topLevelItem(0);
+    QVERIFY(item != nullptr);
+    const QString path = item->text(0);
+    const QString name = path.section(QLatin1Char('/'), -1);
+    const QFontMetrics metrics(list->font());
+    QVERIFY2(metrics.horizontalAdvance(path) > list->columnWidth(0), qPrintable(path));
+    // What the view paints: the text as its delegate cuts it for the cell.
+    const QRect cell = list->visualItemRect(item);
+    const QString shown = metrics.elidedText(path, list->textElideMode(),
+                                             list->columnWidth(0) - 2 * metrics.averageCharWidth());
+    QVERIFY2(shown.endsWith(name), qPrintable(shown));
+    QVERIFY2(shown.contains(QChar(0x2026)), qPrintable(shown));
+    QVERIFY(cell.isValid());
+    QCOMPARE(item->toolTip(0), path);
+  }
+
+  // Typing into the destination changes it; during a job it is read-only.
+  void theDestinationTakesTyping() {
+    Program program(options, {});
+    program.Open();
+    auto* edit = qobject_cast<QLineEdit*>(program.dialog().Control(IDC_DESTINATION));
+    edit->clear();
+    QTest::keyClicks(edit, QStringLiteral("/tmp/typed"));
+    QCOMPARE(options.destination, std::string("/tmp/typed"));
+    program.window().Enable(IDC_BROWSE, false);  // as a job starts
+    QVERIFY(edit->isReadOnly());
+    QVERIFY(edit->focusPolicy() != Qt::NoFocus);
+    program.window().Enable(IDC_BROWSE, true);
+    QVERIFY(!edit->isReadOnly());
+  }
+
+  // Every button and option has a mnemonic of its own; pressing it reaches its control.
+  void mnemonicsAreUniqueAndWork() {
+    Program program(options, {});
+    program.Open();
+    MainDialog& dialog = program.dialog();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    std::map<QChar, QString> seen;
+    for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) {
+      const QString text = button->text();
+      const int amp = text.indexOf(QLatin1Char('&'));
+      QVERIFY2(amp >= 0 && amp + 1 < text.size(), qPrintable(text));
+      const QChar key = text[amp + 1].toLower();
+      QVERIFY2(seen.emplace(key, text).second,
+               qPrintable(text + QStringLiteral(" shares its key with ") + seen[key]));
+    }
+    QVERIFY(seen.count(QLatin1Char('d')) == 0);  // the destination's label has D
+    auto* demux = qobject_cast<QCheckBox*>(dialog.Control(IDC_DEMUX));
+    const bool before = demux->isChecked();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_M, Qt::AltModifier);
+    // A button's mnemonic clicks it as a mouse would, once its pressed look has shown.
+    QTRY_COMPARE(demux->isChecked(), !before);
+    QCOMPARE(options.demux, before ? 0 : 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), dialog.Control(IDC_DESTINATION));
+  }
+
+  // Escape answers a question No and closes a note.
+  void escapeClosesEveryBox() {
+    Program program(options, {});
+    program.Open();
+    auto pressEscapeOnTheBox = [] {
+      QTimer::singleShot(0, [] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (box != nullptr) QTest::keyClick(box, Qt::Key_Escape);
+      });
+    };
+    pressEscapeOnTheBox();
+    QVERIFY(!program.window().AskYesNo("Confirm Exit", "Would you still like to exit?"));
+    for (MessageKind kind : {MessageKind::Note, MessageKind::JobDone, MessageKind::JobIncomplete}) {
+      pressEscapeOnTheBox();
+      program.window().ShowMessage(kind, "About Camdrop", "Camdrop");
+      QVERIFY(QApplication::activeModalWidget() == nullptr);
+    }
   }
 
  private:
