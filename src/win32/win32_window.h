@@ -54,6 +54,8 @@ class Win32Window final : public Window {
   void SetRowChecked(int row, bool checked) override;
   bool IsRowChecked(int row) override;
   bool AskYesNo(const std::string& caption, const std::string& text) override;
+  void SetWindowSize(int width, int height) override;
+  std::pair<int, int> WindowSize() override;
   void ShowMessage(MessageKind kind, const std::string& caption, const std::string& text) override;
   void AddTooltip(int controlId, const char* text) override;
   std::optional<std::string> BrowseForFolder(const std::string& initialFolder) override;
