@@ -68,8 +68,8 @@ void LayOutDialog(HWND dialog) {
   for (const auto& [child, place] : layout->children) {
     const LayoutRect placed = PlaceControl(place, layout->list, layout->client, now);
     if (moves != nullptr) {
-      moves = DeferWindowPos(moves, child, nullptr, placed.x, placed.y, placed.width,
-                             placed.height, SWP_NOZORDER | SWP_NOACTIVATE);
+      moves = DeferWindowPos(moves, child, nullptr, placed.x, placed.y, placed.width, placed.height,
+                             SWP_NOZORDER | SWP_NOACTIVATE);
     }
     if (moves == nullptr) {
       SetWindowPos(child, nullptr, placed.x, placed.y, placed.width, placed.height,
