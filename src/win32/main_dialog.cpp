@@ -1,5 +1,6 @@
 #include "win32/main_dialog.h"
 
+#include <commctrl.h>
 #include <dbt.h>
 
 #include <exception>
@@ -28,6 +29,9 @@ void OnInitDialog(HWND dialog, MainDialogContext& context) {
   SendMessageA(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
   RecordDialogLayout(dialog);
   AddRowCheckBoxes(GetDlgItem(dialog, IDC_FILE_LIST));
+  // A path cut off by its column shows whole in a tooltip.
+  SendDlgItemMessageA(dialog, IDC_FILE_LIST, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_LABELTIP,
+                      LVS_EX_LABELTIP);
   NameControlsForAccessibility(dialog);
   LetListTakeEnter(GetDlgItem(dialog, IDC_FILE_LIST));
   context.logic.OnInitDialog();

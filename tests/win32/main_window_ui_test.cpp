@@ -75,6 +75,9 @@ TEST_F(MainWindowUi, ListsTheCardBesideTheProgramWithTypesAndStatus) {
   }
   for (const auto& file : card_->files()) expected[file.path] = file.type;
   EXPECT_EQ(shown, expected);
+  const auto listStyle =
+      SendDlgItemMessageA(dialog_, IDC_FILE_LIST, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0);
+  EXPECT_TRUE(listStyle & LVS_EX_LABELTIP) << "a path cut off shows whole in its tooltip";
   EXPECT_EQ(test::ControlText(dialog_, IDC_NOTE), card_->hasWidescreen() ? kAspectNote : "");
   EXPECT_EQ(test::ControlText(dialog_, IDC_DESTINATION),
             platform::JoinPath(profile_.path(), "Desktop"));
