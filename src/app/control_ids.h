@@ -8,6 +8,10 @@
 #define IDD_SCAN 103
 #define IDB_CAMCORDER 105
 
+/* The main window's template size in dialog units: its smallest and its default size. */
+#define MAIN_DIALOG_WIDTH 393
+#define MAIN_DIALOG_HEIGHT 289
+
 #define IDC_DESTINATION 1000
 #define IDC_BROWSE 1001
 #define IDC_FILE_LIST 1002

@@ -1,6 +1,8 @@
 #include "app/main_window.h"
 
+#include <algorithm>
 #include <chrono>
+#include <map>
 #include <exception>
 #include <string>
 #include <system_error>
@@ -11,6 +13,7 @@
 #include "app/default_destination.h"
 #include "app/job_texts.h"
 #include "app/job_window.h"
+#include "app/list_cells.h"
 #include "app/options.h"
 #include "copy/already_copied.h"
 #include "copy/copy_worker.h"
@@ -68,6 +71,12 @@ void MainWindow::OnInitDialog() {
     options_.destination = defaultDestination_;
   }
   FillFileList();
+  // A size the user chose, once the list has its columns; a window never resized keeps
+  // the template's.
+  if (options_.windowWidth > 0 || options_.windowHeight > 0) {
+    window_.SetWindowSize(std::max(options_.windowWidth, MAIN_DIALOG_WIDTH),
+                          std::max(options_.windowHeight, MAIN_DIALOG_HEIGHT));
+  }
   for (const OptionEntry* row = OptionTable; row->key != nullptr; ++row) {
     if (row->type == OptionType::OptionInteger) {
       window_.SetCheck(row->controlId, options_.*std::get<int Options::*>(row->member) != 0);
@@ -121,15 +130,31 @@ void MainWindow::OnClose() {
   for (const OptionEntry* row = OptionTable; row->key != nullptr; ++row) {
     ReadOption(window_, *row, options_);
   }
+  ReadWindowSize();
 }
 
-void MainWindow::FillFileList() {
+void MainWindow::ReadWindowSize() {
+  const auto [width, height] = window_.WindowSize();
+  if (width <= 0 || height <= 0) return;
+  // Kept only where it differs from the template's, so the settings file of a user who
+  // never resizes keeps its seven lines.
+  options_.windowWidth = width > MAIN_DIALOG_WIDTH ? width : 0;
+  options_.windowHeight = height > MAIN_DIALOG_HEIGHT ? height : 0;
+}
+
+void MainWindow::FillFileList() { FillFileList({}); }
+
+void MainWindow::FillFileList(const std::map<std::string, bool>& keptChecks) {
   window_.DeleteAllRows();
   if (!listColumnsInserted_) {
     listColumnsInserted_ = true;
-    window_.InsertColumn(0, "Filename", 375);
-    window_.InsertColumn(1, "File Type", 75);
-    window_.InsertColumn(2, "Status", 110);
+    // Together as wide as the list of the template's size; the name column takes what
+    // the window grows by.
+    window_.InsertColumn(kNameColumn, "Filename", 175);
+    window_.InsertColumn(kTypeColumn, "File Type", 75);
+    window_.InsertColumn(kStatusColumn, "Status", 110);
+    window_.InsertColumn(kDateColumn, "Date", 130);
+    window_.InsertColumn(kSizeColumn, "Size", 70);
   }
   const std::vector<bool> copied = RecordedCopies();
   listedRows_ = catalogue_.entries.size();
@@ -139,9 +164,12 @@ void MainWindow::FillFileList() {
   for (const FileEntry& entry : catalogue_.entries) {
     const bool already = copied[static_cast<std::size_t>(row)];
     window_.InsertRow(row, entry.sourcePath);
-    window_.SetCell(row, 1, FileTypeText(entry));
-    window_.SetCell(row, 2, already ? kAlreadyCopiedStatus : kOnCameraStatus);
-    window_.SetRowChecked(row, !already);
+    window_.SetCell(row, kTypeColumn, FileTypeText(entry));
+    window_.SetCell(row, kStatusColumn, already ? kAlreadyCopiedStatus : kOnCameraStatus);
+    window_.SetCell(row, kDateColumn, DateText(entry));
+    window_.SetCell(row, kSizeColumn, SizeText(entry));
+    const auto kept = keptChecks.find(entry.sourcePath);
+    window_.SetRowChecked(row, kept != keptChecks.end() ? kept->second : !already);
     if (entry.needsAspectFix) window_.SetText(IDC_NOTE, kAspectNote);
     ++row;
   }
@@ -235,8 +263,13 @@ void MainWindow::Rescan() {
   FinishEndedJob();
   do {
     volumesChanged_ = false;
+    // The user's checks stay on the files that are listed again.
+    std::map<std::string, bool> checks;
+    for (std::size_t i = 0; i < listedRows_ && i < catalogue_.entries.size(); ++i) {
+      checks[catalogue_.entries[i].sourcePath] = window_.IsRowChecked(static_cast<int>(i));
+    }
     RunScan();
-    FillFileList();
+    FillFileList(checks);
   } while (volumesChanged_ && !quitting_ && !destroying_);
 }
 

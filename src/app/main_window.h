@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -35,6 +36,8 @@ class MainWindow {
   // Empties list 1002 and fills it from the catalogue: every row checked, except those
   // the offload record shows as Already Copied into the destination.
   void FillFileList();
+  // The same, but a file named in `keptChecks` (by its source path) keeps that check.
+  void FillFileList(const std::map<std::string, bool>& keptChecks);
   // The scan behind the scan window (at start, and for Rescan, which then refills the list).
   // It does not fill the list: at start the window is not open yet.
   void RunScan();
@@ -52,6 +55,8 @@ class MainWindow {
 
  private:
   void Browse();
+  // The window's size into the options, as the settings file keeps it.
+  void ReadWindowSize();
   // Which entries the offload record shows in the destination; notes the destination.
   std::vector<bool> RecordedCopies();
   // Statuses and check boxes of every row by the offload record and the destination.

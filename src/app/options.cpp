@@ -50,6 +50,8 @@ const OptionEntry OptionTable[] = {
 const SettingOnlyEntry SettingOnlyTable[] = {
     {"Thumbnails", &Options::thumbnails},
     {"EjectWhenDone", &Options::ejectWhenDone},
+    {"WindowWidth", &Options::windowWidth},
+    {"WindowHeight", &Options::windowHeight},
     {nullptr, nullptr},
 };
 

@@ -46,6 +46,9 @@ struct Options {
   // Each copy into the folder that folderPattern gives for its recording's day.
   int subfolderPerDay = 0;
   std::string folderPattern = kDefaultFolderPattern;
+  // The main window's size in dialog units; 0: the template's.
+  int windowWidth = 0;
+  int windowHeight = 0;
 };
 
 struct OptionEntry {

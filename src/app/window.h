@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace camdrop {
@@ -96,6 +97,12 @@ class Window {
   // (PostMessage); the caller does not wait. Windows without an event loop of their own
   // (the console) drop it: nothing there ever posts.
   virtual void Post(std::function<void()> /*call*/) {}
+
+  // The main window's size in dialog units (MAIN_DIALOG_WIDTH by MAIN_DIALOG_HEIGHT or more).
+  // WindowSize is {0, 0} for a window that has no size (the console); SetWindowSize keeps
+  // to the template's size at least.
+  virtual void SetWindowSize(int /*width*/, int /*height*/) {}
+  virtual std::pair<int, int> WindowSize() { return {0, 0}; }
 
   // Puts the keyboard focus on a control (WM_NEXTDLGCTL). The console has none.
   virtual void Focus(int /*controlId*/) {}

@@ -8,6 +8,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <cstring>
+
+#include "app/window_layout.h"
 
 namespace camdrop::qt {
 namespace {
@@ -24,9 +27,8 @@ QWidget* CreateControl(QWidget& parent, const ControlTemplate& control) {
       return label;
     }
     case ControlKind::EditBox: {
-      auto* edit = new QLineEdit(text, &parent);
-      edit->setReadOnly(true);
-      return edit;
+      // Typed into as well as filled by Browse; read-only only while a job runs.
+      return new QLineEdit(text, &parent);
     }
     case ControlKind::ListView: {
       auto* list = new QTreeWidget(&parent);
@@ -40,6 +42,8 @@ QWidget* CreateControl(QWidget& parent, const ControlTemplate& control) {
       list->header()->setStretchLastSection(false);
       list->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
       list->header()->setSectionsMovable(false);
+      // A long path keeps its file's name in sight: cut in the middle, whole in the tooltip.
+      list->setTextElideMode(Qt::ElideMiddle);
       return list;
     }
     case ControlKind::ProgressBar: {
@@ -73,9 +77,23 @@ BuiltDialog BuildDialog(QWidget& parent, const DialogTemplate& dialog) {
   BuiltDialog built;
   built.size = ToPixels(base, 0, 0, dialog.width, dialog.height).size();
   QWidget* previousTabStop = nullptr;
+  QLabel* pendingBuddy = nullptr;
   for (const ControlTemplate& control : dialog.controls) {
     QWidget* widget = CreateControl(parent, control);
-    widget->setGeometry(ToPixels(base, control.x, control.y, control.width, control.height));
+    const QRect place = ToPixels(base, control.x, control.y, control.width, control.height);
+    widget->setGeometry(place);
+    if (control.kind == ControlKind::ListView && built.listPlace.isEmpty()) {
+      built.listPlace = place;
+    }
+    // A label's mnemonic goes to the next tab stop, as the dialog manager sends it.
+    if (control.tabStop && pendingBuddy != nullptr) {
+      pendingBuddy->setBuddy(widget);
+      pendingBuddy = nullptr;
+    }
+    if (auto* label = qobject_cast<QLabel*>(widget);
+        label != nullptr && control.text != nullptr && std::strchr(control.text, '&') != nullptr) {
+      pendingBuddy = label;
+    }
     widget->setFocusPolicy(control.tabStop ? Qt::StrongFocus : Qt::NoFocus);
     if (control.id != kNoId) {
       widget->setObjectName(QStringLiteral("control%1").arg(control.id));
@@ -86,11 +104,23 @@ BuiltDialog BuildDialog(QWidget& parent, const DialogTemplate& dialog) {
       previousTabStop = widget;
     }
     built.widgets.push_back(widget);
+    built.places.push_back(place);
   }
   for (QWidget* widget : built.widgets) {
     if (qobject_cast<QGroupBox*>(widget) != nullptr) widget->lower();
   }
   return built;
+}
+
+void LayOutDialog(const BuiltDialog& built, QSize size) {
+  auto rect = [](const QRect& r) { return LayoutRect{r.x(), r.y(), r.width(), r.height()}; };
+  const LayoutRect templateSize{0, 0, built.size.width(), built.size.height()};
+  const LayoutRect now{0, 0, size.width(), size.height()};
+  for (std::size_t i = 0; i < built.widgets.size(); ++i) {
+    const LayoutRect placed =
+        PlaceControl(rect(built.places[i]), rect(built.listPlace), templateSize, now);
+    built.widgets[i]->setGeometry(placed.x, placed.y, placed.width, placed.height);
+  }
 }
 
 }  // namespace camdrop::qt

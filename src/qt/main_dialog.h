@@ -6,6 +6,8 @@
 #include <functional>
 #include <map>
 
+#include "qt/dialog_builder.h"
+
 namespace camdrop::qt {
 
 class MainDialog final : public QDialog {
@@ -22,17 +24,24 @@ class MainDialog final : public QDialog {
   // Called for the close box, the window menu and Alt+F4 (WM_CLOSE).
   void SetCloseHandler(std::function<void()> handler);
 
+  // The window's size in the template's dialog units, never below the template's: what
+  // the settings file keeps. SetSizeInDialogUnits takes such a size.
+  QSize SizeInDialogUnits() const;
+  void SetSizeInDialogUnits(QSize size);
+
   // Shows the window in the middle of its screen with the focus on the first tab stop.
   void ShowCentred();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  public slots:
   // Escape closes nothing.
   void reject() override;
 
  private:
+  BuiltDialog built_;
   std::map<int, QWidget*> controls_;
   std::function<void(int)> onCommand_;
   std::function<void()> onClose_;

@@ -83,6 +83,13 @@ std::string QtWindow::GetText(int controlId) {
 void QtWindow::Enable(int controlId, bool enabled) {
   OnUiThread([&, controlId, enabled] {
     if (QWidget* control = dialog_.Control(controlId)) control->setEnabled(enabled);
+    // The destination changes by Browse or by typing: the edit box takes typing when
+    // Browse can be clicked (not during a job), and stays readable and focusable meanwhile.
+    if (controlId == IDC_BROWSE) {
+      if (auto* edit = qobject_cast<QLineEdit*>(dialog_.Control(IDC_DESTINATION))) {
+        edit->setReadOnly(!enabled);
+      }
+    }
   });
 }
 
@@ -122,6 +129,8 @@ void QtWindow::InsertRow(int row, const std::string& text) {
     auto* list = qobject_cast<QTreeWidget*>(dialog_.Control(IDC_FILE_LIST));
     if (list == nullptr) return;
     auto* item = new QTreeWidgetItem(QStringList{FromUtf8(text)});
+    // The whole path, which the column may show cut in its middle.
+    item->setToolTip(0, FromUtf8(text));
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(0, Qt::Unchecked);
     list->insertTopLevelItem(std::clamp(row, 0, list->topLevelItemCount()), item);
@@ -249,6 +258,17 @@ void QtWindow::Post(std::function<void()> call) {
 void QtWindow::Focus(int controlId) {
   OnUiThread([&, controlId] {
     if (QWidget* control = dialog_.Control(controlId)) control->setFocus(Qt::OtherFocusReason);
+  });
+}
+
+void QtWindow::SetWindowSize(int width, int height) {
+  OnUiThread([&, width, height] { dialog_.SetSizeInDialogUnits(QSize(width, height)); });
+}
+
+std::pair<int, int> QtWindow::WindowSize() {
+  return OnUiThread([&] {
+    const QSize size = dialog_.SizeInDialogUnits();
+    return std::pair<int, int>(size.width(), size.height());
   });
 }
 

@@ -53,6 +53,8 @@ class QtWindow final : public QObject, public Window {
   void ServeEvents(std::chrono::milliseconds duration) override;
   void Post(std::function<void()> call) override;
   void Focus(int controlId) override;
+  void SetWindowSize(int width, int height) override;
+  std::pair<int, int> WindowSize() override;
   void ShowRowPictures(const std::vector<RowPicture>& rows) override;
   void StopRowPictures() override;
   void OpenFile(const std::string& path, bool isImage) override;

@@ -1,5 +1,6 @@
 #include "win32/main_dialog.h"
 
+#include <commctrl.h>
 #include <dbt.h>
 
 #include <exception>
@@ -9,6 +10,7 @@
 #include "app/control_ids.h"
 #include "win32/accessible_names.h"
 #include "win32/app_instance.h"
+#include "win32/dialog_layout.h"
 #include "win32/label_fit.h"
 #include "win32/list_checks.h"
 #include "win32/row_activation.h"
@@ -26,10 +28,15 @@ void OnInitDialog(HWND dialog, MainDialogContext& context) {
   context.window.Attach(dialog);
   HICON icon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_CAMCORDER));
   SendMessageA(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
-  AddRowCheckBoxes(GetDlgItem(dialog, IDC_FILE_LIST));
   // The destination's label is the control before its edit box.
   HWND destination = GetDlgItem(dialog, IDC_DESTINATION);
   FitLabelToText(GetWindow(destination, GW_HWNDPREV), destination);
+  // The layout keeps the label and the edit box where their fit put them.
+  RecordDialogLayout(dialog);
+  AddRowCheckBoxes(GetDlgItem(dialog, IDC_FILE_LIST));
+  // A path cut off by its column shows whole in a tooltip.
+  SendDlgItemMessageA(dialog, IDC_FILE_LIST, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_LABELTIP,
+                      LVS_EX_LABELTIP);
   NameControlsForAccessibility(dialog);
   LetListTakeEnter(GetDlgItem(dialog, IDC_FILE_LIST));
   context.logic.OnInitDialog();
@@ -59,7 +66,9 @@ void OnDeviceChange(HWND dialog, WPARAM event, LPARAM data) {
 INT_PTR Dispatch(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
     OnInitDialog(dialog, *reinterpret_cast<MainDialogContext*>(lParam));
-    return TRUE;
+    // Copy has the focus at first, though the tab order starts at the destination.
+    SetFocus(GetDlgItem(dialog, IDC_COPY));
+    return FALSE;
   }
   MainDialogContext* context = ContextOf(dialog);
   if (context == nullptr) return FALSE;
@@ -83,8 +92,15 @@ INT_PTR Dispatch(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
       if (row >= 0) context->logic.OnRowActivated(row);
       return FALSE;
     }
+    case WM_SIZE: LayOutDialog(dialog); return TRUE;
+    case WM_GETMINMAXINFO:
+      KeepTemplateMinimum(dialog, *reinterpret_cast<MINMAXINFO*>(lParam));
+      return TRUE;
     case WM_CLOSE: context->logic.OnClose(); return TRUE;
-    case WM_DESTROY: ClearAccessibleNames(dialog); return TRUE;
+    case WM_DESTROY:
+      ClearAccessibleNames(dialog);
+      ForgetDialogLayout(dialog);
+      return TRUE;
     default: return FALSE;
   }
 }

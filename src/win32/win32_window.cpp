@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <exception>
 #include <vector>
 
@@ -16,6 +17,8 @@
 #include "win32/row_pictures.h"
 #include "win32/scan_window.h"
 #include "win32/tooltip.h"
+#include "win32/yes_no_box.h"
+#include "win32/dialog_layout.h"
 
 namespace camdrop {
 
@@ -146,7 +149,7 @@ bool Win32Window::IsRowChecked(int row) {
 
 bool Win32Window::AskYesNo(const std::string& caption, const std::string& text) {
   bool yes = false;
-  OnUiThread([&] { yes = MessageBoxA(dialog_, text.c_str(), caption.c_str(), MB_YESNO) == IDYES; });
+  OnUiThread([&] { yes = AskYesNoBox(dialog_, text.c_str(), caption.c_str()); });
   return yes;
 }
 
@@ -155,6 +158,54 @@ int Win32Window::AskChoice(const std::string& caption, const std::string& text,
   int chosen = escapeButton;
   OnUiThread([&] { chosen = AskWithButtons(dialog_, caption, text, buttons, escapeButton); });
   return chosen;
+}
+
+void Win32Window::SetWindowSize(int width, int height) {
+  OnUiThread([&] {
+    RECT client{0, 0, std::max(width, MAIN_DIALOG_WIDTH), std::max(height, MAIN_DIALOG_HEIGHT)};
+    if (!MapDialogRect(dialog_, &client)) return;
+    const auto style = static_cast<DWORD>(GetWindowLongPtrA(dialog_, GWL_STYLE));
+    const auto exStyle = static_cast<DWORD>(GetWindowLongPtrA(dialog_, GWL_EXSTYLE));
+    AdjustWindowRectEx(&client, style, FALSE, exStyle);
+    // Grown about its centre, so that it stays where DS_CENTER put it.
+    RECT now{};
+    GetWindowRect(dialog_, &now);
+    const int newWidth = client.right - client.left;
+    const int newHeight = client.bottom - client.top;
+    RECT work{};
+    MONITORINFO monitor{sizeof monitor, {}, {}, 0};
+    if (GetMonitorInfoA(MonitorFromWindow(dialog_, MONITOR_DEFAULTTONEAREST), &monitor)) {
+      work = monitor.rcWork;
+    }
+    int x = (now.left + now.right - newWidth) / 2;
+    int y = (now.top + now.bottom - newHeight) / 2;
+    if (work.right > work.left) {
+      x = std::max(static_cast<int>(work.left),
+                   std::min(x, static_cast<int>(work.right) - newWidth));
+      y = std::max(static_cast<int>(work.top),
+                   std::min(y, static_cast<int>(work.bottom) - newHeight));
+    }
+    SetWindowPos(dialog_, nullptr, x, y, newWidth, newHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+  });
+}
+
+std::pair<int, int> Win32Window::WindowSize() {
+  std::pair<int, int> size{0, 0};
+  OnUiThread([&] {
+    // A minimised or maximised window tells nothing of the size the user gave it.
+    if (IsIconic(dialog_) || IsZoomed(dialog_)) return;
+    const SIZE smallest = TemplateClientSize(dialog_);
+    RECT client{};
+    if (smallest.cx <= 0 || smallest.cy <= 0 || !GetClientRect(dialog_, &client)) return;
+    auto units = [](long pixels, long templatePixels, int templateUnits) {
+      if (pixels <= templatePixels) return templateUnits;
+      return std::max(templateUnits, MulDiv(static_cast<int>(pixels), templateUnits,
+                                            static_cast<int>(templatePixels)));
+    };
+    size = {units(client.right, smallest.cx, MAIN_DIALOG_WIDTH),
+            units(client.bottom, smallest.cy, MAIN_DIALOG_HEIGHT)};
+  });
+  return size;
 }
 
 // Every kind of box is the same plain box here.

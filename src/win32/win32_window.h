@@ -56,6 +56,8 @@ class Win32Window final : public Window {
   bool AskYesNo(const std::string& caption, const std::string& text) override;
   int AskChoice(const std::string& caption, const std::string& text,
                 const std::vector<std::string>& buttons, int escapeButton) override;
+  void SetWindowSize(int width, int height) override;
+  std::pair<int, int> WindowSize() override;
   void ShowMessage(MessageKind kind, const std::string& caption, const std::string& text) override;
   void AddTooltip(int controlId, const char* text) override;
   std::optional<std::string> BrowseForFolder(const std::string& initialFolder) override;

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "app/control_ids.h"
+#include "app/list_cells.h"
+#include "app/settings.h"
 #include "app/options.h"
 #include "platform/environment.h"
 #include "platform/file_times.h"
@@ -16,6 +18,7 @@
 #include "platform/paths.h"
 #include "scan/scan_thread.h"
 #include "support/file_time_of.h"
+#include "support/temp_dir.h"
 #include "support/window_job_fixture.h"
 
 namespace camdrop {
@@ -69,9 +72,13 @@ TEST_F(MainWindowTest, OpeningShowsTheOptionsTheListAndTheDefaultDestination) {
   EXPECT_EQ(options.destination, desktop);
   EXPECT_EQ(window.Text(IDC_DESTINATION), desktop);
   EXPECT_THAT(window.CallsStartingWith("InsertColumn"),
-              ElementsAre("InsertColumn 0 Filename 375", "InsertColumn 1 File Type 75",
-                          "InsertColumn 2 Status 110"));
+              ElementsAre("InsertColumn 0 Filename 175", "InsertColumn 1 File Type 75",
+                          "InsertColumn 2 Status 110", "InsertColumn 3 Date 130",
+                          "InsertColumn 4 Size 70"));
   ASSERT_EQ(window.RowCount(), 3);
+  EXPECT_EQ(window.Cell(0, 3), DateText(catalogue.entries[0]));
+  EXPECT_NE(window.Cell(0, 3), "");
+  EXPECT_EQ(window.Cell(0, 4), "1 bytes");
   EXPECT_EQ(window.Cell(0, 0), catalogue.entries[0].sourcePath);
   EXPECT_EQ(window.Cell(0, 1), "Image");
   EXPECT_EQ(window.Cell(1, 1), "Video (16:9*)");
@@ -449,7 +456,76 @@ TEST_F(MainWindowTest, RescanFillsTheListOnlyAfterTheScanAndIgnoresCommandsMeanw
   EXPECT_LT(IndexOf("ScanWindowClosed"), IndexOf("InsertRow 0 E:\\SD_VIDEO\\PRG001\\MOV001.MOD"));
   EXPECT_EQ(window.RowCount(), 2);
   EXPECT_EQ(window.Cell(1, 2), "On Camera");
-  EXPECT_EQ(window.CallsStartingWith("InsertColumn").size(), 3u) << "columns once";
+  EXPECT_EQ(window.CallsStartingWith("InsertColumn").size(), 5u) << "columns once";
+}
+
+TEST_F(MainWindowTest, RescanKeepsTheChecksOfFilesStillListed) {
+  AddVideo("PRG001", "MOV001.MOD", "a");
+  AddVideo("PRG001", "MOV002.MOD", "b");
+  AddVideo("PRG001", "MOV003.MOD", "c");
+  MainWindow main(window, catalogue, flags, options);
+  main.OnInitDialog();
+  window.SetRowChecked(0, false);  // the user's choice
+  window.SetRowChecked(2, false);
+  const std::vector<FileEntry> before = catalogue.entries;
+  // The rescan finds MOV002 gone, the others, and a new MOV004.
+  window.ReplaceScan([&] {
+    catalogue.entries = {before[0], before[2], before[1]};
+    catalogue.entries[2].sourcePath += ".new";
+    flags.scanDone = 1;
+  });
+
+  main.OnCommand(IDC_RESCAN);
+
+  ASSERT_EQ(window.RowCount(), 3);
+  EXPECT_FALSE(window.IsRowChecked(0)) << "MOV001 stays unchecked";
+  EXPECT_FALSE(window.IsRowChecked(1)) << "MOV003 stays unchecked, in its new row";
+  EXPECT_TRUE(window.IsRowChecked(2)) << "a file not listed before is checked";
+}
+
+TEST_F(MainWindowTest, TheWindowSizeIsKeptOnlyWhereItDiffersFromTheTemplate) {
+  struct Case {
+    const char* note;
+    std::pair<int, int> closedAt;
+    int width, height;  // in the options after the close
+    const char* lines;  // the settings file's lines after the seven
+  };
+  const Case cases[] = {
+      {"never resized", {MAIN_DIALOG_WIDTH, MAIN_DIALOG_HEIGHT}, 0, 0, ""},
+      {"wider and taller", {500, 320}, 500, 320, "WindowWidth 500\r\nWindowHeight 320\r\n"},
+      {"only wider", {450, MAIN_DIALOG_HEIGHT}, 450, 0, "WindowWidth 450\r\n"},
+  };
+  for (const Case& c : cases) {
+    test::RecordingWindow fresh;
+    Options kept = options;
+    MainWindow main(fresh, catalogue, flags, kept);
+    main.OnInitDialog();
+    EXPECT_THAT(fresh.CallsStartingWith("SetWindowSize"), IsEmpty()) << c.note;
+    fresh.SetWindowSize(c.closedAt.first, c.closedAt.second);  // the user's resize
+    main.OnClose();
+    EXPECT_EQ(kept.windowWidth, c.width) << c.note;
+    EXPECT_EQ(kept.windowHeight, c.height) << c.note;
+    const std::string path = temp.Path(std::string("size.ini"));
+    ASSERT_TRUE(SaveSettingsTo(path, kept));
+    const std::string saved = test::ReadFile(path);
+    EXPECT_EQ(saved.substr(saved.find("RenameImageUsingTime 0\r\n") +
+                           sizeof "RenameImageUsingTime 0\r\n" - 1),
+              c.lines)
+        << c.note;
+
+    // The next run opens at the size kept.
+    test::RecordingWindow next;
+    MainWindow reopened(next, catalogue, flags, kept);
+    reopened.OnInitDialog();
+    if (c.width == 0 && c.height == 0) {
+      EXPECT_THAT(next.CallsStartingWith("SetWindowSize"), IsEmpty()) << c.note;
+    } else {
+      EXPECT_THAT(next.CallsStartingWith("SetWindowSize"),
+                  ElementsAre("SetWindowSize " + std::to_string(c.closedAt.first) + " " +
+                              std::to_string(c.closedAt.second)))
+          << c.note;
+    }
+  }
 }
 
 // A volume that comes or goes rescans at once when the window is idle, and only after a

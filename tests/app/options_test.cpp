@@ -62,7 +62,8 @@ TEST(OptionTable, EachRowHasAMemberOfItsOwn) {
                           options.demuxKeepOriginal,    options.preserveTime,
                           options.renameVideoUsingTime, options.renameImageUsingTime,
                           options.subfolderPerDay,      options.thumbnails,
-                          options.ejectWhenDone};
+                          options.ejectWhenDone,        options.windowWidth,
+                          options.windowHeight};
   for (std::size_t i = 0; i < std::size(expected); ++i) {
     EXPECT_EQ(expected[i], 101 + static_cast<int>(i)) << i;
   }
@@ -73,7 +74,11 @@ TEST(OptionTable, SettingsWithoutAControl) {
   EXPECT_EQ(SettingOnlyTable[0].member, &Options::thumbnails);
   ASSERT_STREQ(SettingOnlyTable[1].key, "EjectWhenDone");
   EXPECT_EQ(SettingOnlyTable[1].member, &Options::ejectWhenDone);
-  EXPECT_EQ(SettingOnlyTable[2].key, nullptr);
+  ASSERT_STREQ(SettingOnlyTable[2].key, "WindowWidth");
+  EXPECT_EQ(SettingOnlyTable[2].member, &Options::windowWidth);
+  ASSERT_STREQ(SettingOnlyTable[3].key, "WindowHeight");
+  EXPECT_EQ(SettingOnlyTable[3].member, &Options::windowHeight);
+  EXPECT_EQ(SettingOnlyTable[4].key, nullptr);
 }
 
 TEST(OptionTable, InitialValues) {

@@ -4,6 +4,7 @@
 // Usage: accessibility_tree_check [CARD_FILE...]   (on the session bus of the program)
 #include <atspi/atspi.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -18,6 +19,8 @@ namespace {
 
 struct Node {
   std::string role, name, description;
+  std::string keyBinding;  // of the first action; empty: none
+  bool checkable = false, checked = false, enabled = false;
 };
 
 std::string Taken(gchar* text) {
@@ -27,9 +30,23 @@ std::string Taken(gchar* text) {
 }
 
 void Collect(AtspiAccessible* accessible, std::vector<Node>& nodes, int depth) {
-  nodes.push_back({Taken(atspi_accessible_get_role_name(accessible, nullptr)),
-                   Taken(atspi_accessible_get_name(accessible, nullptr)),
-                   Taken(atspi_accessible_get_description(accessible, nullptr))});
+  Node node;
+  node.role = Taken(atspi_accessible_get_role_name(accessible, nullptr));
+  node.name = Taken(atspi_accessible_get_name(accessible, nullptr));
+  node.description = Taken(atspi_accessible_get_description(accessible, nullptr));
+  if (AtspiAction* action = atspi_accessible_get_action_iface(accessible)) {
+    if (atspi_action_get_n_actions(action, nullptr) > 0) {
+      node.keyBinding = Taken(atspi_action_get_key_binding(action, 0, nullptr));
+    }
+    g_object_unref(action);
+  }
+  if (AtspiStateSet* states = atspi_accessible_get_state_set(accessible)) {
+    node.checkable = atspi_state_set_contains(states, ATSPI_STATE_CHECKABLE);
+    node.checked = atspi_state_set_contains(states, ATSPI_STATE_CHECKED);
+    node.enabled = atspi_state_set_contains(states, ATSPI_STATE_ENABLED);
+    g_object_unref(states);
+  }
+  nodes.push_back(node);
   if (depth > 8) return;
   const int children = atspi_accessible_get_child_count(accessible, nullptr);
   for (int i = 0; i < children; ++i) {
@@ -138,9 +155,32 @@ int main(int argc, char** argv) {
       }
     }
   }
+  // Every button and option is reached by a key of its own (its mnemonic): "&About" is
+  // told as Alt+A, "<Alt>a" or the like.
+  std::vector<std::string> keys;
+  for (const Node& node : nodes) {
+    // A disabled control offers no action, so no key either (1015 while Demux is off).
+    if ((node.role != "push button" && node.role != "check box") || !node.enabled) continue;
+    std::string key = node.keyBinding;
+    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (key.find("alt") == std::string::npos) {
+      fail(node.role + " \"" + node.name + "\" has no mnemonic (key binding \"" + node.keyBinding +
+           "\")");
+      continue;
+    }
+    for (const std::string& other : keys) {
+      if (other == key) fail(node.role + " \"" + node.name + "\" shares its key " + key);
+    }
+    keys.push_back(key);
+  }
+  // The rows are check boxes as well: their state is told (checked, as a card's files
+  // start). Qt 6.4's bridge passes the checked state of a cell but not its checkable one.
   for (int i = 1; i < argc; ++i) {
-    if (Find(nodes, "table cell", argv[i]) == nullptr) {
+    const Node* cell = Find(nodes, "table cell", argv[i]);
+    if (cell == nullptr) {
       fail(std::string("the file list does not show ") + argv[i]);
+    } else if (!cell->checked) {
+      fail(std::string("the row of ") + argv[i] + " is not told as checked");
     }
   }
   if (failures == 0) std::printf("accessibility tree: %zu accessibles, all named\n", nodes.size());

@@ -10,7 +10,10 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
+#include <cmath>
+#include <map>
 
 #include "app/control_ids.h"
 #include "app/options.h"
@@ -31,28 +34,30 @@ struct ExpectedControl {
   int x, y, width, height;
 };
 
-// Template 101 in template order (the tab order), in dialog units.
+// Template 101 in template order (the tab order: the layout read top to bottom, left to
+// right), in dialog units.
 const ExpectedControl kExpected[] = {
-    {1003, "QPushButton", "&Copy", 330, 268, 56, 14},
-    {1004, "QPushButton", "Cancel", 330, 249, 56, 14},
     {1000, "QLineEdit", "", 70, 11, 259, 12},
-    {1001, "QPushButton", "Browse...", 336, 10, 50, 14},
+    {1001, "QPushButton", "&Browse...", 336, 10, 50, 14},
     {1002, "QTreeWidget", nullptr, 7, 30, 379, 159},
-    {1005, "QProgressBar", nullptr, 7, 268, 317, 14},
     {1006, "QLabel", "", 7, 191, 379, 11},  // empty until the 16:9 note
-    {1007, "QCheckBox", "Change File Extension to MPG", 14, 225, 112, 10},
-    {1014, "QCheckBox", "Demultiplex to Elementary Streams", 14, 238, 124, 10},
-    {1015, "QCheckBox", "Copy Original Video File", 26, 250, 90, 10},
-    {1016, "QCheckBox", "Preserve File Creation Time", 177, 240, 102, 10},
-    {1019, "QCheckBox", "Subfolder per Day", 177, 252, 90, 10},
-    {1010, "QPushButton", "&About", 330, 231, 56, 14},
-    {1017, "QCheckBox", "Rename Using File Creation Time", 177, 213, 121, 10},
-    {1018, "QCheckBox", "Rename Using File Creation Time", 14, 213, 121, 10},
+    {1018, "QCheckBox", "Rename Using &File Creation Time", 14, 213, 121, 10},
+    {1007, "QCheckBox", "Change File &Extension to MPG", 14, 225, 112, 10},
+    {1014, "QCheckBox", "De&multiplex to Elementary Streams", 14, 238, 124, 10},
+    {1015, "QCheckBox", "Copy &Original Video File", 26, 250, 90, 10},
+    {1017, "QCheckBox", "Rename Using File Creation &Time", 177, 213, 121, 10},
+    {1016, "QCheckBox", "&Preserve File Creation Time", 177, 240, 102, 10},
+    {1019, "QCheckBox", "&Subfolder per Day", 177, 252, 90, 10},
     {1011, "QPushButton", "&Rescan", 330, 205, 56, 14},
+    {1010, "QPushButton", "&About", 330, 231, 56, 14},
+    {1004, "QPushButton", "Ca&ncel", 330, 249, 56, 14},
+    {1005, "QProgressBar", nullptr, 7, 268, 317, 14},
+    {1003, "QPushButton", "&Copy", 330, 268, 56, 14},
 };
 
-const int kTabOrder[] = {1003, 1004, 1000, 1001, 1002, 1007, 1014,
-                         1015, 1016, 1019, 1010, 1017, 1018, 1011};
+// From Copy, which has the focus when the window opens.
+const int kTabOrder[] = {1003, 1000, 1001, 1002, 1018, 1007, 1014,
+                         1015, 1017, 1016, 1019, 1011, 1010, 1004};
 
 QRect Pixels(const QWidget& dialog, int x, int y, int width, int height) {
   const QFontMetrics metrics(dialog.font());
@@ -90,9 +95,12 @@ class MainWindowTest final : public QObject {
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Camdrop 1.5"));
     QVERIFY(!dialog.windowIcon().isNull());
     QVERIFY(dialog.windowFlags() & Qt::WindowMinimizeButtonHint);
-    QVERIFY(!(dialog.windowFlags() & Qt::WindowMaximizeButtonHint));
-    QCOMPARE(dialog.minimumSize(), dialog.maximumSize());  // no sizing border
+    QVERIFY(dialog.windowFlags() & Qt::WindowMaximizeButtonHint);
+    // The template's size is the first and the smallest; the window may grow.
     QCOMPARE(dialog.size(), Pixels(dialog, 0, 0, 393, 289).size());
+    QCOMPARE(dialog.minimumSize(), dialog.size());
+    QVERIFY(dialog.maximumSize().width() > dialog.size().width());
+    QVERIFY(dialog.maximumSize().height() > dialog.size().height());
     // Dialog units as Windows maps them; the template's font is 8 points.
     QCOMPARE(dialog.font().pointSize(), 8);
 
@@ -105,7 +113,7 @@ class MainWindowTest final : public QObject {
                Pixels(dialog, control.x, control.y, control.width, control.height));
     }
     QVERIFY(qobject_cast<QPushButton*>(dialog.Control(IDC_COPY))->isDefault());
-    QVERIFY(qobject_cast<QLineEdit*>(dialog.Control(IDC_DESTINATION))->isReadOnly());
+    QVERIFY(!qobject_cast<QLineEdit*>(dialog.Control(IDC_DESTINATION))->isReadOnly());
 
     // The three group boxes and the unnamed label, each where the template puts it.
     struct Frame {
@@ -126,9 +134,10 @@ class MainWindowTest final : public QObject {
     }
     bool labelFound = false;
     for (QLabel* label : dialog.findChildren<QLabel*>()) {
-      if (label->text() == QStringLiteral("Destination Folder:")) {
+      if (label->text() == QStringLiteral("&Destination Folder:")) {
         labelFound = true;
         QCOMPARE(label->geometry(), Pixels(dialog, 7, 13, 60, 10));
+        QCOMPARE(label->buddy(), dialog.Control(IDC_DESTINATION));  // Alt+D goes there
       }
     }
     QVERIFY(labelFound);
@@ -197,7 +206,7 @@ class MainWindowTest final : public QObject {
     Program program(options, {});
     program.Open();
     auto* list = qobject_cast<QTreeWidget*>(program.dialog().Control(IDC_FILE_LIST));
-    QCOMPARE(list->columnCount(), 3);
+    QCOMPARE(list->columnCount(), 5);
     // The widths given for the template's font (6 pixels a character), scaled with the
     // dialog's base units: the columns keep their share of the list and fit their texts.
     struct Column {
@@ -206,16 +215,18 @@ class MainWindowTest final : public QObject {
       QStringList texts;  // the widest ones the column shows
     };
     const Column columns[] = {
-        {"Filename", 375, {}},
+        {"Filename", 175, {}},
         {"File Type", 75, {"Video (16:9*)", "Video (4:3)", "Image"}},
         {"Status", 110, {"Fixing Aspect Ratio", "Demultiplexing", "On Camera"}},
+        {"Date", 130, {"2006-09-01 12:00:00"}},
+        {"Size", 70, {"1023 bytes", "1023.9 MB"}},
     };
     const QFontMetrics metrics(list->font());
     const int average = Pixels(program.dialog(), 4, 0, 0, 0).x();
     const int margin =
         2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
     int total = 0;
-    for (int column = 0; column < 3; ++column) {
+    for (int column = 0; column < 5; ++column) {
       const Column& expected = columns[column];
       QCOMPARE(list->headerItem()->text(column), QString::fromLatin1(expected.heading));
       QCOMPARE(list->columnWidth(column), (expected.width * average * 2 + 6) / 12);
@@ -243,6 +254,11 @@ class MainWindowTest final : public QObject {
         QVERIFY(item->text(1) == "Video (4:3)" || item->text(1) == "Video (16:9*)");
       sawWide = sawWide || item->text(1) == "Video (16:9*)";
       QCOMPARE(item->text(2), QStringLiteral("On Camera"));
+      QVERIFY(!item->text(3).isEmpty());
+      QVERIFY(item->text(4).endsWith(QStringLiteral("bytes")) ||
+              item->text(4).endsWith(QStringLiteral("KB")) ||
+              item->text(4).endsWith(QStringLiteral("MB")));
+      QCOMPARE(item->toolTip(0), expectedPath);  // the whole path, however the cell cuts it
     }
     QVERIFY(sawWide);
     QCOMPARE(
@@ -252,7 +268,7 @@ class MainWindowTest final : public QObject {
 
     // Rescan: the same rows again, the columns not a second time.
     QTest::mouseClick(program.dialog().Control(IDC_RESCAN), Qt::LeftButton);
-    QCOMPARE(list->columnCount(), 3);
+    QCOMPARE(list->columnCount(), 5);
     QCOMPARE(list->topLevelItemCount(), static_cast<int>(layout.size()));
   }
 
@@ -292,6 +308,181 @@ class MainWindowTest final : public QObject {
     program.Open();
     QTest::mouseClick(program.dialog().Control(IDC_CANCEL), Qt::LeftButton);
     QVERIFY(program.window().QuitRequested());
+  }
+
+  // The window at its template size and larger, with and without the list's pictures: the
+  // list takes the growth, what lies below it keeps to the bottom edge, the buttons to the
+  // right edge, and the name column widens with the list.
+  void layoutFollowsTheWindowSize() {
+    struct Case {
+      int thumbnails;
+      int extraWidth, extraHeight;  // pixels beyond the template's size
+    };
+    const Case cases[] = {{0, 0, 0}, {0, 240, 180}, {1, 0, 0}, {1, 240, 180}};
+    for (const Case& c : cases) {
+      options = Options{};
+      options.thumbnails = c.thumbnails;
+      Program program(options, {});
+      program.Open();
+      MainDialog& dialog = program.dialog();
+      auto* list = qobject_cast<QTreeWidget*>(dialog.Control(IDC_FILE_LIST));
+      const int nameColumn = list->columnWidth(0);
+      const QSize small = dialog.size();
+      dialog.resize(small + QSize(c.extraWidth, c.extraHeight));
+      QCoreApplication::processEvents();
+      const QString note = QStringLiteral("pictures %1, +%2x%3")
+                               .arg(c.thumbnails)
+                               .arg(c.extraWidth)
+                               .arg(c.extraHeight);
+      auto place = [&](int x, int y, int w, int h) { return Pixels(dialog, x, y, w, h); };
+      const int dx = c.extraWidth, dy = c.extraHeight;
+      struct Expected {
+        int id;
+        QRect geometry;
+      };
+      const Expected expected[] = {
+          {IDC_DESTINATION, place(70, 11, 259, 12).adjusted(0, 0, dx, 0)},
+          {IDC_BROWSE, place(336, 10, 50, 14).translated(dx, 0)},
+          {IDC_FILE_LIST, place(7, 30, 379, 159).adjusted(0, 0, dx, dy)},
+          {IDC_NOTE, place(7, 191, 379, 11).translated(0, dy).adjusted(0, 0, dx, 0)},
+          {IDC_RENAME_VIDEO, place(14, 213, 121, 10).translated(0, dy)},
+          {IDC_KEEP_ORIGINAL, place(26, 250, 90, 10).translated(0, dy)},
+          {IDC_PRESERVE_TIME, place(177, 240, 102, 10).translated(0, dy)},
+          {IDC_SUBFOLDER_PER_DAY, place(177, 252, 90, 10).translated(0, dy)},
+          {IDC_RESCAN, place(330, 205, 56, 14).translated(dx, dy)},
+          {IDC_PROGRESS, place(7, 268, 317, 14).translated(0, dy).adjusted(0, 0, dx, 0)},
+          {IDC_COPY, place(330, 268, 56, 14).translated(dx, dy)},
+      };
+      for (const Expected& e : expected) {
+        QVERIFY2(dialog.Control(e.id)->geometry() == e.geometry,
+                 qPrintable(note + QStringLiteral(": control %1").arg(e.id)));
+      }
+      for (QGroupBox* box : dialog.findChildren<QGroupBox*>()) {
+        QVERIFY2(
+            box->y() + box->height() <= dialog.Control(IDC_COPY)->y() + place(0, 0, 0, 14).height(),
+            qPrintable(note + box->title()));
+        QVERIFY2(box->y() >= list->y() + list->height(), qPrintable(note + box->title()));
+      }
+      QVERIFY2(list->columnWidth(0) == nameColumn + dx, qPrintable(note));
+      // Smaller than the template is not to be had.
+      dialog.resize(small - QSize(50, 50));
+      QCOMPARE(dialog.size(), small);
+      if (qEnvironmentVariableIsEmpty("QT_FONT_DPI") && dx > 0) {
+        dialog.resize(small + QSize(dx, dy));
+        test::SaveScreenshot(dialog,
+                             QStringLiteral("main-window-linux-resized-%1").arg(c.thumbnails));
+      }
+    }
+  }
+
+  // The size a user gave the window comes back at the next start; a window left at the
+  // template's size writes nothing.
+  void theSizeIsKeptOnlyWhenItDiffers() {
+    QSize grown;
+    {
+      Program program(options, {});
+      program.Open();
+      program.dialog().close();
+      QCOMPARE(options.windowWidth, 0);
+      QCOMPARE(options.windowHeight, 0);
+    }
+    {
+      Program program(options, {});
+      program.Open();
+      grown = program.dialog().size() + QSize(120, 90);
+      program.dialog().resize(grown);
+      program.dialog().close();
+      QVERIFY(options.windowWidth > MAIN_DIALOG_WIDTH);
+      QVERIFY(options.windowHeight > MAIN_DIALOG_HEIGHT);
+    }
+    Program program(options, {});
+    program.Open();
+    QVERIFY(std::abs(program.dialog().width() - grown.width()) <= 4);
+    QVERIFY(std::abs(program.dialog().height() - grown.height()) <= 8);
+  }
+
+  // A path wider than its column keeps the file's own name in sight.
+  void aLongPathShowsTheFilesName() {
+    options.thumbnails = 0;
+    Program program(options, {});
+    program.Open();
+    auto* list = qobject_cast<QTreeWidget*>(program.dialog().Control(IDC_FILE_LIST));
+    QCOMPARE(list->textElideMode(), Qt::ElideMiddle);
+    QTreeWidgetItem* item = list->topLevelItem(0);
+    QVERIFY(item != nullptr);
+    const QString path = item->text(0);
+    const QString name = path.section(QLatin1Char('/'), -1);
+    const QFontMetrics metrics(list->font());
+    QVERIFY2(metrics.horizontalAdvance(path) > list->columnWidth(0), qPrintable(path));
+    // What the view paints: the text as its delegate cuts it for the cell.
+    const QRect cell = list->visualItemRect(item);
+    const QString shown = metrics.elidedText(path, list->textElideMode(),
+                                             list->columnWidth(0) - 2 * metrics.averageCharWidth());
+    QVERIFY2(shown.endsWith(name), qPrintable(shown));
+    QVERIFY2(shown.contains(QChar(0x2026)), qPrintable(shown));
+    QVERIFY(cell.isValid());
+    QCOMPARE(item->toolTip(0), path);
+  }
+
+  // Typing into the destination changes it; during a job it is read-only.
+  void theDestinationTakesTyping() {
+    Program program(options, {});
+    program.Open();
+    auto* edit = qobject_cast<QLineEdit*>(program.dialog().Control(IDC_DESTINATION));
+    edit->clear();
+    QTest::keyClicks(edit, QStringLiteral("/tmp/typed"));
+    QCOMPARE(options.destination, std::string("/tmp/typed"));
+    program.window().Enable(IDC_BROWSE, false);  // as a job starts
+    QVERIFY(edit->isReadOnly());
+    QVERIFY(edit->focusPolicy() != Qt::NoFocus);
+    program.window().Enable(IDC_BROWSE, true);
+    QVERIFY(!edit->isReadOnly());
+  }
+
+  // Every button and option has a mnemonic of its own; pressing it reaches its control.
+  void mnemonicsAreUniqueAndWork() {
+    Program program(options, {});
+    program.Open();
+    MainDialog& dialog = program.dialog();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    std::map<QChar, QString> seen;
+    for (QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) {
+      const QString text = button->text();
+      const int amp = text.indexOf(QLatin1Char('&'));
+      QVERIFY2(amp >= 0 && amp + 1 < text.size(), qPrintable(text));
+      const QChar key = text[amp + 1].toLower();
+      QVERIFY2(seen.emplace(key, text).second,
+               qPrintable(text + QStringLiteral(" shares its key with ") + seen[key]));
+    }
+    QVERIFY(seen.count(QLatin1Char('d')) == 0);  // the destination's label has D
+    auto* demux = qobject_cast<QCheckBox*>(dialog.Control(IDC_DEMUX));
+    const bool before = demux->isChecked();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_M, Qt::AltModifier);
+    // A button's mnemonic clicks it as a mouse would, once its pressed look has shown.
+    QTRY_COMPARE(demux->isChecked(), !before);
+    QCOMPARE(options.demux, before ? 0 : 1);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::AltModifier);
+    QCOMPARE(QApplication::focusWidget(), dialog.Control(IDC_DESTINATION));
+  }
+
+  // Escape answers a question No and closes a note.
+  void escapeClosesEveryBox() {
+    Program program(options, {});
+    program.Open();
+    auto pressEscapeOnTheBox = [] {
+      QTimer::singleShot(0, [] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (box != nullptr) QTest::keyClick(box, Qt::Key_Escape);
+      });
+    };
+    pressEscapeOnTheBox();
+    QVERIFY(!program.window().AskYesNo("Confirm Exit", "Would you still like to exit?"));
+    for (MessageKind kind : {MessageKind::Note, MessageKind::JobDone, MessageKind::JobIncomplete}) {
+      pressEscapeOnTheBox();
+      program.window().ShowMessage(kind, "About Camdrop", "Camdrop");
+      QVERIFY(QApplication::activeModalWidget() == nullptr);
+    }
   }
 
  private:

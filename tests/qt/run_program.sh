@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The real camdrop on an X display: started beside a sample card with a fresh profile, it
-# lists the card, the Cancel button (Tab from Copy, then Space, as a user would) ends it, and
+# lists the card, the Cancel button (Shift+Tab from Copy, then Space, as a user would) ends it, and
 # it exits with status 18 after saving the seven settings lines. With PICTURES "pictures",
 # the card's pictures reach the desktop's thumbnail cache before Cancel; with "off", camdrop
 # runs with --no-thumbnails and makes none, and saves the same seven lines.
@@ -46,7 +46,7 @@ fi
 
 xdotool windowfocus --sync "$window"
 sleep 0.5
-xdotool key Tab
+xdotool key shift+Tab
 sleep 0.3
 xdotool key space
 

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <future>
 
+#include "app/control_ids.h"
+
 namespace camdrop::test {
 
-RecordingWindow::RecordingWindow() : windowThread_(std::this_thread::get_id()) {}
+RecordingWindow::RecordingWindow()
+    : windowThread_(std::this_thread::get_id()), size_(MAIN_DIALOG_WIDTH, MAIN_DIALOG_HEIGHT) {}
 
 // Calls from another thread wait in the queue until ServeEvents carries them out.
 template <typename F>
@@ -410,6 +413,21 @@ std::string RecordingWindow::Cell(int row, int column) const {
   const auto& cells = rows_[static_cast<std::size_t>(row)];
   if (column < 0 || column >= static_cast<int>(cells.size())) return {};
   return cells[static_cast<std::size_t>(column)];
+}
+
+void RecordingWindow::SetWindowSize(int width, int height) {
+  OnWindowThread([&] {
+    std::lock_guard lock(mutex_);
+    Record("SetWindowSize " + std::to_string(width) + " " + std::to_string(height));
+    size_ = {width, height};
+  });
+}
+
+std::pair<int, int> RecordingWindow::WindowSize() {
+  return OnWindowThread([&] {
+    std::lock_guard lock(mutex_);
+    return size_;
+  });
 }
 
 int RecordingWindow::RowCount() const {

@@ -55,6 +55,10 @@ class RecordingWindow final : public Window {
   void StopRowPictures() override;
   void OpenFile(const std::string& path, bool isImage) override;
   void NotifyJobEnded(const std::string& summary) override;
+  // Recorded as "SetWindowSize W H"; WindowSize answers the last size set (at first the
+  // template's), as a window the user resized would.
+  void SetWindowSize(int width, int height) override;
+  std::pair<int, int> WindowSize() override;
 
   // --- Script ----------------------------------------------------------------------
   // Answers of AskYesNo, in order; once they run out the answer is No.
@@ -135,6 +139,7 @@ class RecordingWindow final : public Window {
   std::function<void()> whileScanning_;
   std::function<void()> replacementScan_;
   int quits_ = 0;
+  std::pair<int, int> size_;
 };
 
 }  // namespace camdrop::test

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -65,7 +67,7 @@ class MainWindowUi : public test::MainDialogFixture {
 
 TEST_F(MainWindowUi, ListsTheCardBesideTheProgramWithTypesAndStatus) {
   Open();
-  ASSERT_EQ(test::ListColumnCount(dialog_), 3);
+  ASSERT_EQ(test::ListColumnCount(dialog_), 5);
   // Row i shows catalogue entry i; together they are the card's files with their types.
   std::map<std::string, std::string> shown, expected;
   ASSERT_EQ(test::ListRowCount(dialog_), static_cast<int>(catalogue_.entries.size()));
@@ -73,9 +75,14 @@ TEST_F(MainWindowUi, ListsTheCardBesideTheProgramWithTypesAndStatus) {
     EXPECT_EQ(ListCell(dialog_, row, 0), catalogue_.entries[row].sourcePath);
     shown[ListCell(dialog_, row, 0)] = ListCell(dialog_, row, 1);
     EXPECT_EQ(ListCell(dialog_, row, 2), "On Camera");
+    EXPECT_NE(ListCell(dialog_, row, 3), "") << "its date";
+    EXPECT_NE(ListCell(dialog_, row, 4), "") << "its size";
   }
   for (const auto& file : card_->files()) expected[file.path] = file.type;
   EXPECT_EQ(shown, expected);
+  const auto listStyle =
+      SendDlgItemMessageA(dialog_, IDC_FILE_LIST, LVM_GETEXTENDEDLISTVIEWSTYLE, 0, 0);
+  EXPECT_TRUE(listStyle & LVS_EX_LABELTIP) << "a path cut off shows whole in its tooltip";
   EXPECT_EQ(test::ControlText(dialog_, IDC_NOTE), card_->hasWidescreen() ? kAspectNote : "");
   EXPECT_EQ(test::ControlText(dialog_, IDC_DESTINATION),
             platform::JoinPath(profile_.path(), "Desktop"));
@@ -96,9 +103,11 @@ TEST_F(MainWindowUi, ListColumnsScaleWithTheWindowAndFitTheirTexts) {
     std::vector<const char*> texts;  // the widest ones the column shows
   };
   const Column columns[] = {
-      {375, {"Filename"}},
+      {175, {"Filename"}},
       {75, {"File Type", "Video (16:9*)", "Video (4:3)"}},
       {110, {"Status", "Fixing Aspect Ratio", "Demultiplexing"}},
+      {130, {"Date", "2006-09-01 12:00:00"}},
+      {70, {"Size", "1023 bytes", "1023.9 MB"}},
   };
   HWND list = GetDlgItem(dialog_, IDC_FILE_LIST);
   RECT client{};
@@ -107,7 +116,7 @@ TEST_F(MainWindowUi, ListColumnsScaleWithTheWindowAndFitTheirTexts) {
   ASSERT_TRUE(MapDialogRect(dialog_, &unit));
   const int average = unit.right;
   int total = 0;
-  for (int column = 0; column < 3; ++column) {
+  for (int column = 0; column < 5; ++column) {
     const int width = static_cast<int>(SendMessageA(list, LVM_GETCOLUMNWIDTH, column, 0));
     EXPECT_EQ(width, MulDiv(columns[column].width, average, 6)) << column;
     for (const char* text : columns[column].texts) {
@@ -180,8 +189,13 @@ TEST_F(MainWindowUi, ControlsDoNotOverlapAndTheOptionsFitTheirGroups) {
       EXPECT_GE(check.place.top, group.place.top + metrics.tmHeight) << what << " under the title";
       char text[128] = {};
       GetWindowTextA(check.window, text, sizeof text);
+      // The mnemonic's '&' is not drawn.
+      std::string shown;
+      for (const char* c = text; *c != 0; ++c) {
+        if (*c != '&') shown += *c;
+      }
       SIZE size{};
-      GetTextExtentPoint32A(dc, text, lstrlenA(text), &size);
+      GetTextExtentPoint32A(dc, shown.c_str(), static_cast<int>(shown.size()), &size);
       const int box = GetSystemMetricsForDpi(SM_CXMENUCHECK, GetDpiForWindow(dialog_));
       EXPECT_LE(size.cx + box, check.place.right - check.place.left) << what << " cut";
     }
@@ -240,16 +254,26 @@ TEST_F(MainWindowUi, TheDestinationLabelFitsItsTextOnOneLine) {
               templateEdit.left);
 }
 
+// The layout read top to bottom, left to right: the destination, the list, the option
+// groups, the buttons down the right; Copy has the focus at first.
 TEST_F(MainWindowUi, TabGoesThroughTheControlsInTemplateOrder) {
   options_.demux = 1;  // 1015 enabled, so that it takes its turn
   Open();
-  const int order[] = {IDC_COPY,          IDC_CANCEL,
-                       IDC_DESTINATION,   IDC_BROWSE,
-                       IDC_FILE_LIST,     IDC_CHANGE_EXTENSION,
-                       IDC_DEMUX,         IDC_KEEP_ORIGINAL,
-                       IDC_PRESERVE_TIME, IDC_SUBFOLDER_PER_DAY,
-                       IDC_ABOUT,         IDC_RENAME_IMAGE,
-                       IDC_RENAME_VIDEO,  IDC_RESCAN};
+  EXPECT_EQ(GetFocus(), GetDlgItem(dialog_, IDC_COPY));
+  const int order[] = {IDC_COPY,
+                       IDC_DESTINATION,
+                       IDC_BROWSE,
+                       IDC_FILE_LIST,
+                       IDC_RENAME_VIDEO,
+                       IDC_CHANGE_EXTENSION,
+                       IDC_DEMUX,
+                       IDC_KEEP_ORIGINAL,
+                       IDC_RENAME_IMAGE,
+                       IDC_PRESERVE_TIME,
+                       IDC_SUBFOLDER_PER_DAY,
+                       IDC_RESCAN,
+                       IDC_ABOUT,
+                       IDC_CANCEL};
   HWND control = GetDlgItem(dialog_, IDC_COPY);
   for (std::size_t i = 1; i <= std::size(order); ++i) {
     control = GetNextDlgTabItem(dialog_, control, FALSE);
@@ -359,10 +383,138 @@ TEST_F(MainWindowUi, RescanRefillsTheListWithoutAddingColumns) {
   const int before = test::ListRowCount(dialog_);
   card_->AddVideo("PRG002", "MOV009.MOD");
   test::Click(dialog_, IDC_RESCAN);
-  EXPECT_EQ(test::ListColumnCount(dialog_), 3);
+  EXPECT_EQ(test::ListColumnCount(dialog_), 5);
   ASSERT_EQ(test::ListRowCount(dialog_), before + 1);
   for (const std::string& status : Column(2)) EXPECT_EQ(status, "On Camera");
   EXPECT_EQ(flags_.scanDone, 0);
+}
+
+// Every button and option has a mnemonic of its own, and the destination's label has one
+// that leads to the edit box.
+TEST_F(MainWindowUi, EveryButtonAndOptionHasAMnemonicOfItsOwn) {
+  Open();
+  std::map<char, std::string> seen;
+  for (HWND child = GetWindow(dialog_, GW_CHILD); child != nullptr;
+       child = GetWindow(child, GW_HWNDNEXT)) {
+    char className[32] = {};
+    GetClassNameA(child, className, sizeof className);
+    const auto type = GetWindowLongPtrA(child, GWL_STYLE) & BS_TYPEMASK;
+    const bool isButton = lstrcmpiA(className, "Button") == 0 && type != BS_GROUPBOX;
+    const int id = GetDlgCtrlID(child);
+    const bool isLabel = lstrcmpiA(className, "Static") == 0 && id != IDC_NOTE &&
+                         (GetWindowLongPtrA(child, GWL_STYLE) & SS_TYPEMASK) == SS_LEFT;
+    if (!isButton && !isLabel) continue;
+    char text[128] = {};
+    GetWindowTextA(child, text, sizeof text);
+    const char* amp = std::strchr(text, '&');
+    ASSERT_TRUE(amp != nullptr && amp[1] != '\0') << text;
+    const char key = static_cast<char>(std::tolower(static_cast<unsigned char>(amp[1])));
+    EXPECT_TRUE(seen.emplace(key, text).second) << text << " shares its key with " << seen[key];
+  }
+  EXPECT_GE(seen.size(), 12u) << "five buttons, six options and the label";
+  for (const char* kept : {"&Copy", "&About", "&Rescan"}) {
+    EXPECT_EQ(seen[static_cast<char>(std::tolower(kept[1]))], kept);
+  }
+}
+
+// The window at its template size and larger, with and without the list's pictures: the
+// list takes the growth, what lies below it keeps to the bottom edge, the buttons to the
+// right edge; the template's size is the smallest.
+TEST_F(MainWindowUi, TheLayoutFollowsTheWindowSize) {
+  struct Case {
+    int thumbnails;
+    int extraWidth, extraHeight;  // pixels beyond the template's client size
+  };
+  const Case cases[] = {{0, 0, 0}, {0, 240, 180}, {1, 0, 0}, {1, 240, 180}};
+  for (const Case& c : cases) {
+    options_ = Options{};
+    options_.thumbnails = c.thumbnails;
+    Open();
+    auto place = [&](int id) {
+      RECT rect{};
+      GetWindowRect(GetDlgItem(dialog_, id), &rect);
+      MapWindowPoints(nullptr, dialog_, reinterpret_cast<POINT*>(&rect), 2);
+      return rect;
+    };
+    const int ids[] = {IDC_DESTINATION,   IDC_BROWSE, IDC_FILE_LIST, IDC_NOTE, IDC_RENAME_VIDEO,
+                       IDC_PRESERVE_TIME, IDC_RESCAN, IDC_PROGRESS,  IDC_COPY};
+    std::map<int, RECT> before;
+    for (int id : ids) before[id] = place(id);
+    HWND list = GetDlgItem(dialog_, IDC_FILE_LIST);
+    const int nameColumn = static_cast<int>(SendMessageA(list, LVM_GETCOLUMNWIDTH, 0, 0));
+    RECT window{};
+    GetWindowRect(dialog_, &window);
+    const int dx = c.extraWidth, dy = c.extraHeight;
+    SetWindowPos(dialog_, nullptr, 0, 0, window.right - window.left + dx,
+                 window.bottom - window.top + dy, SWP_NOMOVE | SWP_NOZORDER);
+    struct Moves {
+      int id;
+      int left, top, right, bottom;  // multiples of dx (left, right) and dy (top, bottom)
+    };
+    const Moves moves[] = {
+        {IDC_DESTINATION, 0, 0, 1, 0},  {IDC_BROWSE, 1, 0, 1, 0},
+        {IDC_FILE_LIST, 0, 0, 1, 1},    {IDC_NOTE, 0, 1, 1, 1},
+        {IDC_RENAME_VIDEO, 0, 1, 0, 1}, {IDC_PRESERVE_TIME, 0, 1, 0, 1},
+        {IDC_RESCAN, 1, 1, 1, 1},       {IDC_PROGRESS, 0, 1, 1, 1},
+        {IDC_COPY, 1, 1, 1, 1},
+    };
+    for (const Moves& m : moves) {
+      const RECT was = before[m.id];
+      const RECT now = place(m.id);
+      const std::string note = "pictures " + std::to_string(c.thumbnails) + ", +" +
+                               std::to_string(dx) + ": control " + std::to_string(m.id);
+      EXPECT_EQ(now.left, was.left + m.left * dx) << note;
+      EXPECT_EQ(now.top, was.top + m.top * dy) << note;
+      EXPECT_EQ(now.right, was.right + m.right * dx) << note;
+      EXPECT_EQ(now.bottom, was.bottom + m.bottom * dy) << note;
+    }
+    EXPECT_EQ(SendMessageA(list, LVM_GETCOLUMNWIDTH, 0, 0), nameColumn + dx)
+        << "the name column takes the growth";
+    // Smaller than the template is not to be had.
+    MINMAXINFO limits{};
+    SendMessageA(dialog_, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    EXPECT_EQ(limits.ptMinTrackSize.x, window.right - window.left);
+    EXPECT_EQ(limits.ptMinTrackSize.y, window.bottom - window.top);
+    EXPECT_TRUE(GetWindowLongPtrA(dialog_, GWL_STYLE) & WS_THICKFRAME);
+    EXPECT_TRUE(GetWindowLongPtrA(dialog_, GWL_STYLE) & WS_MAXIMIZEBOX);
+    Close();
+  }
+}
+
+// The size a user gave the window is kept and comes back; one never resized writes nothing.
+TEST_F(MainWindowUi, TheSizeIsKeptOnlyWhenItDiffers) {
+  Open();
+  SendMessageA(dialog_, WM_CLOSE, 0, 0);
+  EXPECT_EQ(options_.windowWidth, 0);
+  EXPECT_EQ(options_.windowHeight, 0);
+  RECT window{};
+  GetWindowRect(dialog_, &window);
+  const int grownWidth = window.right - window.left + 150;
+  const int grownHeight = window.bottom - window.top + 100;
+  SetWindowPos(dialog_, nullptr, 0, 0, grownWidth, grownHeight, SWP_NOMOVE | SWP_NOZORDER);
+  SendMessageA(dialog_, WM_CLOSE, 0, 0);
+  EXPECT_GT(options_.windowWidth, MAIN_DIALOG_WIDTH);
+  EXPECT_GT(options_.windowHeight, MAIN_DIALOG_HEIGHT);
+  Close();
+  test::TakeQuitMessage();
+
+  Open();
+  GetWindowRect(dialog_, &window);
+  EXPECT_NEAR(window.right - window.left, grownWidth, 4);
+  EXPECT_NEAR(window.bottom - window.top, grownHeight, 8);
+}
+
+// Escape answers the exit question No and closes a note.
+TEST_F(MainWindowUi, EscapeClosesEveryBox) {
+  Open();
+  {
+    BoxAnswerer question("Confirm Exit", BoxAnswerer::kEscape);
+    EXPECT_FALSE(window_->AskYesNo("Confirm Exit", "Would you still like to exit?"));
+    EXPECT_TRUE(question.answered());
+  }
+  BoxAnswerer about("About Camdrop", BoxAnswerer::kEscape);
+  test::Click(dialog_, IDC_ABOUT);
+  EXPECT_TRUE(about.answered());
 }
 
 TEST_F(MainWindowUi, AboutBoxShowsTheVersion) {

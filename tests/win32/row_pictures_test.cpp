@@ -399,7 +399,7 @@ TEST_F(RowPicturesUi, ThumbnailsSettingGivesPicturesOfTheWindowsDpiOrTheListAsBe
       RECT client{};
       GetClientRect(list, &client);
       int total = 0;
-      for (int column = 0; column < 3; ++column) {
+      for (int column = 0; column < test::ListColumnCount(dialog_); ++column) {
         total += static_cast<int>(SendMessageA(list, LVM_GETCOLUMNWIDTH, column, 0));
       }
       EXPECT_LE(total, client.right);

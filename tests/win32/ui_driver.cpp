@@ -144,8 +144,14 @@ BoxAnswerer::BoxAnswerer(std::string caption, int button)
         answered_ = true;
         // A box found while it is still being set up may miss the first click.
         while (IsWindow(search.found) && !stop_) {
-          PostMessageA(search.found, WM_COMMAND, MAKEWPARAM(button_, BN_CLICKED),
-                       reinterpret_cast<LPARAM>(GetDlgItem(search.found, button_)));
+          if (button_ == kEscape) {
+            // The key as the box's own message loop gets it.
+            PostMessageA(search.found, WM_KEYDOWN, VK_ESCAPE, 0);
+            PostMessageA(search.found, WM_KEYUP, VK_ESCAPE, 0);
+          } else {
+            PostMessageA(search.found, WM_COMMAND, MAKEWPARAM(button_, BN_CLICKED),
+                         reinterpret_cast<LPARAM>(GetDlgItem(search.found, button_)));
+          }
           Sleep(100);
         }
         return;

@@ -30,9 +30,12 @@ int ListColumnCount(HWND dialog);
 std::string ListCell(HWND dialog, int row, int column);
 
 // Waits on a thread of its own for a message box of this process with `caption`, notes
-// its text and answers it by clicking `button` (IDOK, IDYES, IDNO).
+// its text and answers it by clicking `button` (IDOK, IDYES, IDNO), or by pressing Escape
+// on it (kEscape).
 class BoxAnswerer {
  public:
+  static constexpr int kEscape = -1;
+
   BoxAnswerer(std::string caption, int button);
   ~BoxAnswerer();
   BoxAnswerer(const BoxAnswerer&) = delete;
