@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The README's run command as a newcomer meets it: scripts/run.sh without a display runs the
 # demo card's copy job with camdrop-cli, and on a display it opens the window, which a
-# keyboard user then closes (Tab from Copy to Cancel, Space). Each run has a profile of its
+# keyboard user then closes (Shift+Tab from Copy to Cancel, Space). Each run has a profile of its
 # own, so the machine's settings and offload record play no part.
 # Usage: run_command_check.sh (from the project's root, after the Linux build)
 set -euo pipefail
@@ -46,9 +46,15 @@ tests/support/with_display.sh bash -c '
   [ -n "$window" ] || { cat "$1"; echo "the main window did not appear"; exit 1; }
   xdotool windowfocus --sync "$window"
   sleep 0.5
-  xdotool key Tab
+  xdotool key shift+Tab
   sleep 0.3
   xdotool key space
+  # A window the keys did not close fails the check rather than holding it.
+  for _ in $(seq 300); do
+    kill -0 $program 2>/dev/null || break
+    sleep 0.2
+  done
+  kill -0 $program 2>/dev/null && { cat "$1"; echo "the window is still open after Cancel"; exit 1; }
   status=0
   wait $program || status=$?
   trap - EXIT
