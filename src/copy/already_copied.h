@@ -53,9 +53,9 @@ RecordedCopies FindRecordedCopies(const FileCatalogue& catalogue, DestinationRec
 
 // The names a job gives (NameCopies), each folder's entries beside the copies that the
 // record at `recordPath` (none when empty) shows in that folder: with a folder pattern each
-// day folder is named on its own. With `keepBoth`, as NameCopiesKeepingBoth names them: no
-// chosen entry takes a name that is taken in its folder. The Already Copied flags of the
-// entries, by their folders.
+// day folder is named on its own. With `keepBoth` (a job answered with Keep Both), no chosen
+// entry takes a name that CopyNameTaken finds taken in its folder: it gets the next free
+// number ("MOV001001_2.MPG"). The Already Copied flags of the entries, by their folders.
 std::vector<bool> NameCopiesBesideRecord(FileCatalogue& catalogue, const CopyOptions& options,
                                          const std::string& recordPath, bool keepBoth = false);
 

@@ -114,15 +114,4 @@ bool CopyNameTaken(const FileEntry& entry, const std::string& name, bool demux) 
   return !entry.isImage && demux && !ExistingStreamFiles(path).empty();
 }
 
-void NameCopiesKeepingBoth(FileCatalogue& catalogue, const CopyOptions& options,
-                           const KnownCopies& known) {
-  AssignDestinationNames(catalogue, options);
-  const bool demux = options.demux;
-  MakeDestinationNamesUnique(catalogue, demux, known,
-                             [&catalogue, demux](std::size_t i, const std::string& name) {
-                               const FileEntry& entry = catalogue.entries[i];
-                               return entry.chosen && CopyNameTaken(entry, name, demux);
-                             });
-}
-
 }  // namespace camdrop

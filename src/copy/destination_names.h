@@ -31,12 +31,6 @@ void NameCopies(FileCatalogue& catalogue, const CopyOptions& options,
 // copy's own name, or with `demux` on, for a video, one of its stream files' names.
 bool CopyNameTaken(const FileEntry& entry, const std::string& name, bool demux);
 
-// The names of a job answered with Keep Both: those of NameCopies, except that no chosen
-// entry gets a name that CopyNameTaken finds taken in its own destFolder; it gets the next
-// free number instead ("MOV001001_2.MPG"). Entries not chosen are named as NameCopies does.
-void NameCopiesKeepingBoth(FileCatalogue& catalogue, const CopyOptions& options,
-                           const KnownCopies& known = {});
-
 // The folder of a copy whose card file was made at `creation` (a FILETIME): `destination`
 // joined with FolderOfTime of its local time; `destination` itself without a pattern or when
 // the time can't be converted.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/failure_reason.h"
+#include "copy/already_copied.h"
 #include "copy/copy_path.h"
 #include "copy/destination_names.h"
 #include "platform/files.h"
@@ -247,7 +248,7 @@ TEST_F(KeepBothTest, TheNamesBeforeTheJobAreTheNamesItWrites) {
   AddStill("100JVC", "PIC_0001.JPG", kStill);
   AddStill("100JVC", "PIC_0002.JPG", kStill);
   FileCatalogue shown = catalogue;
-  NameCopiesKeepingBoth(shown, options);
+  NameCopiesBesideRecord(shown, options, options.offloadRecord, true);
   events.QueueOverwriteAnswers({OverwriteAnswer::KeepBoth});
 
   RunJob();
